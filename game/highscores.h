@@ -1,0 +1,25 @@
+// The high-score file TBLAST.HIS: one best time and name per GameMode.
+#pragma once
+#include <array>
+#include <string>
+
+#include "platform/files.h"
+
+namespace tb {
+
+struct HighScoreEntry {
+  float seconds = 0;
+  std::string name;
+};
+
+// Slots in GameMode order: Custom, Easy, Moderate, Hard.
+using HighScoreTable = std::array<HighScoreEntry, 4>;
+
+inline constexpr const char* kHighScoreFile = "TBLAST.HIS";
+
+// Reads the eight fields of TBLAST.HIS in file order.
+HighScoreTable loadHighScores(TextFiles& files);
+// Writes the eight fields, one record each.
+void saveHighScores(TextFiles& files, const HighScoreTable& table);
+
+}  // namespace tb

@@ -1,0 +1,24 @@
+// The time-of-day clock.
+#pragma once
+#include <string>
+
+#include "platform/host.h"
+
+namespace tb {
+
+class Clock {
+ public:
+  explicit Clock(Host& host);
+  // Seconds since midnight: hours × 3600 + minutes × 60 + seconds + hundredths / 100.
+  float clockSeconds();
+  // "HH:MM:SS" with the seconds rounded at the half second (hour 24 just before midnight).
+  std::string clockText();
+
+ private:
+  Host& host_;
+};
+
+// clockText for a time of day given in hundredths since midnight.
+std::string clockTextAt(long hundredths);
+
+}  // namespace tb

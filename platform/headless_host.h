@@ -1,0 +1,81 @@
+// The headless host: the same machine with the frame kept in memory, a virtual clock and
+// keys from a script, for tests and tools. Runs are repeatable: same script, same picture.
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace tb {
+
+// One tone as the speaker played it.
+struct ToneRecord {
+  double start = 0;     // virtual seconds since the run began
+  int freq = 0;         // hertz, 0 for silence
+  double duration = 0;  // seconds
+};
+
+class HeadlessHost : public Host {
+ public:
+  // The virtual clock starts at this time of day (hundredths since midnight) and at now() 0.
+  explicit HeadlessHost(long startHundredths = 0);
+
+  void attach(const Display* display) override;
+  void pass() override;
+  double now() override;
+  void sleepUntil(double t) override;
+  long timeOfDayHundredths() override;
+  void takeKeys(std::vector<std::string>& out) override;
+  void speakerPlay(double start, double end, int freq) override;
+  void speakerStop(double t) override;
+  bool isConsole() override { return console; }
+
+  // Types a key string when the virtual clock reaches t.
+  void typeAt(double t, const std::string& key);
+  // Runs action (a shot, say) when the virtual clock reaches t, after the keys due then.
+  void actAt(double t, std::function<void()> action);
+  // After t, once every key and action is done, the next pass or wait ends the program
+  // with HostStop{3} (the script ended first).
+  void endAt(double t);
+
+  // What sounded so far, with each entry cut where speakerStop cut it.
+  std::vector<ToneRecord> sounds() const;
+  const Display* display() const { return display_; }
+  std::uint64_t passes() const { return passes_; }
+
+  bool console = true;  // reports wait for a key, as in a window
+
+ private:
+  void advanceTo(double t);
+  const Display* display_ = nullptr;
+  long start_;
+  double now_ = 0;
+  std::uint64_t passes_ = 0;
+  std::multimap<double, std::string> keys_;
+  std::multimap<double, std::function<void()>> actions_;
+  std::vector<std::string> typed_;
+  std::vector<ToneRecord> tones_;
+  double endAt_ = -1;
+};
+
+// Loads a runner script: typed characters and {Enter} {Esc} {Up} {Down} {Left} {Right}
+// {Backspace} {Home} {End} {Ins} {Del} {Tab}, {gap S}, {wait S}, {shot FILE}, {frame FILE},
+// {text FILE}, {sound FILE}. Output files are relative to outputDir. Throws std::runtime_error
+// on a malformed script. Ends the run (endAt) after the last item.
+void loadScript(HeadlessHost& host, std::string_view script, const std::string& outputDir);
+
+// The text standing on the graphics screen, read back cell by cell against the 8 × 8 glyphs
+// (any one colour on black); unreadable cells read as '?'. 25 rows of 40 characters.
+std::vector<std::string> readGraphicsText(const Display& display);
+// The text screen's characters: 25 rows of 80.
+std::vector<std::string> readTextScreen(const Display& display);
+// What stands on the current screen, whichever it is.
+std::vector<std::string> readScreenText(const Display& display);
+
+// Writes the 64,000 palette indices of the frame.
+void saveRawFrame(const Display& display, const std::string& path);
+
+}  // namespace tb

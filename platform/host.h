@@ -1,0 +1,47 @@
+// The machine underneath the services: window or terminal, keys, time, sleep, speaker.
+// Two implementations: the SDL2 host for real use and the headless host for tests and tools.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace tb {
+
+// Thrown by a host to end the program at once (window closed, script ended).
+struct HostStop {
+  int status = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Gives the host the picture to show; called once by Platform.
+  virtual void attach(const Display* display) = 0;
+  // One pass of a program's polling loop: paces passes, keeps the window responsive.
+  virtual void pass() = 0;
+  // Seconds on the host's monotonic clock (virtual on the headless host).
+  virtual double now() = 0;
+  // Waits until now() reaches t, keeping the window responsive and its frame current.
+  virtual void sleepUntil(double t) = 0;
+  // Local time of day in hundredths of a second since midnight (0 to 8,639,999).
+  virtual long timeOfDayHundredths() = 0;
+  // Moves the key strings typed since the last call to out, oldest first.
+  virtual void takeKeys(std::vector<std::string>& out) = 0;
+  // Schedules a tone of freq hertz (0 = silence) from start to end on the clock of now().
+  virtual void speakerPlay(double start, double end, int freq) = 0;
+  // Cuts every tone from time t on.
+  virtual void speakerStop(double t) = 0;
+  // True when the program talks to a person (a window, or a terminal on both ends).
+  virtual bool isConsole() = 0;
+  // Called for every item printed on the text screen (a terminal host writes it out).
+  virtual void echoText(const std::string& text, int foreground, int background, bool lineEnd) {
+    (void)text, (void)foreground, (void)background, (void)lineEnd;
+  }
+};
+
+// Passes of a polling loop per second: animationDelay 200 is one animation step per 0.1 s.
+constexpr int kPassesPerSecond = 2000;
+
+}  // namespace tb

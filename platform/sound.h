@@ -1,0 +1,40 @@
+// Tones and music on the speaker, as a timeline of entries on the host's clock.
+// Foreground: a call first waits for what was queued before it. Background: calls queue
+// and wait only while 38 entries are unfinished.
+#pragma once
+#include <deque>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace tb {
+
+// One clock tick of the PC timer, in seconds.
+constexpr double kTickSeconds = 1.0 / 18.2;
+
+class Sound {
+ public:
+  explicit Sound(Host& host);
+
+  // One tone of freq hertz (0 silence, 37 to 32767) for duration clock ticks (0 to 65535).
+  void tone(float freq, float duration);
+  // Plays a string of the music language (notes, rests, O, <, >, L, T, N, MF, MB, MN, ML, MS).
+  void playMusic(std::string_view text);
+  // Silences the speaker and empties the queue (the end of a program).
+  void stop();
+  bool foreground() const { return foreground_; }
+  int octave() const { return octave_; }
+
+  static constexpr std::size_t kQueueSize = 38;
+
+ private:
+  Host& host_;
+  bool foreground_ = true;
+  int tempo_ = 120;
+  int length_ = 4;
+  int octave_ = 4;
+  int articulation_ = 0;  // 0 normal, 1 legato, 2 staccato
+  std::deque<double> ends_;  // end times of the unfinished entries, oldest first
+};
+
+}  // namespace tb
