@@ -1,0 +1,44 @@
+// Shared test fixtures.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace tbtest {
+
+// A host that does nothing: for services tested without a clock or keys.
+class NullHost : public tb::Host {
+ public:
+  void attach(const tb::Display*) override {}
+  void pass() override {}
+  double now() override { return 0; }
+  void sleepUntil(double) override {}
+  long timeOfDayHundredths() override { return 0; }
+  void takeKeys(std::vector<std::string>&) override {}
+  void speakerPlay(double, double, int) override {}
+  void speakerStop(double) override {}
+  bool isConsole() override { return false; }
+};
+
+// Makes a fresh empty directory and makes it current; the old current directory comes back
+// when the fixture ends.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  // Writes bytes to a file in the directory.
+  void write(const std::string& name, const std::string& bytes) const;
+  // Reads a file of the directory whole ("" when it is missing).
+  std::string read(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+}  // namespace tbtest
