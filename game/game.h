@@ -106,6 +106,10 @@ void drawMenuBar(Game& game, float position);
 void moveMenuBar(Game& game, float& position, float step);
 // Clears the menu area (20, 86)-(299, 189).
 void clearMenuArea(Game& game);
+// Sub-menus: clears menuArea and prints the items at column 4 on rows 13, 15, ... in colour 15.
+void printSubMenu(Game& game, const std::vector<std::string>& items);
+// One pass of a menu's key loop: polls a key and moves the bar on Up and Down within 1..last.
+std::string pollMenuKey(Game& game, float& position, float lastPosition);
 ScreenId optionsMenu(Game& game);
 ScreenId moreOptionsMenu(Game& game);
 ScreenId miscMenu(Game& game);
