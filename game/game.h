@@ -129,6 +129,8 @@ ScreenId newGame(Game& game);
 ScreenId playLoop(Game& game);
 // What uncovering a square led to.
 enum class Outcome { Continue, Won, Lost, Abandoned };
+// The screen an outcome continues in: Play while the game goes on, else Win, Lose or Abandon.
+ScreenId screenFor(Outcome outcome);
 Outcome handleKey(Game& game, std::string& key, std::string& second);
 Outcome moveCursor(Game& game, std::string& key, std::string& second, int dx, int dy);
 void advanceCursorFrame(Game& game);
