@@ -114,8 +114,6 @@ void clearMenuArea(Game& game);
 std::string menuKey(Game& game, float& position, float lastPosition);
 // Sub-menus: clears menuArea and prints the items at column 4 on rows 13, 15, ... in colour 15.
 void printSubMenu(Game& game, const std::vector<std::string>& items);
-// One pass of a menu's key loop: polls a key and moves the bar on Up and Down within 1..last.
-std::string pollMenuKey(Game& game, float& position, float lastPosition);
 ScreenId optionsMenu(Game& game);
 ScreenId moreOptionsMenu(Game& game);
 ScreenId miscMenu(Game& game);
