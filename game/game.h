@@ -2,6 +2,7 @@
 // return: each screen function hands back the next one, and runGame loops over them, so the
 // call stack stays flat from game to game.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ struct Game {
   float miscPosition = 1;
   Board board;
   PlayState play;
+  // Called on every entry to the main menu (tests use it to watch the stack stay flat).
+  std::function<void()> onMainMenu;
 };
 
 // The game from start-up to its end; returns the exit status.
@@ -106,6 +109,11 @@ void drawMenuBar(Game& game, float position);
 void moveMenuBar(Game& game, float& position, float step);
 // Clears the menu area (20, 86)-(299, 189).
 void clearMenuArea(Game& game);
+// One pass of a menu's key loop: polls once, moves the bar on Up/Down within 1..lastPosition
+// and returns the key string for the menu's own tests.
+std::string menuKey(Game& game, float& position, float lastPosition);
+// Sub-menus: clears menuArea and prints the items at column 4 on rows 13, 15, ... in colour 15.
+void printSubMenu(Game& game, const std::vector<std::string>& items);
 ScreenId optionsMenu(Game& game);
 ScreenId moreOptionsMenu(Game& game);
 ScreenId miscMenu(Game& game);
@@ -119,6 +127,8 @@ ScreenId newGame(Game& game);
 ScreenId playLoop(Game& game);
 // What uncovering a square led to.
 enum class Outcome { Continue, Won, Lost, Abandoned };
+// The screen an outcome continues in: Play while the game goes on, else Win, Lose or Abandon.
+ScreenId screenFor(Outcome outcome);
 Outcome handleKey(Game& game, std::string& key, std::string& second);
 Outcome moveCursor(Game& game, std::string& key, std::string& second, int dx, int dy);
 void advanceCursorFrame(Game& game);

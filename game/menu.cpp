@@ -1,9 +1,71 @@
-// Placeholder until this part of the game is written.
+// The main menu, and the highlight bar and key loop that every menu of the game shares.
+#include <array>
+
 #include "game/game.h"
 
 namespace tb {
-ScreenId mainMenu(Game&) { return ScreenId::Quit; }
-void drawMenuBar(Game&, float) {}
-void moveMenuBar(Game&, float&, float) {}
-void clearMenuArea(Game&) {}
+
+namespace {
+
+struct MenuItem {
+  float position;  // printed on text row position + 12
+  const char* text;
+  ScreenId target;
+};
+
+// The leading blanks centre the words in the frame.
+constexpr std::array<MenuItem, 6> mainItems = {{
+    {1, "        Play Tumbleblast", ScreenId::NewGame},
+    {3, "             Options", ScreenId::Options},
+    {5, "          More Options", ScreenId::MoreOptions},
+    {7, "              Misc", ScreenId::Misc},
+    {9, "         Change Graphics", ScreenId::ChangeGraphics},
+    {11, "              Quit", ScreenId::Quit},
+}};
+
+constexpr float kLastMainPosition = 11;
+
+}  // namespace
+
+void drawMenuBar(Game& game, float position) {
+  game.p.screen.putBlock(20, 8 * position + 87, game.menuBar, PutMode::Xor);
+}
+
+void moveMenuBar(Game& game, float& position, float step) {
+  drawMenuBar(game, position);  // a second Xor put erases the bar
+  position += step;
+  drawMenuBar(game, position);
+}
+
+void clearMenuArea(Game& game) { game.p.screen.fillBox(20, 86, 299, 189, 0); }
+
+std::string menuKey(Game& game, float& position, float lastPosition) {
+  std::string key = game.p.keyboard.pollKey();
+  // Only the arrows move the bar: a typed H or P has no scan character.
+  std::string scan = scanOf(key);
+  if (scan == "H" && position > 1) moveMenuBar(game, position, -2);
+  if (scan == "P" && position < lastPosition) moveMenuBar(game, position, 2);
+  return key;
+}
+
+ScreenId mainMenu(Game& game) {
+  if (game.onMainMenu) game.onMainMenu();
+  Screen& screen = game.p.screen;
+  // The artwork is already there; the items go over it.
+  screen.setTextColour(15);
+  for (const MenuItem& item : mainItems) {
+    screen.locate(item.position + 12, 4);
+    screen.printText(item.text, true);
+  }
+  drawMenuBar(game, game.menuPosition);
+  for (;;) {
+    if (menuKey(game, game.menuPosition, kLastMainPosition) != key::enter) continue;
+    for (const MenuItem& item : mainItems) {
+      if (game.menuPosition != item.position) continue;
+      if (item.target == ScreenId::ChangeGraphics) screen.clearScreen();
+      return item.target;
+    }
+  }
+}
+
 }  // namespace tb

@@ -1,8 +1,238 @@
-// Placeholder until this part of the game is written.
+// The misc menu and the two sequences of pages it shows: help (four pages of text and the tile
+// legend) and about (the product and its maker). The high-score list is shown from here too.
+#include <array>
+#include <string>
+#include <vector>
+
 #include "game/game.h"
 
 namespace tb {
-ScreenId miscMenu(Game&) { return ScreenId::MainMenu; }
-void helpPages(Game&) {}
-void aboutPages(Game&) {}
+
+namespace {
+
+// The help text, page by page, from row 2 down.
+const std::array<std::vector<std::string>, 4> kHelpText = {{
+    {  // page 1
+        "     The purpose of Tumbleblast is",
+        "to clear all spaces except those",
+        "containing land mines. You start out",
+        "on a grid of hidden squares. Press",
+        "<ENTER> to reveal a hidden square.",
+        "A number might appear in the space",
+        "you are occupying, showing how many",
+        "mines that square is next to. It will",
+        "be blank if the square is not next to",
+        "any mines. Your cursor blocks out the",
+        "number. You see it when you move the",
+        "cursor away. Or, look at the picture",
+        "in the lower-right hand screen to see",
+        "what kind of space your cursor is on.",
+        "Use the arrow keys to move. When",
+        "continuous mode is on, whatever space",
+        "you move to will be revealed. You",
+        "only have to press <ENTER> to reveal ",
+        "if continuous mode is off. Press <M> ",
+        "to toggle continuous mode on and off.",
+    },
+    {  // page 2
+        "     If you try to reveal a space",
+        "which contains a mine, you will",
+        "explode. If you are not in continuous",
+        "mode, you can tag a hidden space by",
+        "pressing <T>. Press <T> again to",
+        "untag the hidden space. Tag spaces",
+        "where you think there is a mine. You",
+        "are not required to tag mines, it's",
+        "just helpful. If a space is tagged,",
+        "you can't reveal it or run over it",
+        "by accident. If you wish to exit from",
+        "your game, press <ESC> to quit to the",
+        "main menu.",
+        "     The options menu lets you",
+        "customize your game. Press left and",
+        "right to increase and decrease the",
+        "numbers. To set the grid to a default",
+        "choose EASY, MODERATE, or HARD from",
+        "the 'More Options' menu. Default grids",
+        "give you better winning screens...",
+    },
+    {  // page 3
+        "than custom grids. From the two",
+        "options menus, you can toggle the",
+        "sound on or off, to can toggle the",
+        "explosion you see when you lose on or",
+        "off, you can specify if you want to",
+        "start with continuous mode on or off,",
+        "and you can set the animation speed",
+        "for the cursor. The change graphics",
+        "option lets you choose add-on graphics",
+        "for the game. Choose default to use",
+        "the built-in graphics, or enter a",
+        "filename to load an add-on graphic",
+        "file. Don't put the extension of the",
+        "file or enter a wrong file name or",
+        "the program will shut down. Add-on",
+        "graphics are any file at the DOS",
+        "prompt with a <.GFX> extension. When",
+        "you quit Tumbleblast from the main",
+        "menu, you can choose whether you want",
+        "to save config changes you made.",
+    },
+    {  // page 4
+        "     If you won a game and took less ",
+        "time than the person on the high score",
+        "you can enter a name up to 20 letters",
+        "and spaces long to appear on the high",
+        "score list. You can access the list at",
+        "any time from the 'Misc' menu.       ",
+    },
+}};
+
+// The colour of a help line runs through the hues by its row: up to 44 and back to 37.
+float helpColour(float row) { return row <= 14 ? 30 + row : 58 - row; }
+
+struct LegendTile {
+  Tile tile;
+  float x;
+  float y;
+};
+
+struct LegendLine {
+  float row;
+  const char* text;
+  std::vector<LegendTile> tiles;
+};
+
+// The mine sits two pixels higher than its text row; the numbers form two rows of four reading
+// 1 to 4 and 5 to 8 from left to right.
+const std::array<LegendLine, 7> kLegend = {{
+    {7, " - Your cursor", {{CURSOR1, 40, 48}}},
+    {9, " - Hidden square", {{HIDDEN, 40, 64}}},
+    {11, " - Tagged square", {{MARKER, 40, 80}}},
+    {13, " - Land mine", {{MINE, 40, 94}}},
+    {15, " - Empty square", {{REVEALED, 40, 112}}},
+    {17, " - Square with X number of",
+     {{NUMBER4, 40, 128}, {NUMBER3, 29, 128}, {NUMBER2, 18, 128}, {NUMBER1, 7, 128}}},
+    {18, "           adjoining mines",
+     {{NUMBER8, 40, 139}, {NUMBER7, 29, 139}, {NUMBER6, 18, 139}, {NUMBER5, 7, 139}}},
+}};
+
+void printAt(Game& game, float row, float column, float colour, const std::string& text, bool lineEnd = true) {
+  Screen& screen = game.p.screen;
+  screen.setTextColour(colour);
+  screen.locate(row, column);
+  screen.printText(text, lineEnd);
+}
+
+// The help pages end on a key typed while the page was drawn: they do not flush.
+void endHelpPage(Game& game) {
+  printAt(game, 23, 1, 23, "(Press any key to continue)");
+  confirmBeep(game);
+  game.p.keyboard.waitForKey();
+}
+
+// The about pages want a fresh key.
+void endAboutPage(Game& game) {
+  confirmBeep(game);
+  game.p.keyboard.flushKeys();
+  game.p.keyboard.waitForKey();
+}
+
+void showLegend(Game& game) {
+  Screen& screen = game.p.screen;
+  drawStarField(game);
+  screen.setTextColour(8);
+  for (const LegendLine& line : kLegend) {
+    screen.locate(line.row, 7);
+    screen.printText(line.text, true);
+  }
+  for (const LegendLine& line : kLegend)
+    for (const LegendTile& t : line.tiles) screen.putBlock(t.x, t.y, game.tiles[t.tile], PutMode::Copy);
+  endHelpPage(game);
+}
+
+constexpr const char* kMaker = "Brindlewick Software";
+
+}  // namespace
+
+void helpPages(Game& game) {
+  for (const std::vector<std::string>& page : kHelpText) {
+    drawStarField(game);
+    float row = 2;
+    for (const std::string& line : page) {
+      printAt(game, row, 2, helpColour(row), line);
+      row += 1;
+    }
+    endHelpPage(game);
+  }
+  showLegend(game);
+  drawTitleArtwork(game);
+}
+
+void aboutPages(Game& game) {
+  drawStarField(game);
+  game.p.screen.drawLine(20, 25, 300, 25, 32);
+  printAt(game, 2, 15, 32, "Tumbleblast,");
+  printAt(game, 3, 5, 32, "a Brindlewick Software production");
+  const std::array<const char*, 4> roles = {"   Game design: ", "   Programming: ", "      Graphics: ",
+                                            " Sound & music: "};
+  float row = 6;
+  for (const char* role : roles) {
+    printAt(game, row, 1, 48, role, false);
+    game.p.screen.setTextColour(50);
+    game.p.screen.printText(kMaker, true);
+    row += 1;
+  }
+  printAt(game, 18, 3, 42, "Comments and suggestions are");
+  printAt(game, 19, 3, 41, "ALWAYS welcome. Write to");
+  printAt(game, 21, 5, 33, kMaker);
+  printAt(game, 22, 5, 34, "the makers of Tumbleblast");
+  printAt(game, 23, 5, 35, "and the pixsmith tile editor.");
+  endAboutPage(game);
+
+  drawStarField(game);
+  printAt(game, 2, 3, 33, kMaker);
+  printAt(game, 3, 3, 34, "makers of Tumbleblast and pixsmith");
+  printAt(game, 5, 4, 35, "When you write to us, tell us:");
+  printAt(game, 7, 5, 44, "- what you liked about the game,");
+  printAt(game, 8, 5, 43, "- what you would like to change,");
+  printAt(game, 9, 5, 42, "- which grid you like to play,");
+  printAt(game, 10, 5, 41, "- the tile sets you made with");
+  printAt(game, 11, 5, 40, "  pixsmith. Thank you for playing!");
+  endAboutPage(game);
+  drawTitleArtwork(game);
+}
+
+ScreenId miscMenu(Game& game) {
+  float& position = game.miscPosition;
+  position = 1;
+  for (;;) {
+    // Every screen shown from here ends with the title artwork, so only the menu area needs
+    // redrawing, and the bar comes back on the item that was chosen.
+    printSubMenu(game, {"         Help and Control", "        About Tumbleblast",
+                        "         High Score List", "        Quit to Main Menu"});
+    drawMenuBar(game, position);
+    for (;;) {
+      const std::string key = menuKey(game, position, 7);
+      if (key != key::enter) continue;
+      if (position == 7) {
+        clearMenuArea(game);
+        return ScreenId::MainMenu;
+      }
+      if (position == 5) {
+        showHighScoreList(game);
+        break;
+      }
+      if (position == 3) {
+        aboutPages(game);
+        break;
+      }
+      if (position == 1) {
+        helpPages(game);
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace tb

@@ -1,9 +1,76 @@
-// Placeholder until this part of the game is written.
+// The game's entry: start-up, then the loop over screens.
 #include "game/game.h"
 
 namespace tb {
-int runTblast(Platform&) { return 0; }
-void runGame(Game&, ScreenId) {}
-void startUp(Game&) {}
-void confirmBeep(Game&) {}
+
+int runTblast(Platform& platform) {
+  Game game(platform);
+  return runProgram(platform, "TBLAST", [&] {
+    startUp(game);
+    runGame(game, ScreenId::Intro);
+  });
+}
+
+namespace {
+
+// Runs one screen and names the one that follows it.
+ScreenId runScreen(Game& game, ScreenId screen) {
+  switch (screen) {
+    case ScreenId::Intro: return runIntro(game);
+    case ScreenId::Title: return showTitleScreen(game);
+    case ScreenId::MainMenu: return mainMenu(game);
+    case ScreenId::NewGame: return newGame(game);
+    case ScreenId::Play: return playLoop(game);
+    case ScreenId::Lose: return loseGame(game);
+    case ScreenId::Win: return winGame(game);
+    case ScreenId::Abandon: return abandonGame(game);
+    case ScreenId::Options: return optionsMenu(game);
+    case ScreenId::MoreOptions: return moreOptionsMenu(game);
+    case ScreenId::Misc: return miscMenu(game);
+    case ScreenId::ChangeGraphics: return changeGraphics(game);
+    case ScreenId::Quit: return quitScreen(game);
+    case ScreenId::Exit: break;
+  }
+  return ScreenId::Exit;
+}
+
+}  // namespace
+
+// A loop, not calls from screen to screen: a thousand games leave the stack as it was.
+void runGame(Game& game, ScreenId first) {
+  for (ScreenId screen = first; screen != ScreenId::Exit;) screen = runScreen(game, screen);
+}
+
+void startUp(Game& game) {
+  Platform& p = game.p;
+  Screen& screen = p.screen;
+  screen.clearScreen();  // the text screen the program was started from
+  screen.setGraphicsScreen();
+  // The only seeding of a run: every later random draw continues this one sequence.
+  p.rng.seedRandom(p.clock.clockSeconds());
+  game.settings = loadSettings(p.files);
+  p.sound.playMusic("MF");
+  screen.clearScreen();
+  if (game.settings.customGraphics == 0) {
+    buildTileSet(screen, game.tiles);
+  } else if (game.settings.customGraphics == 1) {
+    p.files.openInput(game.settings.graphicsName + ".GFX");
+    buildTileSet(screen, p.files, game.tiles);
+    p.files.closeFile();
+  } else {
+    buildBlankTileSet(screen, game.tiles);
+  }
+  screen.clearScreen();
+  // The menu pointer: the tenth row of the filled box is left out on purpose.
+  screen.fillBox(1, 1, 280, 10, 20);
+  game.menuBar = screen.captureBlock(1, 1, 280, 9);
+  screen.clearScreen();
+}
+
+void confirmBeep(Game& game) {
+  if (game.settings.soundOn != 1) return;
+  game.p.sound.tone(1000, 0.5f);
+  game.p.sound.tone(2000, 0.5f);
+}
+
 }  // namespace tb

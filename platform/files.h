@@ -1,9 +1,11 @@
 // Sequential text files on one channel: records of comma-separated fields ended by CR LF.
 // Names are DOS 8.3 names in the current directory; case does not matter.
 #pragma once
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tb {
 
@@ -36,15 +38,27 @@ class TextFiles {
   void abandon();
   bool isOpen() const;
 
+  // The longest string a field yields; the rest of a longer field is skipped.
+  static constexpr std::size_t kMaxField = 32767;
+
  private:
   enum class State { Closed, Input, Output };
+  int peekByte();
+  int nextByte();
+  void refill();
+  void startField();
+  void endField();
+  void sendPending(bool closing);
+
   State state_ = State::Closed;
-  std::string name_;        // the name as the program gave it
-  std::string path_;        // the file on disk
-  std::string tempPath_;    // output goes here until closeFile
-  std::string data_;        // input: the whole file
-  std::size_t pos_ = 0;     // input: the read position
-  std::FILE* out_ = nullptr;
+  std::string name_;      // the name as the program gave it
+  std::string path_;      // the file on disk
+  std::string tempPath_;  // output goes here until closeFile
+  int fd_ = -1;
+  std::vector<char> buffer_;  // input: bytes read ahead; output: records not yet written
+  std::size_t pos_ = 0;       // input: the read position in buffer_
+  std::size_t length_ = 0;    // input: the bytes of buffer_ that hold data
+  bool atEnd_ = false;        // input: nothing more to read from the file
 };
 
 // The number field's value at the start of text (as readNumber and the input line read it);

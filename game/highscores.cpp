@@ -1,0 +1,25 @@
+#include "game/highscores.h"
+
+namespace tb {
+
+HighScoreTable loadHighScores(TextFiles& files) {
+  HighScoreTable table;
+  files.openInput(kHighScoreFile);
+  for (auto& entry : table) {
+    entry.seconds = files.readNumber();
+    entry.name = files.readText();
+  }
+  files.closeFile();
+  return table;
+}
+
+void saveHighScores(TextFiles& files, const HighScoreTable& table) {
+  files.openOutput(kHighScoreFile);
+  for (const auto& entry : table) {
+    files.writeRecord(entry.seconds);
+    files.writeRecord(std::string_view(entry.name));
+  }
+  files.closeFile();
+}
+
+}  // namespace tb

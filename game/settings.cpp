@@ -1,0 +1,32 @@
+#include "game/settings.h"
+
+namespace tb {
+
+namespace {
+
+// Fields 1 to 8, in file order; field 9, graphicsName, follows them.
+constexpr float Settings::*kNumberFields[] = {
+    &Settings::columns,        &Settings::rows,    &Settings::mineCount,
+    &Settings::animationDelay, &Settings::soundOn, &Settings::continuousAtStart,
+    &Settings::explosionOn,    &Settings::customGraphics,
+};
+
+}  // namespace
+
+Settings loadSettings(TextFiles& files) {
+  Settings settings;
+  files.openInput(kSettingsFile);
+  for (auto field : kNumberFields) settings.*field = files.readNumber();
+  settings.graphicsName = files.readText();
+  files.closeFile();
+  return settings;
+}
+
+void saveSettings(TextFiles& files, const Settings& settings) {
+  files.openOutput(kSettingsFile);
+  for (auto field : kNumberFields) files.writeRecord(settings.*field);
+  files.writeRecord(std::string_view(settings.graphicsName));
+  files.closeFile();
+}
+
+}  // namespace tb

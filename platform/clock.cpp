@@ -1,0 +1,38 @@
+#include "platform/clock.h"
+
+#include <cstdio>
+
+namespace tb {
+
+namespace {
+constexpr long kHundredthsPerDay = 8640000;
+
+long clampToDay(long hundredths) {
+  if (hundredths < 0) return 0;
+  if (hundredths >= kHundredthsPerDay) return kHundredthsPerDay - 1;
+  return hundredths;
+}
+}  // namespace
+
+Clock::Clock(Host& host) : host_(host) {}
+
+float Clock::clockSeconds() {
+  // The exact value rounded once to single precision.
+  return static_cast<float>(static_cast<double>(clampToDay(host_.timeOfDayHundredths())) / 100.0);
+}
+
+std::string Clock::clockText() { return clockTextAt(host_.timeOfDayHundredths()); }
+
+std::string clockTextAt(long hundredths) {
+  hundredths = clampToDay(hundredths);
+  // The seconds round at the half second and carry upwards without a wrap, so the last
+  // half second of a day reads 24:00:00.
+  long seconds = hundredths / 100 + (hundredths % 100 >= 50 ? 1 : 0);
+  const long hours = seconds / 3600;
+  seconds %= 3600;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", hours, seconds / 60, seconds % 60);
+  return text;
+}
+
+}  // namespace tb

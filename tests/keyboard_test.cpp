@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "platform/headless_host.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+using tb::HeadlessHost;
+using tb::Keyboard;
+
+TEST(KeyHelpers, ScanAndUpper) {
+  EXPECT_EQ(tb::scanOf(tb::key::up), "H");
+  EXPECT_EQ(tb::scanOf(tb::key::down), "P");
+  EXPECT_EQ(tb::scanOf(tb::key::left), "K");
+  EXPECT_EQ(tb::scanOf(tb::key::right), "M");
+  EXPECT_EQ(tb::scanOf("a"), "");
+  EXPECT_EQ(tb::scanOf(""), "");
+  EXPECT_EQ(tb::upper("q"), "Q");
+  EXPECT_EQ(tb::upper("aZ9 {x}"), "AZ9 {X}");
+}
+
+TEST(Keyboard, PollReturnsTheOldestKeyAndNeverWaits) {
+  HeadlessHost host;
+  Keyboard keyboard(host);
+  host.typeAt(0, "a");
+  host.typeAt(0, tb::key::up);
+  host.typeAt(0, "\r");
+  EXPECT_EQ(keyboard.pollKey(), "a");
+  const std::string up = keyboard.pollKey();
+  ASSERT_EQ(up.size(), 2u);
+  EXPECT_EQ(up[0], '\0');
+  EXPECT_EQ(up[1], 'H');
+  EXPECT_EQ(keyboard.pollKey(), "\r");
+  EXPECT_EQ(keyboard.pollKey(), "");
+  EXPECT_EQ(host.passes(), 4u);  // one pass per poll
+}
+
+TEST(Keyboard, BufferHoldsFifteenKeys) {
+  HeadlessHost host;
+  Keyboard keyboard(host);
+  for (int i = 0; i < 20; ++i) host.typeAt(0, std::string(1, static_cast<char>('a' + i)));
+  std::string read;
+  for (std::string k; !(k = keyboard.pollKey()).empty();) read += k;
+  EXPECT_EQ(read, "abcdefghijklmno");
+}
+
+TEST(Keyboard, FlushSwallowsKeysTypedBeforeAndDuringIt) {
+  HeadlessHost host;
+  Keyboard keyboard(host);
+  host.typeAt(0, "a");
+  host.typeAt(0.01, "b");   // inside the 30 passes (0.015 s) of the flush
+  host.typeAt(0.02, "c");   // after it
+  keyboard.flushKeys();
+  EXPECT_EQ(host.passes(), 30u);
+  std::string k;
+  while ((k = keyboard.pollKey()).empty()) {
+  }
+  EXPECT_EQ(k, "c");
+}
+
+TEST(Keyboard, WaitForKeyConsumesTheKey) {
+  HeadlessHost host;
+  Keyboard keyboard(host);
+  host.typeAt(1.0, "x");
+  host.typeAt(1.0, "y");
+  keyboard.waitForKey();
+  EXPECT_NEAR(host.now(), 1.0, 1e-9);
+  EXPECT_EQ(keyboard.pollKey(), "y");
+}
+
+TEST(Keyboard, DiscardPendingEmptiesBufferAndHost) {
+  HeadlessHost host;
+  Keyboard keyboard(host);
+  host.typeAt(0, "a");
+  keyboard.pollKey();  // nothing read yet is lost by polling: a is read here
+  host.typeAt(0, "b");
+  host.typeAt(0.0005, "c");
+  host.sleepUntil(0.001);
+  keyboard.discardPending();
+  EXPECT_EQ(keyboard.pollKey(), "");
+}
+
+}  // namespace
