@@ -299,7 +299,9 @@ class Big {
   friend Big operator/(const Big& a, const Big& b) {
     Big quotient;
     Big rest;
-    for (int bit = static_cast<int>(kLimbs) * 32 - 1; bit >= 0; --bit) {
+    std::size_t top = kLimbs;
+    while (top > 0 && a.limb_[top - 1] == 0) --top;
+    for (int bit = static_cast<int>(top) * 32 - 1; bit >= 0; --bit) {
       rest = rest + rest;
       if (a.testBit(bit)) rest.setBit(0);
       if (!(rest < b)) {
@@ -414,9 +416,12 @@ void Screen::drawLine(float x1, float y1, float x2, float y2, float colour) {
 
 void Screen::drawLineTo(float x2, float y2, float colour) { drawLine(lastX_, lastY_, x2, y2, colour); }
 
-// The rectangle's corners rounded, ordered and clipped to the screen, or false when it misses
-// the screen. Each edge also says whether the box really reaches it (for the outline).
-bool Screen::boxOnScreen(float x1, float y1, float x2, float y2, BoxClip& box) {
+// Sets lastPoint, then gives the rectangle's corners rounded, ordered and clipped to the
+// screen, or false when it misses the screen. Each edge also says whether the box really
+// reaches it (for the outline).
+bool Screen::startBox(float x1, float y1, float x2, float y2, BoxClip& box) {
+  lastX_ = x2;
+  lastY_ = y2;
   double ax = rounded(x1), ay = rounded(y1), bx = rounded(x2), by = rounded(y2);
   if (std::isnan(ax) || std::isnan(ay) || std::isnan(bx) || std::isnan(by)) return false;
   if (ax > bx) std::swap(ax, bx);
@@ -434,10 +439,8 @@ bool Screen::boxOnScreen(float x1, float y1, float x2, float y2, BoxClip& box) {
 }
 
 void Screen::drawBox(float x1, float y1, float x2, float y2, float colour) {
-  lastX_ = x2;
-  lastY_ = y2;
   BoxClip b;
-  if (!boxOnScreen(x1, y1, x2, y2, b)) return;
+  if (!startBox(x1, y1, x2, y2, b)) return;
   const std::uint8_t c = colourIndex(colour);
   for (int x = b.left; x <= b.right; ++x) {
     if (b.hasTop) display_.pixel(x, b.top) = c;
@@ -451,10 +454,8 @@ void Screen::drawBox(float x1, float y1, float x2, float y2, float colour) {
 }
 
 void Screen::fillBox(float x1, float y1, float x2, float y2, float colour) {
-  lastX_ = x2;
-  lastY_ = y2;
   BoxClip b;
-  if (!boxOnScreen(x1, y1, x2, y2, b)) return;
+  if (!startBox(x1, y1, x2, y2, b)) return;
   const std::uint8_t c = colourIndex(colour);
   for (int y = b.top; y <= b.bottom; ++y)
     std::fill_n(&display_.pixel(b.left, y), b.right - b.left + 1, c);

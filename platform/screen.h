@@ -99,7 +99,7 @@ class Screen {
   void drawSegment(float x1, float y1, float x2, float y2, std::uint8_t colour);
   template <class Num>
   void rasterLine(double x1, double y1, double x2, double y2, std::uint8_t colour);
-  static bool boxOnScreen(float x1, float y1, float x2, float y2, BoxClip& box);
+  bool startBox(float x1, float y1, float x2, float y2, BoxClip& box);
 
   Display& display_;
   Host& host_;

@@ -64,10 +64,13 @@ TEST(Fonts, CodePage437ShapesComeThroughTheUnicodeTables) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(tb::kFont8x16[219][i], 0xFF);  // the full block
 }
 
-TEST(ReadGraphicsText, ReadsBackWhatWasPrinted) {
+struct WithScreen : ::testing::Test {
   tbtest::NullHost host;
   Display display;
-  Screen screen(display, host);
+  Screen screen{display, host};
+};
+
+TEST_F(WithScreen, ReadGraphicsTextReadsBackWhatWasPrinted) {
   screen.setGraphicsScreen();
   std::string ascii;
   for (int c = 32; c <= 126; ++c) ascii += static_cast<char>(c);
@@ -96,10 +99,7 @@ TEST(ReadGraphicsText, ReadsBackWhatWasPrinted) {
   EXPECT_EQ(tb::readScreenText(display)[0].substr(1, 1), "B");
 }
 
-TEST(ReadTextScreen, ReadsTheCharacters) {
-  tbtest::NullHost host;
-  Display display;
-  Screen screen(display, host);
+TEST_F(WithScreen, ReadTextScreenReadsTheCharacters) {
   screen.setTextScreen();
   screen.locate(2, 75);
   screen.printText("wrap around", true);
@@ -110,10 +110,7 @@ TEST(ReadTextScreen, ReadsTheCharacters) {
   EXPECT_EQ(rows[2].size(), 80u);
 }
 
-TEST(ComposeImage, TextScreenUsesTheTallFontAndAttributes) {
-  tbtest::NullHost host;
-  Display display;
-  Screen screen(display, host);
+TEST_F(WithScreen, ComposedTextScreenUsesTheTallFontAndAttributes) {
   screen.setTextScreen();
   screen.setTextColour(14, 1);
   screen.printText("H", false);
@@ -128,10 +125,7 @@ TEST(ComposeImage, TextScreenUsesTheTallFontAndAttributes) {
   EXPECT_EQ(image.rgb[8], tb::paletteRgb(0));  // the next cell: grey on black, blank
 }
 
-TEST(ComposeImage, InputCursorIsASteadyUnderline) {
-  tbtest::NullHost host;
-  Display display;
-  Screen screen(display, host);
+TEST_F(WithScreen, ComposedInputCursorIsASteadyUnderline) {
   screen.setGraphicsScreen();
   display.cursorShown = true;
   display.cursorRow = 3;
@@ -157,11 +151,8 @@ TEST(ComposeImage, InputCursorIsASteadyUnderline) {
   for (auto p : image.rgb) ASSERT_EQ(p, tb::paletteRgb(0));
 }
 
-TEST(Png, SavesAndLoadsPictures) {
+TEST_F(WithScreen, PngSavesAndLoadsPictures) {
   tbtest::TempDir dir;
-  tbtest::NullHost host;
-  Display display;
-  Screen screen(display, host);
   screen.setGraphicsScreen();
   for (int c = 0; c < 256; ++c) screen.fillBox(static_cast<float>(c), 0, static_cast<float>(c), 199, static_cast<float>(c));
   const tb::Image image = tb::composeImage(display);
