@@ -5,25 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <vector>
 
 #include "platform/display.h"
-#include "platform/host.h"
+#include "platform/headless_host.h"
 #include "platform/screen.h"
 
 namespace {
-
-struct QuietHost : tb::Host {
-  void attach(const tb::Display*) override {}
-  void pass() override {}
-  double now() override { return 0; }
-  void sleepUntil(double) override {}
-  long timeOfDayHundredths() override { return 0; }
-  void takeKeys(std::vector<std::string>&) override {}
-  void speakerPlay(double, double, int) override {}
-  void speakerStop(double) override {}
-  bool isConsole() override { return false; }
-};
 
 void measure(const char* name, int repeats, const std::function<void()>& body) {
   const auto start = std::chrono::steady_clock::now();
@@ -36,7 +23,7 @@ void measure(const char* name, int repeats, const std::function<void()>& body) {
 
 int main(int argc, char** argv) {
   const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-  QuietHost host;
+  tb::HeadlessHost host;
   tb::Display display;
   tb::Screen screen(display, host);
   screen.setGraphicsScreen();
