@@ -1,0 +1,383 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/fatal.h"
+#include "platform/files.h"
+#include "tests/support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The fatal error an action ends in; fails the test when it ends normally.
+template <class F>
+tb::FatalError fatalOf(F&& action) {
+  try {
+    action();
+  } catch (const tb::FatalError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "no fatal error";
+  return tb::FatalError("", {}, "");
+}
+
+std::vector<std::string> entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool sameLocation(tb::Location a, tb::Location b) { return a.segment == b.segment && a.offset == b.offset; }
+
+TEST(TextFiles, WritesOneFieldPerRecord) {
+  tbtest::TempDir dir;
+  tb::TextFiles files;
+  files.openOutput("OUT.DAT");
+  files.writeRecord(10.0f);
+  files.writeRecord(-3.0f);
+  files.writeRecord(0.5f);
+  files.writeRecord(std::string_view(""));
+  files.writeRecord(std::string_view("Pim"));
+  files.closeFile();
+  EXPECT_EQ(dir.read("OUT.DAT"), "10\r\n-3\r\n.5\r\n\"\"\r\n\"Pim\"\r\n");
+  EXPECT_FALSE(files.isOpen());
+}
+
+struct NumberCase {
+  std::string bytes;
+  std::vector<float> values;  // every field of the file, after which it is at its end
+};
+
+TEST(TextFiles, ReadsNumberFields) {
+  const NumberCase cases[] = {
+      {"10\r\n", {10}},
+      {"  10 \r\n", {10}},
+      {"10abc\r\n", {10}},
+      {"abc\r\n", {0}},
+      {"\r\n", {0}},
+      {"\r\n\r\n7\r\n", {0, 0, 7}},
+      {"&H1F\r\n&h1f\r\n&O17\r\n", {31, 31, 15}},
+      {"1E3\r\n1D-2\r\n-.5\r\n+7\r\n2.5e+1\r\n", {1000, 0.01f, -0.5f, 7, 25}},
+      {"1E\r\n&H\r\n.\r\n-\r\n", {1, 0, 0, 0}},
+      {"1,2,3\r\n", {1, 2, 3}},
+      {"1 , 2\r\n", {1, 2}},
+      {"1 2\r\n", {1, 2}},
+      {"5", {5}},
+      {"4\r5\r", {4, 5}},
+      {"4\n5\n", {4, 5}},
+      {"0.1\r\n16777217\r\n16777219\r\n", {0.1f, 16777216.0f, 16777220.0f}},
+      {"1e999\r\n-1e999\r\n1e-999\r\n", {INFINITY, -INFINITY, 0}},
+      {"&HFFFFFFFFFFFFFFFFFFFF\r\n", {std::ldexp(1.0f, 80)}},
+      {std::string("\0\x01\xff,12\r\n", 8), {0, 12}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    tbtest::TempDir dir;
+    dir.write("IN.DAT", c.bytes);
+    tb::TextFiles files;
+    files.openInput("IN.DAT");
+    for (float expected : c.values) EXPECT_EQ(files.readNumber(), expected);
+    EXPECT_EQ(fatalOf([&] { files.readNumber(); }).text, tb::message::inputPastEnd);
+  }
+}
+
+struct TextCase {
+  std::string bytes;
+  std::vector<std::string> values;
+};
+
+TEST(TextFiles, ReadsTextFields) {
+  const TextCase cases[] = {
+      {"\"\"\r\n", {""}},
+      {"\"a, b\"\r\n", {"a, b"}},
+      {"Pim  \r\n", {"Pim"}},
+      {"   Pim\r\n", {"Pim"}},
+      {"a b  ,c\r\n", {"a b", "c"}},
+      {",\r\n", {"", ""}},
+      {"\"x\"y\r\n", {"x", "y"}},
+      {"\"two\r\nlines\"\r\n", {"two\r\nlines"}},
+      {"\"open", {"open"}},
+      {"last", {"last"}},
+      {std::string("n\0l\x1a", 4) + "\r\n", {std::string("n\0l\x1a", 4)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    tbtest::TempDir dir;
+    dir.write("IN.DAT", c.bytes);
+    tb::TextFiles files;
+    files.openInput("IN.DAT");
+    for (const auto& expected : c.values) EXPECT_EQ(files.readText(), expected);
+    EXPECT_EQ(fatalOf([&] { files.readText(); }).text, tb::message::inputPastEnd);
+  }
+}
+
+TEST(TextFiles, ReadsWhatItWrote) {
+  tbtest::TempDir dir;
+  tb::TextFiles files;
+  const float numbers[] = {0, 1, -1, 32767, -32768, 0.25f, 1e7f, 1.5e-7f, 123.4567f};
+  files.openOutput("BACK.DAT");
+  for (float n : numbers) files.writeRecord(n);
+  files.writeRecord(std::string_view("Brindlewick, Software"));
+  files.closeFile();
+  files.openInput("BACK.DAT");
+  for (float n : numbers) EXPECT_EQ(files.readNumber(), n);
+  EXPECT_EQ(files.readText(), "Brindlewick, Software");
+  files.closeFile();
+}
+
+TEST(TextFiles, StopsAtThe1600thReadOfA1599LineFile) {
+  tbtest::TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 1599; ++i) bytes += std::to_string(i % 256) + "\r\n";
+  dir.write("SHORT.GFX", bytes);
+  tb::TextFiles files;
+  files.openInput("SHORT.GFX");
+  for (int i = 0; i < 1599; ++i) ASSERT_EQ(files.readNumber(), static_cast<float>(i % 256));
+  auto error = fatalOf([&] { files.readNumber(); });
+  EXPECT_EQ(error.text, tb::message::inputPastEnd);
+  EXPECT_TRUE(sameLocation(error.location, tb::where::readField));
+  EXPECT_EQ(error.fileName, "SHORT.GFX");
+}
+
+TEST(TextFiles, LongFieldsKeepTheirFirst32767Characters) {
+  tbtest::TempDir dir;
+  const std::string longText(40000, 'x');
+  const std::string longBlanks = "a" + std::string(40000, ' ') + "b";
+  dir.write("LONG.DAT", "\"" + longText + "\",5\r\n" + longText + ",6\r\n" + longBlanks + "\r\n" +
+                            std::string(40000, '9') + "\r\n7\r\n");
+  tb::TextFiles files;
+  files.openInput("LONG.DAT");
+  EXPECT_EQ(files.readText(), longText.substr(0, tb::TextFiles::kMaxField));
+  EXPECT_EQ(files.readNumber(), 5);
+  EXPECT_EQ(files.readText(), longText.substr(0, tb::TextFiles::kMaxField));
+  EXPECT_EQ(files.readNumber(), 6);
+  EXPECT_EQ(files.readText(), longBlanks.substr(0, tb::TextFiles::kMaxField));
+  EXPECT_EQ(files.readNumber(), INFINITY);
+  EXPECT_EQ(files.readNumber(), 7);
+}
+
+TEST(TextFiles, RejectsBadNames) {
+  std::vector<std::string> names = {"",       "A.B.C", "A.GFX.GFX", "..",   ".",     ".GFX",
+                                    "SUB/X",  "/X",    "X\\Y",      "*.GFX", "A?.GFX", "A\x01",
+                                    "A\x7f",  "A\tB",  std::string("A\0B", 3)};
+  for (char c : std::string("\"+,:;<=>[]|")) names.push_back(std::string("A") + c + "B.GFX");
+  tbtest::TempDir dir;
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    tb::TextFiles files;
+    auto in = fatalOf([&] { files.openInput(name); });
+    EXPECT_EQ(in.text, tb::message::badFileName);
+    EXPECT_TRUE(sameLocation(in.location, tb::where::openInput));
+    EXPECT_EQ(fatalOf([&] { files.openOutput(name); }).text, tb::message::badFileName);
+    EXPECT_EQ(fatalOf([&] { tb::checkFileName(name); }).text, tb::message::badFileName);
+  }
+  EXPECT_TRUE(entries(dir.path()).empty());
+}
+
+TEST(TextFiles, NewFilesGetTheirDosNameInCapitals) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"tiles.gfx", "TILES.GFX"},
+      {"LongerThanEight.gfxx", "LONGERTH.GFX"},
+      {"a.", "A"},
+      {"My Tile.Gfx", "MY TILE.GFX"},
+  };
+  for (const auto& [typed, onDisk] : cases) {
+    SCOPED_TRACE(typed);
+    tbtest::TempDir dir;
+    tb::TextFiles files;
+    files.openOutput(typed);
+    files.writeRecord(1.0f);
+    files.closeFile();
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{onDisk});
+    files.openInput(typed);
+    EXPECT_EQ(files.readNumber(), 1);
+    files.closeFile();
+  }
+}
+
+TEST(TextFiles, CaseDoesNotMatter) {
+  tbtest::TempDir dir;
+  dir.write("tiles.gfx", "7\r\n");
+  tb::TextFiles files;
+  files.openInput("TILES.GFX");
+  EXPECT_EQ(files.readNumber(), 7);
+  files.closeFile();
+  // Writing replaces the file that is there, under its own name.
+  files.openOutput("Tiles.Gfx");
+  files.writeRecord(8.0f);
+  files.closeFile();
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"tiles.gfx"});
+  EXPECT_EQ(dir.read("tiles.gfx"), "8\r\n");
+}
+
+TEST(TextFiles, MissingFileIsNotFound) {
+  tbtest::TempDir dir;
+  tb::TextFiles files;
+  auto error = fatalOf([&] { files.openInput("TBLAST.DAT"); });
+  EXPECT_EQ(error.text, tb::message::fileNotFound);
+  EXPECT_TRUE(sameLocation(error.location, tb::where::openInput));
+  EXPECT_EQ(error.fileName, "TBLAST.DAT");
+  EXPECT_EQ(tb::fatalReportLine(error, "TBLAST"), "File not found in module TBLAST   at address 3000:0010");
+  EXPECT_FALSE(files.isOpen());
+}
+
+TEST(TextFiles, OldFileStaysWholeUntilClose) {
+  tbtest::TempDir dir;
+  dir.write("TBLAST.HIS", "old\r\n");
+  {
+    tb::TextFiles files;
+    files.openOutput("TBLAST.HIS");
+    files.writeRecord(1.0f);
+    EXPECT_EQ(dir.read("TBLAST.HIS"), "old\r\n");
+    files.abandon();
+    files.openOutput("TBLAST.HIS");
+    files.writeRecord(2.0f);
+    // Destroyed while still open, as when the program is stopped.
+  }
+  EXPECT_EQ(dir.read("TBLAST.HIS"), "old\r\n");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TBLAST.HIS"});
+  tb::TextFiles files;
+  files.openOutput("TBLAST.HIS");
+  files.writeRecord(3.0f);
+  files.closeFile();
+  EXPECT_EQ(dir.read("TBLAST.HIS"), "3\r\n");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TBLAST.HIS"});
+}
+
+TEST(TextFiles, KeepsTheModeOfAReplacedFile) {
+  tbtest::TempDir dir;
+  dir.write("MODE.DAT", "old\r\n");
+  fs::permissions(dir.path() / "MODE.DAT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  tb::TextFiles files;
+  files.openOutput("MODE.DAT");
+  files.writeRecord(1.0f);
+  files.closeFile();
+  EXPECT_EQ(fs::status(dir.path() / "MODE.DAT").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(TextFiles, ADirectoryUnderTheNameIsNoFile) {
+  tbtest::TempDir dir;
+  fs::create_directory(dir.path() / "TBLAST.DAT");
+  dir.write("TBLAST.DAT/KEEP", "kept");
+  tb::TextFiles files;
+  auto out = fatalOf([&] { files.openOutput("tblast.dat"); });
+  EXPECT_EQ(out.text, tb::message::pathFileAccess);
+  EXPECT_TRUE(sameLocation(out.location, tb::where::openOutput));
+  EXPECT_EQ(fatalOf([&] { files.openInput("TBLAST.DAT"); }).text, tb::message::pathFileAccess);
+  EXPECT_EQ(dir.read("TBLAST.DAT/KEEP"), "kept");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TBLAST.DAT"});
+}
+
+TEST(TextFiles, APipeUnderTheNameDoesNotHang) {
+  tbtest::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() / "PIPE.DAT").c_str(), 0666), 0);
+  tb::TextFiles files;
+  EXPECT_EQ(fatalOf([&] { files.openInput("PIPE.DAT"); }).text, tb::message::pathFileAccess);
+  EXPECT_EQ(fatalOf([&] { files.openOutput("PIPE.DAT"); }).text, tb::message::pathFileAccess);
+}
+
+// The message that action ends in ("" for none), run where permissions bind: as it is for an
+// ordinary user; for root, which they do not bind, in a child process that has become the
+// user nobody and owns the directory.
+std::string messageWhereBound(const fs::path& dir, const std::function<void()>& action) {
+  auto run = [&]() -> std::string {
+    try {
+      action();
+    } catch (const tb::FatalError& error) {
+      return error.text;
+    }
+    return "";
+  };
+  if (::geteuid() != 0) return run();
+  int channel[2];
+  if (::pipe(channel) != 0) return "no pipe";
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    const uid_t nobody = 65534;
+    bool ready = ::chown(dir.c_str(), nobody, nobody) == 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+      ready = ready && ::chown(entry.path().c_str(), nobody, nobody) == 0;
+    ready = ready && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
+    std::string result = ready ? run() : "could not become nobody";
+    ssize_t written = ::write(channel[1], result.data(), result.size());
+    ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string result;
+  char chunk[256];
+  for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;) result.append(chunk, static_cast<std::size_t>(got));
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return result;
+}
+
+TEST(TextFiles, AnUnwritableFileIsPermissionDenied) {
+  tbtest::TempDir dir;
+  dir.write("TBLAST.DAT", "old\r\n");
+  fs::permissions(dir.path() / "TBLAST.DAT", fs::perms::owner_read);
+  EXPECT_EQ(messageWhereBound(dir.path(), [] { tb::TextFiles().openOutput("TBLAST.DAT"); }),
+            tb::message::permissionDenied);
+  EXPECT_EQ(dir.read("TBLAST.DAT"), "old\r\n");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TBLAST.DAT"});
+}
+
+TEST(TextFiles, AReadOnlyDirectoryIsPermissionDenied) {
+  tbtest::TempDir dir;
+  dir.write("TBLAST.DAT", "old\r\n");
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  for (const char* name : {"TBLAST.DAT", "NEW.DAT"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(messageWhereBound(dir.path(), [&] { tb::TextFiles().openOutput(name); }),
+              tb::message::permissionDenied);
+  }
+  EXPECT_EQ(dir.read("TBLAST.DAT"), "old\r\n");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TBLAST.DAT"});
+}
+
+TEST(TextFiles, ChannelMisuseIsFatalNotACrash) {
+  tbtest::TempDir dir;
+  tb::TextFiles files;
+  fatalOf([&] { files.readNumber(); });
+  fatalOf([&] { files.writeRecord(1.0f); });
+  files.closeFile();
+  dir.write("IN.DAT", "1\r\n");
+  files.openInput("IN.DAT");
+  fatalOf([&] { files.writeRecord(std::string_view("x")); });
+  EXPECT_EQ(files.readNumber(), 1);
+}
+
+struct PrefixCase {
+  const char* text;
+  double value;
+  std::size_t used;
+};
+
+TEST(NumberPrefix, ValueAndLength) {
+  const PrefixCase cases[] = {
+      {"7", 7, 1},       {"  7", 7, 3},     {"abc", 0, 0},    {"1,2", 1, 1},   {"", 0, 0},
+      {".", 0, 0},       {"+", 0, 0},       {"&H", 0, 0},     {"&Q1", 0, 0},   {"1E", 1, 1},
+      {"1E+", 1, 1},     {"1E+2x", 100, 4}, {"-&H10", -16, 5}, {".5x", 0.5, 2}, {"12.", 12, 3},
+      {"1.5D1", 15, 5},  {"&o777", 511, 5}, {"7 8", 7, 1},    {"1..2", 1, 2},  {"0.1", 0.1, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::size_t used = 99;
+    EXPECT_EQ(tb::parseNumberPrefix(c.text, &used), c.value);
+    EXPECT_EQ(used, c.used);
+  }
+}
+
+}  // namespace
