@@ -53,13 +53,26 @@ TEST(TextFiles, WritesOneFieldPerRecord) {
   EXPECT_FALSE(files.isOpen());
 }
 
-struct NumberCase {
+// A file and every field in it, read by one kind of read; after the last the file is at its end.
+template <class T>
+struct FieldCase {
   std::string bytes;
-  std::vector<float> values;  // every field of the file, after which it is at its end
+  std::vector<T> values;
 };
 
+template <class T, class Read>
+void expectFields(const FieldCase<T>& c, Read read) {
+  SCOPED_TRACE(c.bytes);
+  tbtest::TempDir dir;
+  dir.write("IN.DAT", c.bytes);
+  tb::TextFiles files;
+  files.openInput("IN.DAT");
+  for (const T& expected : c.values) EXPECT_EQ(read(files), expected);
+  EXPECT_EQ(fatalOf([&] { read(files); }).text, tb::message::inputPastEnd);
+}
+
 TEST(TextFiles, ReadsNumberFields) {
-  const NumberCase cases[] = {
+  const FieldCase<float> cases[] = {
       {"10\r\n", {10}},
       {"  10 \r\n", {10}},
       {"10abc\r\n", {10}},
@@ -80,24 +93,11 @@ TEST(TextFiles, ReadsNumberFields) {
       {"&HFFFFFFFFFFFFFFFFFFFF\r\n", {std::ldexp(1.0f, 80)}},
       {std::string("\0\x01\xff,12\r\n", 8), {0, 12}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.bytes);
-    tbtest::TempDir dir;
-    dir.write("IN.DAT", c.bytes);
-    tb::TextFiles files;
-    files.openInput("IN.DAT");
-    for (float expected : c.values) EXPECT_EQ(files.readNumber(), expected);
-    EXPECT_EQ(fatalOf([&] { files.readNumber(); }).text, tb::message::inputPastEnd);
-  }
+  for (const auto& c : cases) expectFields(c, [](tb::TextFiles& files) { return files.readNumber(); });
 }
 
-struct TextCase {
-  std::string bytes;
-  std::vector<std::string> values;
-};
-
 TEST(TextFiles, ReadsTextFields) {
-  const TextCase cases[] = {
+  const FieldCase<std::string> cases[] = {
       {"\"\"\r\n", {""}},
       {"\"a, b\"\r\n", {"a, b"}},
       {"Pim  \r\n", {"Pim"}},
@@ -110,15 +110,7 @@ TEST(TextFiles, ReadsTextFields) {
       {"last", {"last"}},
       {std::string("n\0l\x1a", 4) + "\r\n", {std::string("n\0l\x1a", 4)}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.bytes);
-    tbtest::TempDir dir;
-    dir.write("IN.DAT", c.bytes);
-    tb::TextFiles files;
-    files.openInput("IN.DAT");
-    for (const auto& expected : c.values) EXPECT_EQ(files.readText(), expected);
-    EXPECT_EQ(fatalOf([&] { files.readText(); }).text, tb::message::inputPastEnd);
-  }
+  for (const auto& c : cases) expectFields(c, [](tb::TextFiles& files) { return files.readText(); });
 }
 
 TEST(TextFiles, ReadsWhatItWrote) {
