@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
+#include <vector>
 
 #include "platform/headless_host.h"
 #include "platform/platform.h"
@@ -36,54 +36,54 @@ struct Asker {
   tb::Platform p{host};
 };
 
-TEST(InputLine, Numbers) {
-  struct Case {
-    const char* keys;
-    float value;
-    int redos;
-  };
-  const Case cases[] = {
-      {"7{Enter}", 7, 0},
-      {"{Enter}", 0, 0},
-      {"   {Enter}", 0, 0},
-      {"  42  {Enter}", 42, 0},
-      {"-1.5{Enter}", -1.5f, 0},
-      {"&H1F{Enter}", 31, 0},
-      {"abc{Enter}7{Enter}", 7, 1},
-      {"1,2{Enter}3{Enter}", 3, 1},
-      {"12x{Enter}1 2{Enter}\"5\"{Enter}9{Enter}", 9, 3},
-      {"1E99{Enter}2{Enter}", 2, 1},  // beyond single precision
-  };
-  for (const auto& c : cases) {
+// One answer typed as keys, what the input line gives for it, and how often it asked again.
+template <class Value>
+struct Answer {
+  const char* keys;
+  Value value;
+  int redos;
+};
+
+template <class Value, class Ask>
+void expectAnswers(const std::vector<Answer<Value>>& answers, Ask ask) {
+  for (const auto& c : answers) {
     Asker a;
     a.type(c.keys);
-    EXPECT_EQ(a.p.input.inputNumber(), c.value) << c.keys;
+    EXPECT_EQ(ask(a.p.input), c.value) << c.keys;
     EXPECT_EQ(a.redos(), c.redos) << c.keys;
   }
 }
 
+TEST(InputLine, Numbers) {
+  expectAnswers<float>(
+      {
+          {"7{Enter}", 7, 0},
+          {"{Enter}", 0, 0},
+          {"   {Enter}", 0, 0},
+          {"  42  {Enter}", 42, 0},
+          {"-1.5{Enter}", -1.5f, 0},
+          {"&H1F{Enter}", 31, 0},
+          {"abc{Enter}7{Enter}", 7, 1},
+          {"1,2{Enter}3{Enter}", 3, 1},
+          {"12x{Enter}1 2{Enter}\"5\"{Enter}9{Enter}", 9, 3},
+          {"1E99{Enter}2{Enter}", 2, 1},  // beyond single precision
+      },
+      [](tb::InputLine& input) { return input.inputNumber(); });
+}
+
 TEST(InputLine, Texts) {
-  struct Case {
-    const char* keys;
-    const char* value;
-    int redos;
-  };
-  const Case cases[] = {
-      {"abc{Enter}", "abc", 0},
-      {"{Enter}", "", 0},
-      {"  Pim  {Enter}", "Pim", 0},
-      {"\"a, b\"{Enter}", "a, b", 0},
-      {"  \" x \"  {Enter}", " x ", 0},
-      {"\"open{Enter}", "open", 0},
-      {"a,b{Enter}ok{Enter}", "ok", 1},
-      {"\"x\"y{Enter}z{Enter}", "z", 1},
-  };
-  for (const auto& c : cases) {
-    Asker a;
-    a.type(c.keys);
-    EXPECT_EQ(a.p.input.inputText(), c.value) << c.keys;
-    EXPECT_EQ(a.redos(), c.redos) << c.keys;
-  }
+  expectAnswers<std::string>(
+      {
+          {"abc{Enter}", "abc", 0},
+          {"{Enter}", "", 0},
+          {"  Pim  {Enter}", "Pim", 0},
+          {"\"a, b\"{Enter}", "a, b", 0},
+          {"  \" x \"  {Enter}", " x ", 0},
+          {"\"open{Enter}", "open", 0},
+          {"a,b{Enter}ok{Enter}", "ok", 1},
+          {"\"x\"y{Enter}z{Enter}", "z", 1},
+      },
+      [](tb::InputLine& input) { return input.inputText(); });
 }
 
 TEST(InputLine, EditingKeys) {
