@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/keyboard.h"
+#include "platform/png.h"
 
 namespace tb {
 
@@ -129,6 +130,25 @@ std::string soundLog(const std::vector<ToneRecord>& tones) {
   return log;
 }
 
+// Writes what the script asked for at this moment: a picture, the frame, the text or the sound.
+void record(const HeadlessHost& host, const std::string& what, const std::string& path) {
+  if (what == "sound") {
+    writeFile(path, soundLog(host.sounds()));
+    return;
+  }
+  const Display* display = host.display();
+  if (display == nullptr) throw std::runtime_error("script: nothing is shown yet for " + path);
+  if (what == "shot") {
+    savePng(composeImage(*display), path);
+  } else if (what == "frame") {
+    saveRawFrame(*display, path);
+  } else {
+    std::string text;
+    for (const auto& row : readScreenText(*display)) text += row + "\n";
+    writeFile(path, text);
+  }
+}
+
 const std::string* namedKey(const std::string& name) {
   static const std::pair<const char*, const std::string*> names[] = {
       {"enter", &key::enter}, {"esc", &key::esc},         {"up", &key::up},
@@ -176,10 +196,10 @@ void loadScript(HeadlessHost& host, std::string_view script, const std::string& 
       gap = parseSeconds(item, arg);
     } else if (name == "wait") {
       t += parseSeconds(item, arg);
-    } else if (name == "sound") {
+    } else if (name == "shot" || name == "frame" || name == "text" || name == "sound") {
       if (arg.empty()) throw std::runtime_error("script: {" + item + "} needs a file name");
       const std::string path = (base / arg).string();
-      host.actAt(t, [&host, path] { writeFile(path, soundLog(host.sounds())); });
+      host.actAt(t, [&host, name, path] { record(host, name, path); });
     } else {
       throw std::runtime_error("script: unknown item {" + item + "}");
     }

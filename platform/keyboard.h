@@ -72,6 +72,10 @@ class InputLine {
   static constexpr std::size_t kMaxLength = 255;
 
  private:
+  // Prints "? " and lets the player edit a line until Enter; ends with a line end.
+  std::string editLine();
+  // The bad line's message, after which the question is asked again.
+  void redoFromStart();
   Screen& screen_;
   Keyboard& keyboard_;
   Sound& sound_;
