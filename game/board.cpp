@@ -1,7 +1,149 @@
-// Placeholder until this part of the game is written.
+// The Board of the current game and the set-up of a new game.
+#include <cmath>
+
 #include "game/game.h"
 
 namespace tb {
-void Board::reset(int, int) {}
-ScreenId newGame(Game&) { return ScreenId::Play; }
+
+namespace {
+
+// The whole number nearest to value within lo..hi; NaN takes lo. Keeps an edited options file
+// from asking for a grid that cannot be drawn or mines that cannot be placed.
+int nearestWithin(float value, int lo, int hi) {
+  if (std::isnan(value) || value <= static_cast<float>(lo)) return lo;
+  if (value >= static_cast<float>(hi)) return hi;
+  return static_cast<int>(std::nearbyint(value));
+}
+
+// A board coordinate: random × (n − 1) + 1, rounded ties to even, so the two edge values come
+// up half as often as the inner ones.
+float drawCoordinate(Random& rng, int n) {
+  return std::nearbyint(rng.random() * (static_cast<float>(n) - 1.0f) + 1.0f);
+}
+
+int whole(float coordinate) { return static_cast<int>(coordinate); }
+
+void drawBorder(Screen& screen, int columns, int rows) {
+  screen.drawBox(4, 4, 10.0f * static_cast<float>(columns) + 10, 10.0f * static_cast<float>(rows) + 10, 31);
+  screen.drawLine(0, 160, 320, 160, 31);
+  for (int i = 0; i <= 9; ++i) {
+    auto f = static_cast<float>(i);
+    screen.drawLine(0, f, 320, f, 17 + f);
+  }
+  for (int i = 0; i <= 9; ++i) {
+    auto f = static_cast<float>(i);
+    screen.drawLine(f, 200, f, f, 17 + f);
+    screen.drawLine(319 - f, 200, 319 - f, f, 17 + f);
+  }
+  for (int i = 10; i <= 14; ++i) {
+    auto f = static_cast<float>(i);
+    screen.drawLine(f, 160, f, 200, 17 + f);
+    screen.drawLine(320 - f, 160, 320 - f, 200, 17 + f);
+  }
+}
+
+void drawPanelLabels(Screen& screen, float continuousAtStart) {
+  screen.setTextColour(48);
+  screen.locate(22, 4);
+  screen.printText("Spaces Left:", true);
+  screen.setTextColour(48);
+  screen.locate(23, 6);
+  screen.printText("Time Used:", true);
+  screen.setTextColour(50);
+  screen.locate(22, 22);
+  screen.printText("Current Location", true);
+  screen.setTextColour(50);
+  screen.locate(23, 22);
+  screen.printText("CNMode-", true);
+  screen.setTextColour(15);
+  screen.drawBox(22, 166, 160, 184, 32);
+  screen.drawBox(166, 166, 295, 193, 35);
+  screen.drawBox(223, 176, 239, 191, 40);
+  screen.fillBox(224, 177, 238, 190, continuousAtStart == 1 ? 40 : 184);
+  for (int i = 0; i <= 15; ++i) {
+    auto f = static_cast<float>(i);
+    screen.drawBox(248 + f, 177, 291 - f, 190, 16 + f);
+  }
+}
+
+}  // namespace
+
+void Board::reset(int columnCount, int rowCount) {
+  columns = columnCount;
+  rows = rowCount;
+  values.assign(static_cast<std::size_t>((columnCount + 1) * (rowCount + 1) * 3), 0.0f);
+}
+
+ScreenId screenFor(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Won: return ScreenId::Win;
+    case Outcome::Lost: return ScreenId::Lose;
+    case Outcome::Abandoned: return ScreenId::Abandon;
+    case Outcome::Continue: break;
+  }
+  return ScreenId::Play;
+}
+
+ScreenId newGame(Game& game) {
+  Platform& p = game.p;
+  const Settings& s = game.settings;
+  PlayState& st = game.play;
+  Board& board = game.board;
+
+  p.sound.playMusic("MB");
+  st.continuousMode = s.continuousAtStart;
+  st.columns = nearestWithin(s.columns, 3, 30);
+  st.rows = nearestWithin(s.rows, 3, 15);
+  st.mineCount = nearestWithin(s.mineCount, 1, st.columns * st.rows - 3);
+  board.reset(st.columns, st.rows);
+  const float squares = static_cast<float>(st.columns) * static_cast<float>(st.rows);
+  // In continuous mode set-up uncovers the start square twice, and each uncovering counts one off.
+  st.spacesLeft = squares - static_cast<float>(st.mineCount) + (st.continuousMode == 1 ? 1.0f : 0.0f);
+  st.cursorFrame = 1;
+  st.animationCountdown = s.animationDelay;
+  st.timeUsed = 0;
+  st.lastClockText = p.clock.clockText();
+  p.screen.clearScreen();
+
+  st.gameMode = mode::Custom;
+  if (s.columns == 10 && s.rows == 10 && s.mineCount == 10) st.gameMode = mode::Easy;
+  if (s.columns == 15 && s.rows == 15 && s.mineCount == 30) st.gameMode = mode::Moderate;
+  if (s.columns == 30 && s.rows == 15 && s.mineCount == 80) st.gameMode = mode::Hard;
+
+  for (int y = 1; y <= st.rows; ++y)
+    for (int x = 1; x <= st.columns; ++x) {
+      board.mine(x, y) = 0;
+      board.state(x, y) = square::Hidden;
+    }
+  for (int placed = 0; placed < st.mineCount; ++placed) {
+    int x, y;
+    do {
+      x = whole(drawCoordinate(p.rng, st.columns));
+      y = whole(drawCoordinate(p.rng, st.rows));
+    } while (board.mine(x, y) == 1);
+    board.mine(x, y) = 1;
+  }
+  do {
+    st.cursorX = drawCoordinate(p.rng, st.columns);
+    st.cursorY = drawCoordinate(p.rng, st.rows);
+  } while (st.continuousMode == 1 && board.mine(whole(st.cursorX), whole(st.cursorY)) == 1);
+
+  drawBorder(p.screen, st.columns, st.rows);
+  p.screen.putBlock(10 * st.cursorX, 10 * st.cursorY, game.tiles[CURSOR1], PutMode::Copy);
+  if (st.continuousMode == 1) {
+    Outcome outcome = uncoverSquare(game);
+    if (outcome != Outcome::Continue) return screenFor(outcome);
+  }
+  updatePanel(game);
+  drawPanelLabels(p.screen, s.continuousAtStart);
+  for (int y = 1; y <= st.rows; ++y)
+    for (int x = 1; x <= st.columns; ++x) {
+      board.state(x, y) = square::Hidden;
+      p.screen.putBlock(10.0f * static_cast<float>(x), 10.0f * static_cast<float>(y), game.tiles[HIDDEN],
+                        PutMode::Copy);
+    }
+  if (st.continuousMode == 1) return screenFor(uncoverSquare(game));
+  return ScreenId::Play;
+}
+
 }  // namespace tb

@@ -114,8 +114,6 @@ void clearMenuArea(Game& game);
 std::string menuKey(Game& game, float& position, float lastPosition);
 // Sub-menus: clears menuArea and prints the items at column 4 on rows 13, 15, ... in colour 15.
 void printSubMenu(Game& game, const std::vector<std::string>& items);
-// One pass of a menu's key loop: polls a key and moves the bar on Up and Down within 1..last.
-std::string pollMenuKey(Game& game, float& position, float lastPosition);
 ScreenId optionsMenu(Game& game);
 ScreenId moreOptionsMenu(Game& game);
 ScreenId miscMenu(Game& game);
@@ -129,6 +127,8 @@ ScreenId newGame(Game& game);
 ScreenId playLoop(Game& game);
 // What uncovering a square led to.
 enum class Outcome { Continue, Won, Lost, Abandoned };
+// The screen an outcome continues in: Play while the game goes on, else Win, Lose or Abandon.
+ScreenId screenFor(Outcome outcome);
 Outcome handleKey(Game& game, std::string& key, std::string& second);
 Outcome moveCursor(Game& game, std::string& key, std::string& second, int dx, int dy);
 void advanceCursorFrame(Game& game);

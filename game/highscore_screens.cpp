@@ -1,8 +1,127 @@
-// Placeholder until this part of the game is written.
+// The check for a new best time, the entry of the player's name and the list of best times.
+#include <algorithm>
+#include <cmath>
+
 #include "game/game.h"
 
 namespace tb {
-void checkHighScore(Game&) {}
-std::string askPlayerName(Game&) { return {}; }
-void showHighScoreList(Game&) {}
+
+namespace {
+
+constexpr std::size_t kMaxNameLength = 20;
+
+// A double quote would end the name's field early in TBLAST.HIS and spoil the lines after it.
+std::string storableName(std::string name) {
+  std::replace(name.begin(), name.end(), '"', '\'');
+  return name;
+}
+
+// The colour rules of the list's fans: start, low, high.
+constexpr FanColours kFanPalettes[] = {
+    {false, 17, 16, 40}, {false, 17, 16, 44}, {false, 17, 16, 55}, {false, 41, 40, 44},
+    {false, 33, 32, 55}, {false, 33, 32, 40}, {false, 17, 16, 31},
+};
+
+// random × 7 rounded, with 7 turned into 6.
+int pickFanPalette(Random& rng) {
+  const float pick = std::nearbyint(rng.random() * 7);
+  return pick >= 7 ? 6 : static_cast<int>(pick);
+}
+
+}  // namespace
+
+void checkHighScore(Game& game) {
+  Platform& p = game.p;
+  p.sound.playMusic("MF");
+  p.screen.clearScreen();
+  HighScoreTable table = loadHighScores(p.files);
+  const int slot = std::clamp(static_cast<int>(game.play.gameMode), 1, 4) - 1;
+  HighScoreEntry& entry = table[static_cast<std::size_t>(slot)];
+  if (game.play.timeUsed > entry.seconds) {
+    drawTitleArtwork(game);
+    return;
+  }
+  const std::string name = askPlayerName(game);
+  entry.seconds = game.play.timeUsed;
+  entry.name = storableName(name);
+  saveHighScores(p.files, table);
+  showHighScoreList(game);
+}
+
+std::string askPlayerName(Game& game) {
+  Screen& screen = game.p.screen;
+  for (;;) {
+    screen.clearScreen();
+    screen.setTextColour(48);
+    screen.locate(1, 3);
+    screen.printText("You made it on the high score list!", true);
+    screen.setTextColour(40);
+    screen.locate(2, 4);
+    screen.printText("Enter your name (Only 20 letters)", true);
+    for (int i = 0; i <= 15; ++i) {
+      const auto f = static_cast<float>(i);
+      screen.drawBox(61 - f, 46 - f, 249 + f, 57 + f, 31 - f);
+    }
+    screen.setTextColour(23);
+    screen.locate(7, 9);
+    std::string name = game.p.input.inputText();
+    if (name.size() <= kMaxNameLength) return name;
+  }
+}
+
+void showHighScoreList(Game& game) {
+  Platform& p = game.p;
+  Screen& screen = p.screen;
+  screen.clearScreen();
+  drawCornerFans(game, kFanPalettes[pickFanPalette(p.rng)]);
+  screen.setTextColour(15);
+  screen.locate(4, 11);
+  screen.printText("List O' The Greats", true);
+  screen.drawLine(80, 23, 224, 23, 0);
+  for (int i = 0; i <= 15; ++i) {
+    const auto f = static_cast<float>(i);
+    screen.drawBox(79 - f, 22 - f, 223 + f, 32 + f, 31 - f);
+  }
+  screen.fillBox(13, 60, 300, 187, 0);
+  screen.drawBox(13, 60, 300, 187, 40);
+  screen.drawLine(14, 92, 299, 92, 40);
+  screen.drawLine(14, 124, 299, 124, 40);
+  screen.drawLine(14, 156, 299, 156, 40);
+  const HighScoreTable table = loadHighScores(p.files);
+
+  // Hard first, down to Custom; one band of four text rows each.
+  struct Band {
+    int slot;
+    float row;
+    float labelColour;
+    const char* label;
+    float nameColour;
+  };
+  constexpr Band bands[] = {{3, 9, 30, "Hard Mode....:", 44},
+                            {2, 13, 28, "Moderate Mode:", 43},
+                            {1, 17, 26, "Easy Mode....:", 42},
+                            {0, 21, 24, "Custom Mode..:", 41}};
+  for (const Band& band : bands) {
+    screen.setTextColour(band.labelColour);
+    screen.locate(band.row, 3);
+    screen.printText(band.label, false);
+    screen.setTextColour(band.nameColour);
+    screen.printText(table[static_cast<std::size_t>(band.slot)].name, true);
+  }
+  screen.setTextColour(48);
+  for (const Band& band : bands) {
+    screen.locate(band.row + 2, 21);
+    screen.printNumber(table[static_cast<std::size_t>(band.slot)].seconds, true);
+  }
+  screen.setTextColour(21);
+  for (const Band& band : bands) {
+    screen.locate(band.row + 2, 26);
+    screen.printText("seconds", true);
+  }
+  if (game.settings.soundOn == 1) p.sound.playMusic("C20P30C20G");
+  p.keyboard.flushKeys();
+  p.keyboard.waitForKey();
+  drawTitleArtwork(game);
+}
+
 }  // namespace tb

@@ -213,7 +213,7 @@ ScreenId miscMenu(Game& game) {
                         "         High Score List", "        Quit to Main Menu"});
     drawMenuBar(game, position);
     for (;;) {
-      const std::string key = pollMenuKey(game, position, 7);
+      const std::string key = menuKey(game, position, 7);
       if (key != key::enter) continue;
       if (position == 7) {
         clearMenuArea(game);

@@ -1,5 +1,5 @@
 // The options menu (grid, mines, delay, sound) and the more options menu (grid presets and two
-// switches), with the key loop helpers the sub-menus share.
+// switches), with the item printing the sub-menus share.
 #include "game/game.h"
 
 namespace tb {
@@ -93,14 +93,6 @@ void printSubMenu(Game& game, const std::vector<std::string>& items) {
   }
 }
 
-std::string pollMenuKey(Game& game, float& position, float lastPosition) {
-  std::string key = game.p.keyboard.pollKey();
-  const std::string scan = scanOf(key);
-  if (scan == "H" && position > 1) moveMenuBar(game, position, -2);
-  if (scan == "P" && position < lastPosition) moveMenuBar(game, position, 2);
-  return key;
-}
-
 ScreenId optionsMenu(Game& game) {
   Screen& screen = game.p.screen;
   Settings& settings = game.settings;
@@ -125,7 +117,7 @@ ScreenId optionsMenu(Game& game) {
   drawMenuBar(game, position);
 
   for (;;) {
-    std::string key = pollMenuKey(game, position, kLastPosition);
+    std::string key = menuKey(game, position, kLastPosition);
     const std::string scan = scanOf(key);
     const bool right = scan == "M";
     const bool left = scan == "K";
@@ -199,7 +191,7 @@ ScreenId moreOptionsMenu(Game& game) {
   drawMenuBar(game, position);
 
   for (;;) {
-    std::string key = pollMenuKey(game, position, kLastPosition);
+    std::string key = menuKey(game, position, kLastPosition);
     if (position == 7) toggleSwitch(game, settings.continuousAtStart, 20, key);
     if (position == 9) toggleSwitch(game, settings.explosionOn, 22, key);
     if (key == key::enter && position == 1) setGrid(game, kEasy, position);

@@ -30,7 +30,7 @@ std::string clockTextAt(long hundredths) {
   long seconds = hundredths / 100 + (hundredths % 100 >= 50 ? 1 : 0);
   const long hours = seconds / 3600;
   seconds %= 3600;
-  char text[16];
+  char text[48];  // room for any long, though hours never pass 24
   std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", hours, seconds / 60, seconds % 60);
   return text;
 }

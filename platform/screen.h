@@ -90,6 +90,17 @@ class Screen {
   const Display& display() const { return display_; }
 
  private:
+  struct BoxClip {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool hasLeft = false, hasRight = false, hasTop = false, hasBottom = false;
+  };
+  std::uint8_t attribute() const;
+  void printItem(std::string_view item, bool withLineEnd);
+  void drawSegment(float x1, float y1, float x2, float y2, std::uint8_t colour);
+  template <class Num>
+  void rasterLine(double x1, double y1, double x2, double y2, std::uint8_t colour);
+  bool startBox(float x1, float y1, float x2, float y2, BoxClip& box);
+
   Display& display_;
   Host& host_;
   int row_ = 1;

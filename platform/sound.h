@@ -3,6 +3,7 @@
 // and wait only while 38 entries are unfinished.
 #pragma once
 #include <deque>
+#include <limits>
 #include <string_view>
 
 #include "platform/host.h"
@@ -35,6 +36,15 @@ class Sound {
   int octave_ = 4;
   int articulation_ = 0;  // 0 normal, 1 legato, 2 staccato
   std::deque<double> ends_;  // end times of the unfinished entries, oldest first
+  // Where the timeline's last entry ends; the next entry joins it there.
+  double lastEnd_ = -std::numeric_limits<double>::infinity();
+
+  // Waits until everything queued so far has finished.
+  void waitForQueue();
+  // Puts one entry of units 1/400 s on the timeline, first waiting while the queue is full.
+  void queueEntry(int freq, long units);
+  // One note (freq 0: a rest) of length n with dots, split by the articulation.
+  void queueNote(int freq, int n, int dots);
 };
 
 }  // namespace tb

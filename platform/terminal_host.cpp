@@ -210,7 +210,7 @@ bool TerminalHost::isConsole() { return console_; }
 
 void TerminalHost::echoText(const std::string& text, int foreground, int background, bool lineEnd) {
   std::string line;
-  if (colour_) {
+  if (colour_ && !text.empty()) {
     line = "\x1b[" + std::to_string(ansiForeground(foreground));
     if ((background & 7) != 0) line += ";" + std::to_string(ansiBackground(background));
     line += "m" + text + "\x1b[0m";

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/fatal.h"
+#include "platform/headless_host.h"
+#include "platform/sound.h"
+
+namespace {
+
+using tb::HeadlessHost;
+using tb::Sound;
+
+// The recorded entries as (frequency, units of 1/400 s), checking that they follow on
+// without gaps.
+std::vector<std::pair<int, long>> entries(const HeadlessHost& host) {
+  std::vector<std::pair<int, long>> out;
+  double end = 0;
+  for (const auto& t : host.sounds()) {
+    EXPECT_NEAR(t.start, end, 1e-9);
+    end = t.start + t.duration;
+    out.emplace_back(t.freq, std::lround(t.duration * 400));
+  }
+  return out;
+}
+
+std::vector<std::pair<int, long>> play(std::string_view music) {
+  HeadlessHost host;
+  Sound sound(host);
+  sound.playMusic(music);
+  return entries(host);
+}
+
+using E = std::vector<std::pair<int, long>>;
+
+TEST(Music, LengthsDotsTempoArticulation) {
+  struct Case {
+    const char* music;
+    E expected;
+  };
+  const Case cases[] = {
+      {"C", {{1047, 175}, {0, 25}}},  // quarter at 120: 0.5 s, 7/8 sounding
+      {"A", {{1760, 175}, {0, 25}}},
+      {"ML C", {{1047, 200}}},
+      {"MS C", {{1047, 150}, {0, 50}}},
+      {"C.", {{1047, 262}, {0, 38}}},   // 300 units
+      {"C..", {{1047, 306}, {0, 44}}},  // 350 units
+      {"L8 C", {{1047, 87}, {0, 13}}},
+      {"C64", {{1047, 10}, {0, 2}}},    // 12.5 units truncated
+      {"C16.", {{1047, 65}, {0, 10}}},  // 75 units
+      {"T255 C", {{1047, 82}, {0, 12}}},
+      {"T32 C1", {{1047, 2625}, {0, 375}}},
+      {"P16", {{0, 50}}},
+      {"L2 N0", {{0, 400}}},
+      {"ML N1 N84 N58", {{65, 200}, {7902, 200}, {1760, 200}}},
+      {"ML O0C O6B O6A O3A", {{65, 200}, {7902, 200}, {7040, 200}, {880, 200}}},
+      {"ML C# C+ D- E- G#", {{1109, 200}, {1109, 200}, {1109, 200}, {1245, 200}, {1661, 200}}},
+      {"ML O6 >C O0 <C", {{4186, 200}, {65, 200}}},  // < and > stop at the ends
+      {"ml c\td  e8", {{1047, 200}, {1175, 200}, {1319, 100}}},
+      {"MB MF MN", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(play(c.music), c.expected) << c.music;
+}
+
+TEST(Music, StatePersistsBetweenCalls) {
+  HeadlessHost host;
+  Sound sound(host);
+  sound.playMusic("T240 ML O2 L8");
+  sound.playMusic("C");
+  EXPECT_EQ(entries(host), (E{{262, 50}}));
+  EXPECT_EQ(sound.octave(), 2);
+}
+
+TEST(Music, TitleJingleLastsAndKeepsTheOctave) {
+  HeadlessHost host;
+  Sound sound(host);
+  sound.playMusic("<<<C8D8E16F16P16>C4<>>>");
+  EXPECT_NEAR(host.now(), 1.375, 1e-9);
+  EXPECT_EQ(sound.octave(), 4);
+  EXPECT_EQ(entries(host), (E{{131, 87}, {0, 13}, {147, 87}, {0, 13}, {165, 43}, {0, 7},
+                              {175, 43}, {0, 7}, {0, 50}, {262, 175}, {0, 25}}));
+}
+
+TEST(Music, BadStringsAreIllegalFunctionCalls) {
+  const char* bad[] = {"B#", "E#", "C-", "F-", "B+", "H", "C0", "C65", "P", "P0", "P65", "P4.",
+                       "N85", "N", "O7", "O", "L0", "L65", "T31", "T256", "M", "MX", "X", "C,D",
+                       "=", "C99999999999999999999"};
+  for (const char* music : bad) {
+    HeadlessHost host;
+    Sound sound(host);
+    try {
+      sound.playMusic(music);
+      ADD_FAILURE() << music << " played";
+    } catch (const tb::FatalError& e) {
+      EXPECT_EQ(e.text, "Illegal function call") << music;
+      EXPECT_EQ(e.location.offset, tb::where::playMusic.offset) << music;
+    }
+  }
+}
+
+TEST(Tone, RangesOfFrequencyAndDuration) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float freq, duration;
+    bool legal;
+  };
+  const Case cases[] = {
+      {0, 1, true},      {37, 1, true},      {32767, 1, true}, {36.6f, 1, true},
+      {1, 1, false},     {36, 1, false},     {-1, 1, false},   {32768, 1, false},
+      {nan, 1, false},   {inf, 1, false},    {440, -1, false}, {440, 65536, false},
+      {440, nan, false}, {440, inf, false},  {440, 65535, true}, {30000, 0.04f, true},
+  };
+  for (const auto& c : cases) {
+    HeadlessHost host;
+    Sound sound(host);
+    sound.playMusic("MB");
+    try {
+      sound.tone(c.freq, c.duration);
+      EXPECT_TRUE(c.legal) << c.freq << " " << c.duration;
+    } catch (const tb::FatalError& e) {
+      EXPECT_FALSE(c.legal) << c.freq << " " << c.duration;
+      EXPECT_EQ(e.text, "Illegal function call");
+      EXPECT_EQ(e.location.offset, tb::where::tone.offset);
+    }
+  }
+}
+
+TEST(Tone, DurationUnits) {
+  struct Case {
+    float ticks;
+    long units;  // 0: nothing plays
+  };
+  const Case cases[] = {{0.02f, 0}, {0.03f, 1}, {0.04f, 1}, {0.05f, 1}, {0.1f, 2}, {0.5f, 11},
+                        {1, 22}, {18, 396}, {20, 440}, {65535, 65535}};
+  for (const auto& c : cases) {
+    HeadlessHost host;
+    Sound sound(host);
+    sound.tone(440, c.ticks);
+    EXPECT_EQ(entries(host), (c.units ? E{{440, c.units}} : E{})) << c.ticks;
+  }
+}
+
+TEST(Tone, ForegroundWaitsOnlyForWhatCameBefore) {
+  HeadlessHost host;
+  Sound sound(host);
+  sound.tone(1000, 18);
+  EXPECT_EQ(host.now(), 0);  // returns while the tone sounds
+  sound.tone(2000, 18);
+  EXPECT_NEAR(host.now(), 0.99, 1e-9);
+  EXPECT_EQ(entries(host), (E{{1000, 396}, {2000, 396}}));
+}
+
+TEST(Tone, BackgroundWaitsWhenThe38EntriesAreUnfinished) {
+  HeadlessHost host;
+  Sound sound(host);
+  sound.playMusic("MB");
+  for (int i = 0; i < 38; ++i) sound.tone(1000, 1);
+  EXPECT_EQ(host.now(), 0);
+  sound.tone(1000, 1);  // the 39th waits for the oldest
+  EXPECT_NEAR(host.now(), 0.055, 1e-9);
+  sound.playMusic("C");  // a background note waits for room too, then returns
+  EXPECT_NEAR(host.now(), 0.165, 1e-9);
+  EXPECT_EQ(entries(host).size(), 41u);
+}
+
+TEST(Tone, ZeroDurationStopsAndEmptiesTheQueue) {
+  HeadlessHost host;
+  Sound sound(host);
+  sound.playMusic("MB");
+  for (int i = 0; i < 38; ++i) sound.tone(1000, 1);
+  host.sleepUntil(0.1);
+  sound.tone(1000, 0);
+  sound.tone(500, 1);  // starts now, not behind the cut queue
+  const auto tones = host.sounds();
+  ASSERT_EQ(tones.size(), 3u);
+  EXPECT_NEAR(tones[1].duration, 0.045, 1e-9);
+  EXPECT_EQ(tones[2].freq, 500);
+  EXPECT_NEAR(tones[2].start, 0.1, 1e-9);
+  EXPECT_EQ(host.now(), 0.1);
+}
+
+TEST(Tone, ShortForegroundTonesDoNotDrift) {
+  // 1,480 tones of one unit each, with a pass between calls and now and then a caller that
+  // comes back a millisecond late: the timeline stays contiguous at 3.70 s.
+  HeadlessHost host;
+  Sound sound(host);
+  for (int i = 0; i < 1480; ++i) {
+    sound.tone(i % 2 ? 1000 : 30000, 0.05f);
+    host.pass();
+    if (i % 100 == 99) host.sleepUntil(host.now() + 0.003);
+  }
+  const auto tones = host.sounds();
+  ASSERT_EQ(tones.size(), 1480u);
+  EXPECT_NEAR(tones.back().start + tones.back().duration, 3.70, 1e-9);
+  entries(host);  // no gaps
+}
+
+TEST(Tone, LateCallerLeavesAGap) {
+  HeadlessHost host;
+  Sound sound(host);
+  sound.tone(440, 1);
+  host.sleepUntil(0.5);
+  sound.tone(440, 1);
+  EXPECT_EQ(host.sounds().back().start, 0.5);
+}
+
+}  // namespace
