@@ -196,7 +196,8 @@ void SdlHost::Impl::openWindow() {
   Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
   if (refresh > 0) accelerated |= SDL_RENDERER_PRESENTVSYNC;
   renderer = SDL_CreateRenderer(window, -1, accelerated);
-  if (renderer && drawsInSoftware(renderer)) {
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);  // a renderer the user asked for stays
+  if (renderer && (!chosen || !*chosen) && drawsInSoftware(renderer)) {
     // A fresh window, so the software renderer does not inherit the OpenGL one's surface.
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
@@ -393,7 +394,7 @@ void SdlHost::Impl::wait(double until, bool precise) {
       t = now();
     }
     const double left = until - t;
-    if (left <= 0) return;
+    if (!(left > 0)) return;  // also for a time that is not a number
     if (precise && left <= kSpin) {
       while (now() < until) std::this_thread::yield();
       return;
