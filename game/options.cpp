@@ -26,6 +26,12 @@ void showWord(Game& game, float row, float colour, const char* word) {
   screen.printText(word, true);
 }
 
+// A switch shows nothing unless it is exactly 0 or 1 (an edited file may hold anything).
+void showSwitch(Game& game, float row, float field) {
+  if (field == 1) showWord(game, row, 35, "ON ");
+  if (field == 0) showWord(game, row, 34, "OFF");
+}
+
 // Enter on a switch: flips it between 1 and 0 and shows "ON " or "OFF". The key is used up so
 // that the paired test right after it does not see the same Enter and flip the field back.
 void toggleSwitch(Game& game, float& field, float row, std::string& key) {
@@ -50,6 +56,17 @@ void fitMines(Game& game) {
     settings.mineCount = settings.columns * settings.rows - 3;
     showMines(game);
   }
+}
+
+// The bounds are tested before the step, so a value off the step grid keeps its offset.
+void stepValue(Game& game, float& field, float step, float row, float colour) {
+  field += step;
+  showValue(game, row, colour, field);
+}
+
+void stepGrid(Game& game, float& field, float step, float row) {
+  stepValue(game, field, step, row, 32);
+  fitMines(game);
 }
 
 ScreenId leaveSubMenu(Game& game) {
@@ -94,7 +111,6 @@ void printSubMenu(Game& game, const std::vector<std::string>& items) {
 }
 
 ScreenId optionsMenu(Game& game) {
-  Screen& screen = game.p.screen;
   Settings& settings = game.settings;
   float position = 1;
   printSubMenu(game, {"   Number of Mines", "   Animation Delay", "   Columns on Playing Grid",
@@ -103,17 +119,7 @@ ScreenId optionsMenu(Game& game) {
   showValue(game, 16, 48, settings.animationDelay);
   showValue(game, 18, 32, settings.columns);
   showValue(game, 20, 32, settings.rows);
-  screen.setTextColour(15);
-  screen.setTextColour(35);
-  if (settings.soundOn == 1) {
-    screen.locate(22, kValueColumn);
-    screen.printText("ON ", true);
-  }
-  screen.setTextColour(34);
-  if (settings.soundOn == 0) {
-    screen.locate(22, kValueColumn);
-    screen.printText("OFF", true);
-  }
+  showSwitch(game, 22, settings.soundOn);
   drawMenuBar(game, position);
 
   for (;;) {
@@ -121,73 +127,29 @@ ScreenId optionsMenu(Game& game) {
     const std::string scan = scanOf(key);
     const bool right = scan == "M";
     const bool left = scan == "K";
-    if (right && position == 1 && settings.columns * settings.rows - 3 > settings.mineCount) {
-      settings.mineCount += 1;
-      showMines(game);
-    }
-    if (left && position == 1 && settings.mineCount > 1) {
-      settings.mineCount -= 1;
-      showMines(game);
-    }
-    if (right && position == 5 && settings.columns < 30) {
-      settings.columns += 1;
-      showValue(game, 18, 32, settings.columns);
-      fitMines(game);
-    }
-    if (left && position == 5 && settings.columns > 3) {
-      settings.columns -= 1;
-      showValue(game, 18, 32, settings.columns);
-      fitMines(game);
-    }
-    if (right && position == 7 && settings.rows < 15) {
-      settings.rows += 1;
-      showValue(game, 20, 32, settings.rows);
-      fitMines(game);
-    }
-    if (left && position == 7 && settings.rows > 3) {
-      settings.rows -= 1;
-      showValue(game, 20, 32, settings.rows);
-      fitMines(game);
-    }
-    if (right && position == 3 && settings.animationDelay < 32000) {
-      settings.animationDelay += 10;
-      showValue(game, 16, 48, settings.animationDelay);
-    }
-    if (left && position == 3 && settings.animationDelay > 0) {
-      settings.animationDelay -= 10;
-      showValue(game, 16, 48, settings.animationDelay);
-    }
+    if (right && position == 1 && settings.columns * settings.rows - 3 > settings.mineCount)
+      stepValue(game, settings.mineCount, 1, 14, 40);
+    if (left && position == 1 && settings.mineCount > 1) stepValue(game, settings.mineCount, -1, 14, 40);
+    if (right && position == 5 && settings.columns < 30) stepGrid(game, settings.columns, 1, 18);
+    if (left && position == 5 && settings.columns > 3) stepGrid(game, settings.columns, -1, 18);
+    if (right && position == 7 && settings.rows < 15) stepGrid(game, settings.rows, 1, 20);
+    if (left && position == 7 && settings.rows > 3) stepGrid(game, settings.rows, -1, 20);
+    if (right && position == 3 && settings.animationDelay < 32000) stepValue(game, settings.animationDelay, 10, 16, 48);
+    if (left && position == 3 && settings.animationDelay > 0) stepValue(game, settings.animationDelay, -10, 16, 48);
     if (position == 9) toggleSwitch(game, settings.soundOn, 22, key);
     if (key == key::enter && position == 11) return leaveSubMenu(game);
   }
 }
 
 ScreenId moreOptionsMenu(Game& game) {
-  Screen& screen = game.p.screen;
   Settings& settings = game.settings;
   float position = 1;
   printSubMenu(game, {"   Set grid to default: EASY", "   Set grid to default: MODERATE",
                       "   Set grid to default: HARD", "   Continuous mode at start is",
                       "   Explosion is ", "   Quit to Main Menu"});
-  screen.setTextColour(35);
-  if (settings.explosionOn == 1) {
-    screen.locate(22, kValueColumn);
-    screen.printText("ON ", true);
-  }
-  if (settings.continuousAtStart == 1) {
-    screen.locate(20, kValueColumn);
-    screen.printText("ON ", true);
-  }
-  screen.setTextColour(34);
-  if (settings.explosionOn == 0) {
-    screen.locate(22, kValueColumn);
-    screen.printText("OFF", true);
-  }
-  if (settings.continuousAtStart == 0) {
-    screen.locate(20, kValueColumn);
-    screen.printText("OFF", true);
-  }
-  screen.setTextColour(15);
+  showSwitch(game, 22, settings.explosionOn);
+  showSwitch(game, 20, settings.continuousAtStart);
+  game.p.screen.setTextColour(15);
   drawMenuBar(game, position);
 
   for (;;) {
