@@ -1,0 +1,81 @@
+// What the tile-set tools share: the geometry of a tile sheet and how they reach a .GFX file.
+//
+// A sheet is 325 × 325 pixels: the sixteen tiles in tile order, four a row, each tile pixel an
+// 8 × 8 square, with a one-pixel grey line (#808080, a colour the palette does not hold) around
+// and between the tiles. Tile t (1 to 16) starts at x = 1 + 81 × ((t − 1) mod 4),
+// y = 1 + 81 × ((t − 1) div 4).
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "game/tiles.h"
+#include "platform/fatal.h"
+
+namespace tbtools {
+
+constexpr int kSheetScale = 8;
+constexpr int kSheetGap = 1;
+constexpr int kSheetTilesPerRow = 4;
+constexpr int kSheetPitch = tb::kTileSize * kSheetScale + kSheetGap;  // 81
+constexpr int kSheetSize = kSheetGap + kSheetTilesPerRow * kSheetPitch;  // 325
+constexpr std::uint32_t kSheetGapColour = 0x808080;
+
+// The sheet's x of the left edge of pixel x (1 to 10) of tile t (1 to 16).
+constexpr int sheetX(int tile, int x) {
+  return kSheetGap + (tile - 1) % kSheetTilesPerRow * kSheetPitch + (x - 1) * kSheetScale;
+}
+// The sheet's y of the top edge of pixel y (1 to 10) of tile t (1 to 16).
+constexpr int sheetY(int tile, int y) {
+  return kSheetGap + (tile - 1) / kSheetTilesPerRow * kSheetPitch + (y - 1) * kSheetScale;
+}
+
+// Runs action(name) in the folder of path, with name the file's own name: the game's text
+// files take plain 8.3 names in the current folder. The current folder comes back afterwards.
+template <class Action>
+void inFolderOf(const std::string& path, Action action) {
+  namespace fs = std::filesystem;
+  const fs::path file(path);
+  struct Back {
+    fs::path previous = fs::current_path();
+    ~Back() {
+      std::error_code ec;
+      fs::current_path(previous, ec);
+    }
+  } back;
+  const std::string name = file.filename().string();
+  // DOS would cut a longer name short without a word; a tool says so instead.
+  const auto dot = std::min(name.find('.'), name.size());
+  if (dot > 8 || (dot < name.size() && name.size() - dot - 1 > 3))
+    throw std::runtime_error(name + ": a name of at most 8 characters, a dot and 3 more, such as TILES.GFX");
+  if (file.has_parent_path()) fs::current_path(file.parent_path());
+  action(name);
+}
+
+// Runs a tool's work; prints a failure as one line "tool: what went wrong" and gives status 1.
+template <class Work>
+int runTool(const char* tool, Work work) {
+  try {
+    work();
+    return 0;
+  } catch (const tb::FatalError& e) {
+    std::string text = e.text;
+    if (text == tb::message::badFileName) text += " (a .GFX file needs an 8.3 name such as TILES.GFX)";
+    std::fprintf(stderr, "%s: %s%s%s\n", tool, e.fileName.c_str(), e.fileName.empty() ? "" : ": ", text.c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", tool, e.what());
+  }
+  return 1;
+}
+
+// Prints the usage line and gives the status of bad arguments.
+inline int usage(const char* line) {
+  std::fprintf(stderr, "usage: %s\n", line);
+  return 2;
+}
+
+}  // namespace tbtools
