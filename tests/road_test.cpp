@@ -54,6 +54,41 @@ TEST(Road, MissingOptionsFileIsFatal) {
   EXPECT_EQ(p.display.mode, tb::ScreenMode::Text);
 }
 
+// The main menu's bar comes back on the item last chosen: after the options menu on
+// "Options", after a game on "Play Tumbleblast".
+TEST(Road, MainMenuKeepsTheLastChoice) {
+  tbtest::TempDir dir;
+  dir.write(tb::kSettingsFile, settingsFile(0));
+  tb::HeadlessHost host(kMorning);
+  tb::Platform p(host);
+  tb::Game game(p);
+  using namespace tb::key;
+  const std::vector<std::vector<std::string>> visits = {
+      {down, enter, down, down, down, down, down, enter},  // Options, then its Quit to Main Menu
+      {up, enter, esc},                                     // a game, given up
+      {down, down, down, down, down, enter, "n", " "},      // Quit
+  };
+  std::vector<float> positions;
+  std::vector<int> bars;
+  game.onMainMenu = [&] {
+    positions.push_back(game.menuPosition);
+    double t = host.now();
+    host.actAt(t + 0.001, [&] {
+      bars.push_back(p.display.pixel(298, static_cast<int>(8 * game.menuPosition) + 87));
+    });
+    for (const std::string& key : visits.at(positions.size() - 1)) host.typeAt(t += 0.01, key);
+    host.typeAt(t + 0.1, "x");  // the key that ends the give-up screen
+  };
+  host.typeAt(5, "x");
+  int status = tb::runProgram(p, "TBLAST", [&] {
+    tb::startUp(game);
+    tb::runGame(game, tb::ScreenId::Intro);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(positions, (std::vector<float>{1, 3, 1}));
+  EXPECT_EQ(bars, (std::vector<int>{20, 20, 20}));
+}
+
 // A thousand games given up with Esc, each back in the main menu: every entry of the main menu
 // finds the stack at the same depth.
 TEST(Road, ThousandGamesLeaveTheStackFlat) {
