@@ -118,8 +118,11 @@ def parse_ppm(data):
 
 def capture(env, window):
     """The window's picture as (width, height, RGB bytes), or None while it cannot be read."""
-    result = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], env=env,
-                            capture_output=True, timeout=30)
+    try:
+        result = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], env=env,
+                                capture_output=True, timeout=2)
+    except subprocess.TimeoutExpired:
+        return None
     if result.returncode != 0 or not result.stdout:
         return None
     try:

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""first_frame: how long tblast takes from exec to its first picture in the window.
+
+Starts a private Xvfb, then runs tblast several times in a fresh play folder (files made by
+tbclear) and, from the moment of exec, reads the window back as fast as the X tools allow:
+the time the window is first seen, and the time it first shows something other than black
+(the intro's stars). Prints the median, the range and how long one look takes (the figures
+are that coarse). The program is told nothing: it runs as a player starts it, with the
+dummy sound driver because Xvfb machines have no sound card.
+
+usage: bench/first_frame.py [--build DIR] [--runs N] [--software]
+  --software  asks SDL for its software renderer (SDL_RENDER_DRIVER=software)
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "window"))
+import xwindow  # noqa: E402
+
+LIMIT = 30.0
+
+
+def one_run(build, folder, env):
+    """(seconds to the window, seconds to the first picture, looks taken, seconds looking)."""
+    began = time.monotonic()
+    proc = subprocess.Popen([os.path.join(build, "game", "tblast")], cwd=folder, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        seen = None
+        looks, looking = 0, 0.0
+        while time.monotonic() - began < LIMIT and proc.poll() is None:
+            # Looked for every time: the host may make its window anew when it changes renderer,
+            # and a look at a window that is gone stalls.
+            window = xwindow.find_window(env, "tblast")
+            if window is None:
+                continue
+            if seen is None:
+                seen = time.monotonic() - began
+            t = time.monotonic()
+            picture = xwindow.capture(env, window)
+            looks += 1
+            looking += time.monotonic() - t
+            if picture is not None and picture[2].strip(b"\0"):
+                return seen, time.monotonic() - began, looks, looking
+        raise RuntimeError("no picture in the tblast window within %.0f s" % LIMIT)
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--software", action="store_true")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    missing = xwindow.missing_tools()
+    if missing:
+        print("first_frame: install " + " ".join(missing))
+        return 2
+    work = tempfile.mkdtemp(prefix="tb-first-frame-")
+    try:
+        with xwindow.Xvfb() as x:
+            extra = {"SDL_AUDIODRIVER": "dummy"}
+            if args.software:
+                extra["SDL_RENDER_DRIVER"] = "software"
+            env = x.env(**extra)
+            windows, pictures, look_times = [], [], []
+            for n in range(args.runs):
+                folder = os.path.join(work, "run%d" % n)
+                os.makedirs(folder)
+                subprocess.run([os.path.join(build, "reset", "tbclear")], cwd=folder, check=True,
+                               capture_output=True, timeout=30)
+                seen, first, looks, looking = one_run(build, folder, env)
+                windows.append(seen)
+                pictures.append(first)
+                look_times.append(looking / max(looks, 1))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    ms = lambda v: "%.0f ms" % (v * 1000)  # noqa: E731
+    print("tblast, %d runs%s: window seen after %s (%s to %s), first picture after %s (%s to %s); "
+          "one look at the window takes %s" % (
+              args.runs, " (software renderer)" if args.software else "",
+              ms(statistics.median(windows)), ms(min(windows)), ms(max(windows)),
+              ms(statistics.median(pictures)), ms(min(pictures)), ms(max(pictures)),
+              ms(statistics.median(look_times))))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
