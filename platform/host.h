@@ -39,6 +39,8 @@ class Host {
   virtual void echoText(const std::string& text, int foreground, int background, bool lineEnd) {
     (void)text, (void)foreground, (void)background, (void)lineEnd;
   }
+  // True when echoed text already reaches the terminal that standard error writes to.
+  virtual bool echoReachesStderr() { return false; }
 };
 
 // Passes of a polling loop per second: animationDelay 200 is one animation step per 0.1 s.

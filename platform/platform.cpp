@@ -54,8 +54,11 @@ void showReport(Platform& p, const FatalError& error, const std::string& moduleN
   if (graphics) p.screen.setTextColour(15);
   reportText(p, "", true);
   reportText(p, fatalReportLine(error, moduleName), true);
-  std::fprintf(stderr, "%s\n", errorLine(error, moduleName).c_str());
-  std::fflush(stderr);
+  // A terminal that already shows the report needs no second copy of it.
+  if (!p.host.echoReachesStderr()) {
+    std::fprintf(stderr, "%s\n", errorLine(error, moduleName).c_str());
+    std::fflush(stderr);
+  }
   try {
     if (p.host.isConsole()) {
       reportText(p, "", true);

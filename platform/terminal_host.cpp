@@ -221,4 +221,6 @@ void TerminalHost::echoText(const std::string& text, int foreground, int backgro
   writeAll(out_, line);
 }
 
+bool TerminalHost::echoReachesStderr() { return colour_ && isatty(STDERR_FILENO) == 1; }
+
 }  // namespace tb

@@ -38,6 +38,8 @@ class TerminalHost : public Host {
   bool isConsole() override;
   // Writes the item to the output, in its colours on a terminal; a line end is a newline.
   void echoText(const std::string& text, int foreground, int background, bool lineEnd) override;
+  // True when the output and standard error are both terminals: the report shows once.
+  bool echoReachesStderr() override;
 
  private:
   int in_;
