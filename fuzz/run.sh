@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fuzzes the targets built by `make fuzz`, all at once, each for SECONDS (default 600):
 #   fuzz/run.sh [SECONDS] [TARGET...]      targets: record_reader input_line music tile_sheet
-#   fuzz/run.sh merge [TARGET...]          adds the new inputs that reach new code to fuzz/corpus/
+#   fuzz/run.sh merge [TARGET...]          adds to fuzz/corpus/ the fewest new inputs that reach
+#                                          every branch the new ones reach (counts of loop
+#                                          passes aside, which would add hundreds of files)
 # New inputs collect in build-fuzz/corpus/TARGET, faults in build-fuzz/faults/, logs in
 # build-fuzz/logs/TARGET.log (the last line holds the executions and their rate).
 set -euo pipefail
@@ -18,7 +20,7 @@ for t in "${targets[@]}"; do
   [ -x "$bin" ] || { echo "no $bin: run make fuzz first" >&2; exit 1; }
   mkdir -p "build-fuzz/corpus/$t"
   if [ $mode = merge ]; then
-    "$bin" -merge=1 -rss_limit_mb=2048 -timeout=10 "fuzz/corpus/$t" "build-fuzz/corpus/$t" \
+    "$bin" -merge=1 -use_counters=0 -rss_limit_mb=2048 -timeout=10 "fuzz/corpus/$t" "build-fuzz/corpus/$t" \
       > "build-fuzz/logs/$t.merge.log" 2>&1
     echo "$t: $(ls "fuzz/corpus/$t" | wc -l) files in fuzz/corpus/$t"
   else
