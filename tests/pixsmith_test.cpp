@@ -305,8 +305,8 @@ TEST(Pixsmith, ChooseTileListAndBadNumbers) {
 TEST(Pixsmith, ChooseTileSwitchesTheTileShownAndPainted) {
   EditorRun e;
   Display marker, first, last;
-  e.keys("C4\r\r");                    // tile 1, cell (1, 1)
-  e.keys("U16\r").snap(marker);        // tile 16 is still blank
+  e.keys("C4\r\r");                             // tile 1, cell (1, 1)
+  e.keys("U16\r").snap(marker);                 // tile 16 is still blank
   e.keys("C5\r").press(key::right).keys("\r");  // tile 16, cell (2, 1)
   e.keys("U1\r").snap(first);
   e.keys("U 16 \r").snap(last);
