@@ -1,0 +1,168 @@
+"""The programs' real windows on a private X server: start Xvfb, find a window, type keys into
+it as a player would, and read its picture back at the machine's own size (320 x 200, or
+640 x 400 for the text screen) by sampling the centre of every picture pixel.
+
+Tools used: Xvfb, xdotool, ImageMagick's import and convert (Debian: xvfb, xdotool,
+imagemagick). Only the Python standard library besides.
+"""
+
+import glob
+import os
+import select
+import shutil
+import subprocess
+import time
+
+SCREEN = "1024x768x24"  # room for the window's first size, 960 x 720, and true colour
+TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "import": "imagemagick", "convert": "imagemagick"}
+
+
+def missing_tools(extra=None):
+    """The Debian packages holding the tools that are not on PATH."""
+    needed = dict(TOOLS)
+    needed.update(extra or {})
+    return sorted({pkg for tool, pkg in needed.items() if shutil.which(tool) is None})
+
+
+class Xvfb:
+    """A private X server on a free display number, stopped on exit of the with block."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                os.close(read_end)
+                self.proc.kill()
+                self.proc.wait()
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+    def env(self, **extra):
+        """The environment for a program shown on this server."""
+        env = dict(os.environ, DISPLAY=self.display)
+        env.update(extra)
+        return env
+
+
+def faketime_library():
+    """libfaketime's path, or None when Debian's faketime package is not installed."""
+    found = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))
+    return found[0] if found else None
+
+
+def _x(env, *args, check=True):
+    return subprocess.run(list(args), env=env, capture_output=True, timeout=30, check=check).stdout
+
+
+def find_window(env, title):
+    """The id of the visible window of that exact title, or None."""
+    out = _x(env, "xdotool", "search", "--onlyvisible", "--name", "^%s$" % title, check=False)
+    ids = out.split()
+    return ids[-1].decode() if ids else None
+
+
+def focus(env, window):
+    """Gives the window the keyboard, so that typed keys reach it (there is no window manager)."""
+    _x(env, "xdotool", "mousemove", "--window", window, "10", "10", check=False)
+    _x(env, "xdotool", "windowfocus", window, check=False)
+
+
+def type_keys(env, keys, delay_ms=60):
+    """Presses and releases the keys (X key names) one after another, delay_ms apart."""
+    if keys:
+        _x(env, "xdotool", "key", "--delay", str(delay_ms), *keys)
+
+
+def parse_ppm(data):
+    """(width, height, RGB bytes) of a binary PPM with 8-bit samples."""
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError("not an 8-bit binary PPM")
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[pos + 1:pos + 1 + width * height * 3]
+    if len(pixels) != width * height * 3:
+        raise ValueError("short PPM")
+    return width, height, pixels
+
+
+def capture(env, window):
+    """The window's picture as (width, height, RGB bytes), or None while it cannot be read."""
+    result = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], env=env,
+                            capture_output=True, timeout=30)
+    if result.returncode != 0 or not result.stdout:
+        return None
+    try:
+        return parse_ppm(result.stdout)
+    except ValueError:
+        return None
+
+
+def load_png(path):
+    """A PNG file as (width, height, RGB bytes)."""
+    out = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
+                         timeout=30, check=True).stdout
+    return parse_ppm(out)
+
+
+def save_png(picture, path):
+    width, height, pixels = picture
+    header = b"P6\n%d %d\n255\n" % (width, height)
+    subprocess.run(["convert", "ppm:-", path], input=header + pixels, timeout=30, check=True)
+
+
+def fit_four_three(width, height):
+    """Where the host puts the picture: the largest 4:3 rectangle centred in the window
+    (x, y, w, h), as the SDL host's fitFourThree lays it out."""
+    width, height = max(width, 1), max(height, 1)
+    if width * 3 > height * 4:
+        h = height
+        w = max(1, height * 4 // 3)
+    else:
+        w = width
+        h = max(1, width * 3 // 4)
+    return (width - w) // 2, (height - h) // 2, w, h
+
+
+def sample(window_picture, width, height):
+    """The window's picture read back at width x height: the window pixel at the centre of
+    each picture pixel inside the 4:3 area."""
+    win_w, win_h, pixels = window_picture
+    ax, ay, aw, ah = fit_four_three(win_w, win_h)
+    columns = [3 * (ax + (2 * x + 1) * aw // (2 * width)) for x in range(width)]
+    rows = []
+    for y in range(height):
+        wy = ay + (2 * y + 1) * ah // (2 * height)
+        line = pixels[wy * win_w * 3:(wy + 1) * win_w * 3]
+        rows.append(b"".join(line[c:c + 3] for c in columns))
+    return width, height, b"".join(rows)
