@@ -53,15 +53,19 @@ TEST(Fonts, CodePage437ShapesComeThroughTheUnicodeTables) {
       if (rows[i] != 0) return false;
     return true;
   };
-  for (int c = 33; c <= 126; ++c) {
+  // Every code but 0, the blank and 255 has a shape: letters from names in edited files,
+  // box drawing and shades included.
+  for (int c = 1; c <= 254; ++c) {
+    if (c == ' ') continue;
     EXPECT_FALSE(blank(tb::kFont8x8[c], 8)) << c;
     EXPECT_FALSE(blank(tb::kFont8x16[c], 16)) << c;
   }
   EXPECT_TRUE(blank(tb::kFont8x8[' '], 8));
   EXPECT_TRUE(blank(tb::kFont8x8[0], 8));
-  EXPECT_FALSE(blank(tb::kFont8x8[1], 8));    // the smiling face
-  EXPECT_FALSE(blank(tb::kFont8x8[130], 8));  // é, which the ISO 8859-1 font has
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(tb::kFont8x16[219][i], 0xFF);  // the full block
+  EXPECT_TRUE(blank(tb::kFont8x8[255], 8));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(tb::kFont8x8[219][i], 0xFF);    // the full block
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(tb::kFont8x16[219][i], 0xFF);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(tb::kFont8x8[176][i], i % 2 ? 0x88 : 0x22);  // light shade
 }
 
 struct WithScreen : ::testing::Test {
@@ -94,7 +98,7 @@ TEST_F(WithScreen, ReadGraphicsTextReadsBackWhatWasPrinted) {
   screen.setTextColour(7);
   screen.printText("AB", false);
   screen.plot(0, 0, 9);
-  screen.fillBox(8 * 5, 0, 8 * 5 + 7, 7, 3);
+  screen.fillBox(8 * 5, 0, 8 * 5 + 2, 2, 3);
   EXPECT_EQ(tb::readGraphicsText(display)[0].substr(0, 7), "?B   ? ");
   EXPECT_EQ(tb::readScreenText(display)[0].substr(1, 1), "B");
 }
