@@ -169,6 +169,18 @@ TEST_F(WithScreen, PngSavesAndLoadsPictures) {
   EXPECT_THROW(tb::savePng(tb::Image{}, "empty.png"), std::runtime_error);
 }
 
+// A 100-byte file that declares 30000 × 30000 pixels: refused by its size, not decoded into
+// gigabytes.
+TEST(LoadPng, RefusesAHugeDeclaredPictureBeforeDecoding) {
+  const std::string path = std::string(TB_SOURCE_DIR) + "/fuzz/corpus/tile_sheet/huge_declared_size.png";
+  try {
+    tb::loadPng(path);
+    FAIL() << "no refusal";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("30000 x 30000 pixels"), std::string::npos) << e.what();
+  }
+}
+
 TEST(SaveRawFrame, WritesThePaletteIndices) {
   tbtest::TempDir dir;
   Display display;
