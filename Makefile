@@ -1,11 +1,12 @@
 # make play  - build everything and play the game in ./play (default data files made there)
 # make edit  - build everything and start the tile editor in ./play
 # make test  - build everything and run every test
+# make fuzz  - build the fuzz targets with clang and libFuzzer in build-fuzz/ (see README)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test play edit sanitize clean
+.PHONY: all deps build test play edit sanitize fuzz clean
 
 all: build
 
@@ -23,6 +24,12 @@ test: build
 sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DTB_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"
 
+# The fuzz targets build-fuzz/fuzz/fuzz_NAME, with clang, libFuzzer, ASan and UBSan.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTB_FUZZ=ON -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS)
+
 play: build
 	mkdir -p play
 	cd play && { [ -f TBLAST.DAT ] && [ -f TBLAST.HIS ] || ../$(BUILD)/reset/tbclear; } && ../$(BUILD)/game/tblast
@@ -32,4 +39,4 @@ edit: build
 	cd play && ../$(BUILD)/editor/pixsmith
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

@@ -1,1 +1,5 @@
-int main() { return 0; }
+// pixsmith in a window.
+#include "editor/pixsmith.h"
+#include "platform/sdl/window_main.h"
+
+int main() { return tb::runInWindow("pixsmith", tb::runPixsmith, false); }

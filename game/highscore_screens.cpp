@@ -43,7 +43,9 @@ void checkHighScore(Game& game) {
   }
   const std::string name = askPlayerName(game);
   entry.seconds = game.play.timeUsed;
-  entry.name = storableName(name);
+  entry.name = name;
+  // Names kept from a hand-edited file are written back too, so each is made storable.
+  for (HighScoreEntry& kept : table) kept.name = storableName(kept.name);
   saveHighScores(p.files, table);
   showHighScoreList(game);
 }

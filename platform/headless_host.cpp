@@ -29,14 +29,16 @@ void HeadlessHost::attach(const Display* display) { display_ = display; }
 
 void HeadlessHost::pass() {
   ++passes_;
-  advanceTo(now_ + kPassSeconds);
+  // The poll after the last pass read one key.
+  if (unread_ > 0) --unread_;
+  advanceTo(now_ + kPassSeconds, true);
 }
 
 double HeadlessHost::now() { return now_; }
 
 void HeadlessHost::sleepUntil(double t) {
   if (!std::isfinite(t)) throw std::invalid_argument("sleepUntil: time is not finite");
-  advanceTo(std::max(t, now_));
+  advanceTo(std::max(t, now_), false);
 }
 
 long HeadlessHost::timeOfDayHundredths() {
@@ -66,7 +68,7 @@ void HeadlessHost::endAt(double t) { endAt_ = t; }
 
 std::vector<ToneRecord> HeadlessHost::sounds() const { return tones_; }
 
-void HeadlessHost::advanceTo(double t) {
+void HeadlessHost::advanceTo(double t, bool polling) {
   // Events fire in time order as the clock passes them, keys before actions of the same
   // moment, so a long wait sees every key and shot that falls inside it.
   for (;;) {
@@ -77,6 +79,7 @@ void HeadlessHost::advanceTo(double t) {
       auto it = keys_.begin();
       now_ = std::max(now_, it->first);
       typed_.push_back(std::move(it->second));
+      ++unread_;
       keys_.erase(it);
     } else {
       auto it = actions_.begin();
@@ -86,7 +89,10 @@ void HeadlessHost::advanceTo(double t) {
       action();
     }
   }
-  if (endAt_ >= 0 && keys_.empty() && actions_.empty() && endAt_ <= t + kEpsilon) {
+  // Keys typed at the very end are still read, one per pass, before the run ends; a program
+  // that waits without polling reads none, so its wait ends the run at once.
+  if (endAt_ >= 0 && keys_.empty() && actions_.empty() && (unread_ == 0 || !polling) &&
+      endAt_ <= t + kEpsilon) {
     now_ = std::max(now_, endAt_);
     throw HostStop{3};
   }

@@ -37,8 +37,9 @@ class HeadlessHost : public Host {
   void typeAt(double t, const std::string& key);
   // Runs action (a shot, say) when the virtual clock reaches t, after the keys due then.
   void actAt(double t, std::function<void()> action);
-  // After t, once every key and action is done, the next pass or wait ends the program
-  // with HostStop{3} (the script ended first).
+  // After t, once every key and action is done, the next wait or pass ends the program with
+  // HostStop{3} (the script ended first); passes go on first until a polling program has had
+  // one for each key typed.
   void endAt(double t);
 
   // What sounded so far, with each entry cut where speakerStop cut it.
@@ -49,7 +50,7 @@ class HeadlessHost : public Host {
   bool console = true;  // reports wait for a key, as in a window
 
  private:
-  void advanceTo(double t);
+  void advanceTo(double t, bool polling);
   const Display* display_ = nullptr;
   long start_;
   double now_ = 0;
@@ -57,6 +58,7 @@ class HeadlessHost : public Host {
   std::multimap<double, std::string> keys_;
   std::multimap<double, std::function<void()>> actions_;
   std::vector<std::string> typed_;
+  std::size_t unread_ = 0;  // keys typed that a polling program has not yet had a pass to read
   std::vector<ToneRecord> tones_;
   double endAt_ = -1;
 };

@@ -42,6 +42,11 @@ Image loadPng(const std::string& path) {
     png_image_free(&png);
     throw std::runtime_error("loadPng: " + path + ": " + why);
   }
+  if (static_cast<long long>(png.width) * png.height > kMaxPngPixels) {
+    const std::string size = std::to_string(png.width) + " x " + std::to_string(png.height);
+    png_image_free(&png);
+    throw std::runtime_error("loadPng: " + path + ": the picture is " + size + " pixels, more than a picture may have");
+  }
   png.format = PNG_FORMAT_RGBA;  // grey and palettes expanded; the alpha byte is then skipped
   std::vector<png_byte> bytes(PNG_IMAGE_SIZE(png));
   if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) {

@@ -8,7 +8,12 @@ namespace tb {
 
 // Writes an RGB picture as a PNG file; throws std::runtime_error on failure.
 void savePng(const Image& image, const std::string& path);
-// Reads a PNG file as an RGB picture (any PNG colour type; alpha ignored); throws on failure.
+// The most pixels loadPng takes (4096 × 4096, far more than any picture of the programs): a
+// small file may declare a picture of gigabytes.
+constexpr long long kMaxPngPixels = 4096LL * 4096;
+
+// Reads a PNG file as an RGB picture (any PNG colour type; alpha ignored); throws on failure,
+// and on a picture of more than kMaxPngPixels pixels before anything is decoded.
 Image loadPng(const std::string& path);
 
 }  // namespace tb

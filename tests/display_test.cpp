@@ -53,15 +53,19 @@ TEST(Fonts, CodePage437ShapesComeThroughTheUnicodeTables) {
       if (rows[i] != 0) return false;
     return true;
   };
-  for (int c = 33; c <= 126; ++c) {
+  // Every code but 0, the blank and 255 has a shape: letters from names in edited files,
+  // box drawing and shades included.
+  for (int c = 1; c <= 254; ++c) {
+    if (c == ' ') continue;
     EXPECT_FALSE(blank(tb::kFont8x8[c], 8)) << c;
     EXPECT_FALSE(blank(tb::kFont8x16[c], 16)) << c;
   }
   EXPECT_TRUE(blank(tb::kFont8x8[' '], 8));
   EXPECT_TRUE(blank(tb::kFont8x8[0], 8));
-  EXPECT_FALSE(blank(tb::kFont8x8[1], 8));    // the smiling face
-  EXPECT_FALSE(blank(tb::kFont8x8[130], 8));  // é, which the ISO 8859-1 font has
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(tb::kFont8x16[219][i], 0xFF);  // the full block
+  EXPECT_TRUE(blank(tb::kFont8x8[255], 8));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(tb::kFont8x8[219][i], 0xFF);    // the full block
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(tb::kFont8x16[219][i], 0xFF);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(tb::kFont8x8[176][i], i % 2 ? 0x88 : 0x22);  // light shade
 }
 
 struct WithScreen : ::testing::Test {
@@ -94,7 +98,7 @@ TEST_F(WithScreen, ReadGraphicsTextReadsBackWhatWasPrinted) {
   screen.setTextColour(7);
   screen.printText("AB", false);
   screen.plot(0, 0, 9);
-  screen.fillBox(8 * 5, 0, 8 * 5 + 7, 7, 3);
+  screen.fillBox(8 * 5, 0, 8 * 5 + 2, 2, 3);
   EXPECT_EQ(tb::readGraphicsText(display)[0].substr(0, 7), "?B   ? ");
   EXPECT_EQ(tb::readScreenText(display)[0].substr(1, 1), "B");
 }
@@ -167,6 +171,18 @@ TEST_F(WithScreen, PngSavesAndLoadsPictures) {
   EXPECT_THROW(tb::loadPng("bad.png"), std::runtime_error);
   EXPECT_THROW(tb::savePng(image, "no/such/folder/shot.png"), std::runtime_error);
   EXPECT_THROW(tb::savePng(tb::Image{}, "empty.png"), std::runtime_error);
+}
+
+// A 100-byte file that declares 30000 × 30000 pixels: refused by its size, not decoded into
+// gigabytes.
+TEST(LoadPng, RefusesAHugeDeclaredPictureBeforeDecoding) {
+  const std::string path = std::string(TB_SOURCE_DIR) + "/fuzz/corpus/tile_sheet/huge_declared_size.png";
+  try {
+    tb::loadPng(path);
+    FAIL() << "no refusal";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("30000 x 30000 pixels"), std::string::npos) << e.what();
+  }
 }
 
 TEST(SaveRawFrame, WritesThePaletteIndices) {

@@ -114,6 +114,25 @@ TEST(Script, KeysGapsAndWaits) {
   EXPECT_NEAR(host.now(), 7.7, 0.001);  // the last key's gap, then the end
 }
 
+TEST(Script, KeysAtTheVeryEndStillReachTheProgram) {
+  struct Case {
+    const char* script;
+    const char* keys;
+  };
+  const Case cases[] = {{"{gap 0}ab", "ab"}, {"ab{gap 0}c", "abc"}, {"a{wait 0}", "a"}};
+  for (const auto& c : cases) {
+    HeadlessHost host;
+    tb::loadScript(host, c.script, ".");
+    std::string seen;
+    for (const auto& [t, k] : keyTimes(host)) seen += k;
+    EXPECT_EQ(seen, c.keys) << c.script;
+  }
+  // A program that only waits reads no keys, so its wait still ends the run.
+  HeadlessHost sleeper;
+  tb::loadScript(sleeper, "{gap 0}ab", ".");
+  EXPECT_THROW(sleeper.sleepUntil(100), tb::HostStop);
+}
+
 TEST(Script, SoundLog) {
   tbtest::TempDir dir;
   HeadlessHost host;

@@ -125,6 +125,21 @@ TEST(HighScore, NameEntryAcceptsUpToTwentyCharacters) {
   }
 }
 
+// A quote in a name kept from a hand-edited file must not spoil the slots after it on rewrite.
+TEST(HighScore, AQuotedNameKeptFromTheFileIsWrittenBackWhole) {
+  tbtest::TempDir dir;
+  dir.write(kHighScoreFile, "500\r\nBo\"b\r\n999\r\n\"Pim\"\r\n300\r\n\"Cy\"\r\n200\r\n\"Di\"\r\n");
+  GameFixture f;
+  f.game.settings.soundOn = 0;
+  f.game.play.gameMode = mode::Easy;
+  f.game.play.timeUsed = 12;
+  f.typeLine(0.1, "Ann");
+  f.host.typeAt(1.0, "x");
+  f.host.endAt(1.1);
+  checkHighScore(f.game);
+  EXPECT_EQ(dir.read(kHighScoreFile), highScoreFile({{"500", "Bo'b"}, {"12", "Ann"}, {"300", "Cy"}, {"200", "Di"}}));
+}
+
 TEST(HighScoreList, ShowsTheFileAndPlaysOnlyWithSound) {
   for (float sound : {0.0f, 1.0f}) {
     tbtest::TempDir dir;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes platform/font_data.cpp and platform/palette_data.cpp.
 
-The fonts come from Debian's console-data package (the 8 x 8 ISO 8859-1 font with its
-unicode table iso01.sfm, and the default 8 x 16 font, whose table is inside the file); the
+The fonts come from Debian's console-data package (the top eight rows of the default 8 x 9
+font, which is the VGA 8 x 8 font with a ninth row added, and the default 8 x 16 font; both
+carry their unicode tables inside the file); the
 palette from the 6-bit VGA levels in the shared reference folder. Each of the 256 character
 codes is read as code page 437: the glyph is the one the font's unicode table gives for that
 code's character, or a blank where the font has none.
@@ -12,11 +13,9 @@ The outputs are committed, so a build needs neither the fonts nor this script.
 """
 import gzip
 import os
-import re
 import sys
 
 FONT_DIR = "/usr/share/consolefonts"
-TRANS_DIR = "/usr/share/consoletrans"
 
 # Code page 437's pictures for the control codes 1-31 and 127.
 CP437_LOW = [
@@ -60,27 +59,6 @@ def read_psf1(path):
     return height, glyphs, table
 
 
-def read_sfm(path):
-    """A console unicode map: 'glyph U+xxxx ...', 'a-b idem' ranges."""
-    table = {}
-    for line in gzip.open(path, "rt"):
-        line = line.split("#", 1)[0].split()
-        if not line:
-            continue
-        glyph = line[0]
-        if "-" in glyph and len(line) > 1 and line[1] == "idem":
-            lo, hi = (int(v, 0) for v in glyph.split("-"))
-            for g in range(lo, hi + 1):
-                table.setdefault(g, g)
-            continue
-        g = int(glyph, 0)
-        for item in line[1:]:
-            m = re.fullmatch(r"U\+([0-9a-fA-F]+)", item)
-            if m:
-                table.setdefault(int(m.group(1), 16), g)
-    return table
-
-
 def cp437_glyphs(glyphs, table, height):
     out = []
     for code in range(256):
@@ -103,12 +81,11 @@ def main():
     root = os.path.dirname(here)
     shared = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "..", "shared")
 
-    h8, g8, _ = read_psf1(os.path.join(FONT_DIR, "iso01a-8x8.psf.gz"))
-    t8 = read_sfm(os.path.join(TRANS_DIR, "iso01.sfm.gz"))
+    h9, g9, t9 = read_psf1(os.path.join(FONT_DIR, "default8x9.psf.gz"))
     h16, g16, t16 = read_psf1(os.path.join(FONT_DIR, "default8x16.psf.gz"))
-    if h8 != 8 or h16 != 16:
+    if h9 != 9 or h16 != 16:
         sys.exit("unexpected font heights")
-    font8 = cp437_glyphs(g8, t8, 8)
+    font8 = [glyph[:8] for glyph in cp437_glyphs(g9, t9, 9)]
     font16 = cp437_glyphs(g16, t16, 16)
 
     with open(os.path.join(root, "platform", "font_data.cpp"), "w") as f:

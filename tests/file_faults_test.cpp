@@ -1,0 +1,329 @@
+// Faults of the data files, end to end through the programs: missing, empty, short, binary
+// and huge files for every program that reads them, and a read-only folder and a full disk
+// for every program that writes. Each ends in the report of the file operations with its
+// message, leaves what was on disk as it was, and never crashes.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "editor/pixsmith.h"
+#include "game/game.h"
+#include "platform/headless_host.h"
+#include "reset/tbclear.h"
+#include "tests/support.h"
+#include "tools/mash_engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Program = std::function<int(tb::Platform&)>;
+
+constexpr long kMorning = 9L * 60 * 60 * 100;
+
+const std::string kDefaultDat = "10\r\n10\r\n10\r\n200\r\n1\r\n0\r\n1\r\n0\r\n\"\"\r\n";
+const std::string kTilesDat = "10\r\n10\r\n10\r\n200\r\n1\r\n0\r\n1\r\n1\r\n\"TILES\"\r\n";
+const std::string kDefaultHis = "999\r\n\"Pim\"\r\n999\r\n\"Pim\"\r\n999\r\n\"Pim\"\r\n999\r\n\"Pim\"\r\n";
+
+std::string builtInGfx() {
+  std::string out;
+  for (float v : tb::builtInTileData()) out += tb::formatNumber(v) + "\r\n";
+  return out;
+}
+
+// The text without its last line.
+std::string withoutLastLine(const std::string& text) {
+  return text.substr(0, text.rfind("\r\n", text.size() - 3) + 2);
+}
+
+// Bytes of every value but the field separators, so that the whole file is one field and
+// the second read is past its end.
+std::string binaryBytes() {
+  mash::Rng rng(5);
+  std::string out;
+  while (out.size() < 4096) {
+    const char c = static_cast<char>(rng.below(256));
+    if (c != '\r' && c != '\n' && c != ',' && c != ' ') out += c;
+  }
+  return out;
+}
+
+struct Ending {
+  int status = -1;
+  std::string message;  // the fatal report's, "" when there was none
+};
+
+// Runs a program in the current folder with a script of keys; the script's end also ends
+// the report's key wait.
+Ending runWith(const Program& program, const std::string& script) {
+  tb::HeadlessHost host(kMorning);
+  tb::Platform p(host);
+  tb::loadScript(host, script, ".");
+  mash::StderrCapture capture;
+  const int status = program(p);
+  return {status, mash::reportMessage(capture.text())};
+}
+
+// The game with a record to enter: checkHighScore after an Easy win in 37 seconds.
+int recordWin(tb::Platform& p) {
+  tb::Game game(p);
+  return tb::runProgram(p, "TBLAST", [&] {
+    p.screen.setGraphicsScreen();
+    game.play.gameMode = tb::mode::Easy;
+    game.play.timeUsed = 37;
+    tb::checkHighScore(game);
+  });
+}
+
+// The files of the current folder, name by name.
+std::map<std::string, std::string> folder() {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    out[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
+
+void lay(const std::map<std::string, std::string>& files) {
+  for (const auto& [name, bytes] : files) mash::writeFile(name, bytes);
+}
+
+// A program reading a data file, and the files it needs besides.
+struct Reader {
+  const char* name;
+  Program program;
+  const char* script;
+  const char* file;
+  std::string whole;                          // the file as its writer makes it
+  std::map<std::string, std::string> others;  // what else the folder holds
+};
+
+const std::vector<Reader>& readers() {
+  // Intro ended at 5 s, the main menu from 7 s on.
+  static const std::vector<Reader> list = {
+      {"game start-up", tb::runTblast, "", tb::kSettingsFile, kDefaultDat, {{tb::kHighScoreFile, kDefaultHis}}},
+      {"game high-score list", tb::runTblast, "{wait 5}x{wait 2}{Down}{Down}{Down}{Enter}{wait 0.5}{Down}{Down}{Enter}{wait 3}",
+       tb::kHighScoreFile, kDefaultHis, {{tb::kSettingsFile, kDefaultDat}}},
+      {"game tile set", tb::runTblast, "", "TILES.GFX", builtInGfx(),
+       {{tb::kSettingsFile, kTilesDat}, {tb::kHighScoreFile, kDefaultHis}}},
+      {"editor load", tb::runPixsmith, "{wait 1}LTILES{Enter}{wait 1}", "TILES.GFX", builtInGfx(), {}},
+  };
+  return list;
+}
+
+TEST(FileFaults, BadDataFilesEndInTheirReport) {
+  struct Content {
+    const char* name;
+    std::function<std::string(const std::string& whole)> make;  // nullptr: the file is missing
+    const char* message;
+  };
+  const Content contents[] = {
+      {"missing", nullptr, tb::message::fileNotFound},
+      {"empty", [](const std::string&) { return std::string(); }, tb::message::inputPastEnd},
+      {"short", withoutLastLine, tb::message::inputPastEnd},
+      {"binary", [](const std::string&) { return binaryBytes(); }, tb::message::inputPastEnd},
+  };
+  for (const Reader& r : readers()) {
+    for (const Content& c : contents) {
+      SCOPED_TRACE(std::string(r.name) + ", " + c.name);
+      tbtest::TempDir dir;
+      lay(r.others);
+      if (c.make) mash::writeFile(r.file, c.make(r.whole));
+      const auto before = folder();
+      const Ending end = runWith(r.program, r.script);
+      EXPECT_EQ(end.status, 1);
+      EXPECT_EQ(end.message, c.message);
+      EXPECT_EQ(folder(), before);
+    }
+    // The whole file reads: the same road goes on past it.
+    SCOPED_TRACE(r.name);
+    tbtest::TempDir dir;
+    lay(r.others);
+    mash::writeFile(r.file, r.whole);
+    EXPECT_EQ(runWith(r.program, r.script).status, 3);
+  }
+}
+
+long peakKilobytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(FileFaults, HugeOneLineFilesAreReadInBoundedMemory) {
+  tbtest::TempDir dir;
+  constexpr std::size_t kChunk = 1 << 20, kChunks = 100;
+  const std::string chunk(kChunk, '7');
+  {
+    std::ofstream out("HUGE", std::ios::binary);
+    for (std::size_t i = 0; i < kChunks; ++i) out.write(chunk.data(), static_cast<std::streamsize>(kChunk));
+    ASSERT_TRUE(out.good());
+  }
+  // Still the one line of sevens, all of it.
+  auto intact = [&](const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::string got(kChunk, '\0');
+    std::size_t total = 0;
+    while (in.read(got.data(), static_cast<std::streamsize>(kChunk)) || in.gcount() > 0) {
+      const auto n = static_cast<std::size_t>(in.gcount());
+      if (got.compare(0, n, chunk, 0, n) != 0) return false;
+      total += n;
+    }
+    return total == kChunk * kChunks;
+  };
+  const long before = peakKilobytes();
+  for (const Reader& r : readers()) {
+    SCOPED_TRACE(r.name);
+    lay(r.others);
+    fs::rename("HUGE", r.file);
+    const Ending end = runWith(r.program, r.script);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(end.message, tb::message::inputPastEnd);
+    EXPECT_TRUE(intact(r.file));
+    fs::rename(r.file, "HUGE");
+  }
+  // The reset tool replaces huge files like any other.
+  fs::copy_file("HUGE", tb::kHighScoreFile, fs::copy_options::overwrite_existing);
+  fs::rename("HUGE", tb::kSettingsFile);
+  EXPECT_EQ(runWith(tb::runTbclear, "").status, 0);
+  EXPECT_EQ(dir.read(tb::kSettingsFile), kDefaultDat);
+  EXPECT_EQ(dir.read(tb::kHighScoreFile), kDefaultHis);
+  // Read a buffer at a time: far below the file's 100 MB.
+  EXPECT_LT(peakKilobytes() - before, 32 * 1024);
+}
+
+// A program writing a data file over an old one of a layout it never writes itself, so a
+// write that got through would show.
+struct Writer {
+  const char* name;
+  Program program;
+  const char* script;
+  std::map<std::string, std::string> old;
+};
+
+const std::vector<Writer>& writers() {
+  static const std::vector<Writer> list = {
+      {"game quit with save", tb::runTblast,
+       "{wait 5}x{wait 2}{Down}{Down}{Down}{Down}{Down}{Enter}{wait 0.5}y{wait 1}",
+       {{tb::kSettingsFile, "10,10,10,200,1,0,1,0,\"\"\r\n"}, {tb::kHighScoreFile, kDefaultHis}}},
+      {"game record", recordWin, "{wait 1}Pim{Enter}{wait 1}",
+       {{tb::kHighScoreFile, "999,\"Pim\",999,\"Pim\",999,\"Pim\",999,\"Pim\"\r\n"}}},
+      {"editor save", tb::runPixsmith, "{wait 1}SOLD{Enter}{wait 1}", {{"OLD.GFX", builtInGfx()}}},
+      {"reset tool", tb::runTbclear, "",
+       {{tb::kSettingsFile, "10,10,10,200,1,0,1,0,\"\"\r\n"}, {tb::kHighScoreFile, "999,\"Pim\",999\r\n"}}},
+  };
+  return list;
+}
+
+// Runs body in a child process made ready by setup; gives back what body returned, or
+// "skip: " and the reason when setup could not be done.
+std::string inChild(const std::function<std::string()>& setup, const std::function<std::string()>& body) {
+  int channel[2];
+  if (::pipe(channel) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    std::string result = setup();
+    result = result.empty() ? body() : "skip: " + result;
+    const ssize_t written = ::write(channel[1], result.data(), result.size());
+    ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string result;
+  char chunk[256];
+  for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;) result.append(chunk, static_cast<std::size_t>(got));
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) return "the child died with signal " + std::to_string(WTERMSIG(status));
+  return result;
+}
+
+// What a writer's run came to, in words: the message, whether the old files are as they
+// were, and what else the folder holds (besides the names in ignore).
+std::string writeOutcome(const Writer& w, const std::set<std::string>& ignore) {
+  const Ending end = runWith(w.program, w.script);
+  std::string out = "status " + std::to_string(end.status) + ", " + end.message;
+  auto now = folder();
+  for (const auto& [name, bytes] : w.old) {
+    out += now[name] == bytes ? ", " + name + " kept" : ", " + name + " changed";
+    now.erase(name);
+  }
+  for (const auto& [name, bytes] : now)
+    if (!ignore.count(name)) out += ", " + name + " left";
+  return out;
+}
+
+std::string expectedOutcome(const Writer& w, const char* message) {
+  std::string out = "status 1, " + std::string(message);
+  for (const auto& [name, bytes] : w.old) out += ", " + name + " kept";
+  return out;
+}
+
+TEST(FileFaults, AReadOnlyFolderRefusesEveryWrite) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.name);
+    tbtest::TempDir dir;
+    lay(w.old);
+    // The superuser writes anyway: the child becomes nobody, who owns the folder but may
+    // not write in it.
+    const std::string got = inChild(
+        [&]() -> std::string {
+          if (::geteuid() == 0) {
+            const uid_t nobody = 65534;
+            for (const auto& entry : fs::directory_iterator(dir.path()))
+              if (::chown(entry.path().c_str(), nobody, nobody) != 0) return "cannot give the files away";
+            if (::chown(dir.path().c_str(), nobody, nobody) != 0) return "cannot give the folder away";
+            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) return "cannot become nobody";
+          }
+          return ::chmod(dir.path().c_str(), 0555) == 0 ? "" : "cannot make the folder read-only";
+        },
+        [&] { return writeOutcome(w, {}); });
+    if (got.rfind("skip: ", 0) == 0) GTEST_SKIP() << got;
+    EXPECT_EQ(got, expectedOutcome(w, tb::message::permissionDenied));
+  }
+}
+
+TEST(FileFaults, AFullDiskRefusesEveryWrite) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.name);
+    tbtest::TempDir dir;
+    const std::string got = inChild(
+        [&]() -> std::string {
+          // A small disk of its own, seen by this child alone.
+          if (::unshare(CLONE_NEWNS) != 0) return std::string("no mount namespace: ") + std::strerror(errno);
+          if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "mounts are not private";
+          if (::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k") != 0)
+            return std::string("no tmpfs: ") + std::strerror(errno);
+          if (::chdir(dir.path().c_str()) != 0) return "cannot enter the small disk";
+          lay(w.old);
+          // Fill what is left of it.
+          std::FILE* fill = std::fopen("FILL", "wb");
+          if (fill == nullptr) return "cannot fill the disk";
+          const std::string block(4096, 'f');
+          while (std::fwrite(block.data(), 1, block.size(), fill) == block.size() && std::fflush(fill) == 0) {
+          }
+          std::fclose(fill);
+          return "";
+        },
+        [&] { return writeOutcome(w, {"FILL"}); });
+    if (got.rfind("skip: ", 0) == 0) GTEST_SKIP() << got;
+    EXPECT_EQ(got, expectedOutcome(w, tb::message::diskFull));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// Reading a tile sheet (as gfx_to_png draws it) back into the 1600 colour numbers of a tile set.
+// Every pixel of a tile must have a colour of the VGA palette, and all 64 pixels of one tile
+// pixel the same colour; the grey lines between the tiles are not read.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "game/tiles.h"
+#include "platform/display.h"
+#include "platform/png.h"
+#include "tools/tile_sheet.h"
+
+namespace tbtools {
+
+namespace detail {
+
+inline const char* const kTileNames[tb::kTileCount] = {
+    "CURSOR 1", "CURSOR 2", "CURSOR 3", "CURSOR 4", "NUMBER 8", "NUMBER 7", "NUMBER 6", "NUMBER 5",
+    "NUMBER 4", "NUMBER 3", "NUMBER 2", "NUMBER 1", "REVEALED", "HIDDEN",   "MINE",     "MARKER"};
+
+// The palette index of each colour. A colour held more than once (black at 0, 16 and 248 to
+// 255, white at 15 and 31) comes back as its grey-ramp index 16 or 31, which the built-in tiles
+// use, and otherwise as its lowest index.
+inline std::unordered_map<std::uint32_t, int> paletteIndex() {
+  std::unordered_map<std::uint32_t, int> index;
+  for (int i = 255; i >= 0; --i) index[tb::paletteRgb(i)] = i;
+  for (int i = 16; i <= 31; ++i) index[tb::paletteRgb(i)] = i;
+  return index;
+}
+
+inline std::string hex(std::uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
+  return text;
+}
+
+// Where sheet pixel (px, py) lies, for messages: "pixel (px, py) (tile 2 CURSOR 2, x 3, y 4)".
+inline std::string where(int px, int py, int tile, int x, int y) {
+  return "pixel (" + std::to_string(px) + ", " + std::to_string(py) + ") (tile " + std::to_string(tile) +
+         " " + kTileNames[tile - 1] + ", x " + std::to_string(x) + ", y " + std::to_string(y) + ")";
+}
+
+}  // namespace detail
+
+// The 1600 colour numbers of the sheet, in file order; throws on the first pixel in reading
+// order (top to bottom, left to right) whose colour is not in the palette, then on the first
+// tile pixel whose 8 × 8 square is not of one colour.
+inline std::vector<float> readSheet(const tb::Image& sheet, const std::string& name) {
+  using namespace detail;
+  if (sheet.width != kSheetSize || sheet.height != kSheetSize)
+    throw std::runtime_error(name + ": the picture is " + std::to_string(sheet.width) + " x " +
+                             std::to_string(sheet.height) + " pixels; a tile sheet is " +
+                             std::to_string(kSheetSize) + " x " + std::to_string(kSheetSize));
+  const auto palette = paletteIndex();
+  auto rgbAt = [&](int px, int py) { return sheet.rgb[static_cast<std::size_t>(py * sheet.width + px)]; };
+  // The tile and tile pixel under sheet pixel (px, py), or tile 0 on a grey line.
+  auto locate = [](int p, int& tileOffset, int& cell) {
+    const int within = (p - kSheetGap) % kSheetPitch;
+    if (p < kSheetGap || within >= tb::kTileSize * kSheetScale) return false;
+    tileOffset = (p - kSheetGap) / kSheetPitch;
+    cell = within / kSheetScale + 1;
+    return true;
+  };
+  for (int py = 0; py < kSheetSize; ++py)
+    for (int px = 0; px < kSheetSize; ++px) {
+      int row = 0, y = 0, column = 0, x = 0;
+      if (!locate(py, row, y) || !locate(px, column, x)) continue;
+      if (!palette.contains(rgbAt(px, py)))
+        throw std::runtime_error(name + ": " + where(px, py, row * kSheetTilesPerRow + column + 1, x, y) +
+                                 " has the colour " + hex(rgbAt(px, py)) + ", which the VGA palette does not hold");
+    }
+  std::vector<float> numbers;
+  for (int t = 1; t <= tb::kTileCount; ++t)
+    for (int y = 1; y <= tb::kTileSize; ++y)
+      for (int x = 1; x <= tb::kTileSize; ++x) {
+        const std::uint32_t rgb = rgbAt(sheetX(t, x), sheetY(t, y));
+        for (int dy = 0; dy < kSheetScale; ++dy)
+          for (int dx = 0; dx < kSheetScale; ++dx)
+            if (rgbAt(sheetX(t, x) + dx, sheetY(t, y) + dy) != rgb)
+              throw std::runtime_error(name + ": " + where(sheetX(t, x) + dx, sheetY(t, y) + dy, t, x, y) +
+                                       " differs from the top left of its 8 x 8 square; each tile pixel"
+                                       " must be one colour");
+        numbers.push_back(static_cast<float>(palette.at(rgb)));
+      }
+  return numbers;
+}
+
+
+// The 1600 colour numbers of the sheet in the PNG file at path; throws as readSheet does, and
+// on a file that is no PNG picture.
+inline std::vector<float> readSheetFile(const std::string& path) { return readSheet(tb::loadPng(path), path); }
+
+}  // namespace tbtools
