@@ -74,8 +74,10 @@ class KeyStream {
     static const std::string commands = "YNDETMCLSUQZX";
     static const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     static const std::string marks = ".-,\" +&";
-    static const std::vector<std::string> numbers = {"0",   "1",  "3",   "16",   "17",  "-3",   "2.5", "255",
-                                                     "256", "300", "1E39", "&HFF", "007", "999", "21"};
+    // Numbers at the ends of the ranges, and lines longer than the input line holds.
+    static const std::vector<std::string> numbers = {"0",   "1",   "3",    "16",   "17",  "-3",  "2.5",
+                                                     "255", "256", "300",  "1E39", "&HFF", "007", "999",
+                                                     "21",  std::string(260, '7'), std::string(40, 'w')};
     static const std::vector<std::string> others = {tb::key::home, tb::key::end, tb::key::del, tb::key::ins,
                                                     tb::key::pageUp, tb::key::function(1), tb::key::tab};
     // Weights of: arrow, Enter, Esc, command letter, other letter, digit, Backspace, mark,
