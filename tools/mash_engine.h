@@ -74,16 +74,19 @@ class KeyStream {
     static const std::string commands = "YNDETMCLSUQZX";
     static const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     static const std::string marks = ".-,\" +&";
-    static const std::vector<std::string> numbers = {"0",   "1",  "3",   "16",   "17",  "-3",   "2.5", "255",
-                                                     "256", "300", "1E39", "&HFF", "007", "999", "21"};
+    // Numbers at the ends of the ranges, and lines longer than the input line holds.
+    static const std::vector<std::string> numbers = {"0",   "1",   "3",    "16",   "17",  "-3",  "2.5",
+                                                     "255", "256", "300",  "1E39", "&HFF", "007", "999",
+                                                     "21",  std::string(260, '7'), std::string(40, 'w')};
     static const std::vector<std::string> others = {tb::key::home, tb::key::end, tb::key::del, tb::key::ins,
                                                     tb::key::pageUp, tb::key::function(1), tb::key::tab};
     // Weights of: arrow, Enter, Esc, command letter, other letter, digit, Backspace, mark,
-    // other extended key, a word of the folder, a number.
-    static const int moods[3][11] = {
-        {30, 13, 3, 25, 5, 6, 3, 2, 1, 6, 6},   // wandering
-        {60, 30, 0, 8, 0, 0, 0, 0, 0, 1, 1},    // playing
-        {8, 16, 2, 18, 22, 16, 8, 4, 1, 3, 2},  // typing
+    // other extended key, a word of the folder, a number, a run of Up or Down and Enter
+    // (the first or last item of a menu).
+    static const int moods[3][12] = {
+        {28, 13, 3, 24, 5, 6, 3, 2, 1, 6, 5, 4},   // wandering
+        {56, 28, 0, 8, 0, 0, 0, 0, 0, 1, 1, 6},    // playing
+        {8, 16, 2, 17, 22, 16, 8, 4, 1, 3, 2, 1},  // typing
     };
     if (--moodLeft_ <= 0) {
       mood_ = rng_.below(3);
@@ -109,6 +112,11 @@ class KeyStream {
       case 6: return one(tb::key::backspace);
       case 7: return one(std::string(1, any(marks)));
       case 8: return one(any(others));
+      case 11: {
+        std::vector<std::string> keys(static_cast<std::size_t>(6 + rng_.below(7)), rng_.below(2) ? tb::key::up : tb::key::down);
+        keys.push_back(tb::key::enter);
+        return keys;
+      }
       default: break;
     }
     const std::string word = choice == 9 && !words_.empty() ? any(words_) : any(numbers);
