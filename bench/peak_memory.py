@@ -10,7 +10,6 @@ usage: bench/peak_memory.py [--build DIR] [--seconds S] [--software]
   --software  asks SDL for its software renderer (SDL_RENDER_DRIVER=software)
 """
 
-import argparse
 import os
 import shutil
 import signal
@@ -52,22 +51,13 @@ def measure(build, program, folder, env, seconds):
         time.sleep(seconds)
         for pid in children(proc.pid):
             os.kill(pid, signal.SIGTERM)
-    try:
-        proc.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-        raise RuntimeError(program + " did not end")
+    xwindow.end_process(proc, terminate=False)
     return peak_kb(report)
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
-    parser.add_argument("--seconds", type=float, default=4)
-    parser.add_argument("--software", action="store_true")
-    args = parser.parse_args()
-    build = os.path.abspath(args.build)
+    args = xwindow.bench_arguments(__doc__, ROOT, lambda p: p.add_argument("--seconds", type=float, default=4))
+    build = args.build
     missing = xwindow.missing_tools({TIME: "time"})
     if missing:
         print("peak_memory: install " + " ".join(missing))
@@ -76,16 +66,10 @@ def main():
     results = []
     try:
         with xwindow.Xvfb() as x:
-            extra = {"SDL_AUDIODRIVER": "dummy"}
-            if args.software:
-                extra["SDL_RENDER_DRIVER"] = "software"
-            env = x.env(**extra)
+            env = x.env(args.software)
             for program, seconds in (("game/tblast", args.seconds), ("editor/pixsmith", args.seconds),
                                      ("reset/tbclear", 0)):
-                folder = os.path.join(work, os.path.basename(program))
-                os.makedirs(folder)
-                subprocess.run([os.path.join(build, "reset", "tbclear")], cwd=folder, check=True,
-                               capture_output=True, timeout=30)
+                folder = xwindow.play_folder(build, os.path.join(work, os.path.basename(program)))
                 results.append((os.path.basename(program), measure(build, program, folder, env, seconds)))
     finally:
         shutil.rmtree(work, ignore_errors=True)
