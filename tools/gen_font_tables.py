@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes platform/font_data.cpp and platform/palette_data.cpp.
 
-The fonts come from Debian's console-data package (the top eight rows of the default 8 x 9
-font, which is the VGA 8 x 8 font with a ninth row added, and the default 8 x 16 font; both
-carry their unicode tables inside the file); the
+The fonts come from Debian's console-data package: the printable ASCII characters 32 to 126
+of the 8 x 8 font from iso01a-8x8, the VGA 8 x 8 shapes; the other codes from the top eight
+rows of the default 8 x 9 font (the same VGA shapes with a ninth row added, carrying the
+unicode table that iso01a lacks); the 8 x 16 font from default8x16. The
 palette from the 6-bit VGA levels in the shared reference folder. Each of the 256 character
 codes is read as code page 437: the glyph is the one the font's unicode table gives for that
 code's character, or a blank where the font has none.
@@ -85,7 +86,13 @@ def main():
     h16, g16, t16 = read_psf1(os.path.join(FONT_DIR, "default8x16.psf.gz"))
     if h9 != 9 or h16 != 16:
         sys.exit("unexpected font heights")
+    h8, g8, _ = read_psf1(os.path.join(FONT_DIR, "iso01a-8x8.psf.gz"))
+    if h8 != 8:
+        sys.exit("unexpected font heights")
     font8 = [glyph[:8] for glyph in cp437_glyphs(g9, t9, 9)]
+    # iso01a is laid out in Latin-1, whose codes 32 to 126 are ASCII's.
+    for code in range(32, 127):
+        font8[code] = g8[code]
     font16 = cp437_glyphs(g16, t16, 16)
 
     with open(os.path.join(root, "platform", "font_data.cpp"), "w") as f:
