@@ -12,7 +12,6 @@ usage: bench/first_frame.py [--build DIR] [--runs N] [--software]
   --software  asks SDL for its software renderer (SDL_RENDER_DRIVER=software)
 """
 
-import argparse
 import os
 import shutil
 import statistics
@@ -22,6 +21,7 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # no __pycache__ in the checkout
 sys.path.insert(0, os.path.join(ROOT, "tests", "window"))
 import xwindow  # noqa: E402
 
@@ -52,21 +52,12 @@ def one_run(build, folder, env):
                 return seen, time.monotonic() - began, looks, looking
         raise RuntimeError("no picture in the tblast window within %.0f s" % LIMIT)
     finally:
-        proc.terminate()
-        try:
-            proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
+        xwindow.end_process(proc)
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
-    parser.add_argument("--runs", type=int, default=7)
-    parser.add_argument("--software", action="store_true")
-    args = parser.parse_args()
-    build = os.path.abspath(args.build)
+    args = xwindow.bench_arguments(__doc__, ROOT, lambda p: p.add_argument("--runs", type=int, default=7))
+    build = args.build
     missing = xwindow.missing_tools()
     if missing:
         print("first_frame: install " + " ".join(missing))
@@ -74,16 +65,10 @@ def main():
     work = tempfile.mkdtemp(prefix="tb-first-frame-")
     try:
         with xwindow.Xvfb() as x:
-            extra = {"SDL_AUDIODRIVER": "dummy"}
-            if args.software:
-                extra["SDL_RENDER_DRIVER"] = "software"
-            env = x.env(**extra)
+            env = x.env(args.software)
             windows, pictures, look_times = [], [], []
             for n in range(args.runs):
-                folder = os.path.join(work, "run%d" % n)
-                os.makedirs(folder)
-                subprocess.run([os.path.join(build, "reset", "tbclear")], cwd=folder, check=True,
-                               capture_output=True, timeout=30)
+                folder = xwindow.play_folder(build, os.path.join(work, "run%d" % n))
                 seen, first, looks, looking = one_run(build, folder, env)
                 windows.append(seen)
                 pictures.append(first)

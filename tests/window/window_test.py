@@ -24,6 +24,7 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # no __pycache__ in the checkout
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xwindow  # noqa: E402
 
@@ -92,13 +93,6 @@ def tbrun(build, folder, items, workdir):
                    capture_output=True, timeout=120).returncode
 
 
-def fresh_play_folder(build, path):
-    os.makedirs(path)
-    subprocess.run([os.path.join(build, "reset", "tbclear")], cwd=path, check=True,
-                   capture_output=True, timeout=30)
-    return path
-
-
 def read_settings(folder):
     with open(os.path.join(folder, "TBLAST.DAT")) as f:
         lines = f.read().split()
@@ -108,7 +102,7 @@ def read_settings(folder):
 def losing_keys(build, work, before):
     """Keys that lose the game begun by the steps before: to the top-left square, then Enter
     on square after square in a snake until a mine goes off, as tbrun finds it."""
-    folder = fresh_play_folder(build, os.path.join(work, "find"))
+    folder = xwindow.play_folder(build, os.path.join(work, "find"))
     columns, rows = read_settings(folder)
     items = [it for s in before for it in (("keys", s.keys), ("wait", s.wait))]
     keys = ["Up"] * (rows - 1) + ["Left"] * (columns - 1)
@@ -225,15 +219,14 @@ def farewell_lines(text):
 
 def window_run(build, work, out, plan, expected_dat, farewell):
     faketime = xwindow.faketime_library()
-    folder = fresh_play_folder(build, os.path.join(work, "window"))
+    folder = xwindow.play_folder(build, os.path.join(work, "window"))
     command = [os.path.join(build, "game", "tblast")]
     rss_file = os.path.join(work, "tblast-time.txt")
     if os.path.exists("/usr/bin/time"):
         command = ["/usr/bin/time", "-v", "-o", rss_file] + command
     ok = True
     with xwindow.Xvfb() as x:
-        env = x.env(SDL_AUDIODRIVER="dummy", SDL_RENDER_DRIVER="software", TZ="UTC",
-                    LD_PRELOAD=faketime, FAKETIME=FROZEN, FAKETIME_DONT_FAKE_MONOTONIC="1")
+        env = x.env(True, TZ="UTC", LD_PRELOAD=faketime, FAKETIME=FROZEN, FAKETIME_DONT_FAKE_MONOTONIC="1")
         with open(os.path.join(work, "tblast.out"), "wb") as stdout, \
                 open(os.path.join(work, "tblast.err"), "wb") as stderr:
             proc = subprocess.Popen(command, cwd=folder, env=env, stdout=stdout, stderr=stderr,
@@ -312,11 +305,11 @@ def main():
     os.makedirs(out)
     work = tempfile.mkdtemp(prefix="tb-window-")
     try:
-        columns, rows = read_settings(fresh_play_folder(build, os.path.join(work, "defaults")))
+        columns, rows = read_settings(xwindow.play_folder(build, os.path.join(work, "defaults")))
         before_loss = steps(columns, rows, [])[:5]
         plan = steps(columns, rows, losing_keys(build, work, before_loss))
         # The headless run: the same keys, each screen shot once it has settled.
-        folder = fresh_play_folder(build, os.path.join(work, "headless"))
+        folder = xwindow.play_folder(build, os.path.join(work, "headless"))
         items = []
         for step in plan:
             items += [("keys", step.keys), ("wait", step.wait), ("shot", step.shot)]

@@ -6,6 +6,7 @@ Tools used: Xvfb, xdotool, ImageMagick's import and convert (Debian: xvfb, xdoto
 imagemagick). Only the Python standard library besides.
 """
 
+import argparse
 import glob
 import os
 import select
@@ -49,18 +50,47 @@ class Xvfb:
         return self
 
     def __exit__(self, *exc):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        end_process(self.proc)
 
-    def env(self, **extra):
-        """The environment for a program shown on this server."""
-        env = dict(os.environ, DISPLAY=self.display)
+    def env(self, software=False, **extra):
+        """The environment for a program shown on this server: the dummy sound driver (there is
+        no sound card), SDL's software renderer if asked for, and extra."""
+        env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy")
+        if software:
+            env["SDL_RENDER_DRIVER"] = "software"
         env.update(extra)
         return env
+
+
+def end_process(proc, terminate=True):
+    """Ends a process started here: asked to stop, then killed if it does not within 10 s."""
+    if terminate:
+        proc.terminate()
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+def play_folder(build, path):
+    """A new folder holding the files tbclear writes."""
+    os.makedirs(path)
+    subprocess.run([os.path.join(build, "reset", "tbclear")], cwd=path, check=True,
+                   capture_output=True, timeout=30)
+    return path
+
+
+def bench_arguments(doc, root, add=None):
+    """The arguments of a window benchmark: --build, --software and those add() declares."""
+    parser = argparse.ArgumentParser(description=doc.split("\n")[0])
+    parser.add_argument("--build", default=os.path.join(root, "build"))
+    parser.add_argument("--software", action="store_true")
+    if add:
+        add(parser)
+    args = parser.parse_args()
+    args.build = os.path.abspath(args.build)
+    return args
 
 
 def faketime_library():
