@@ -19,8 +19,10 @@ struct GameFixture {
     platform.screen.clearScreen();
   }
 
-  // Types keys one after another from time t, gap seconds apart; returns the time after the last.
-  double type(double t, const std::vector<std::string>& keys, double gap = 0.02) {
+  // Types keys one after another from time t, gap seconds apart (keyGap when not given);
+  // returns the time after the last.
+  double type(double t, const std::vector<std::string>& keys, double gap = -1) {
+    if (gap < 0) gap = keyGap;
     for (const std::string& k : keys) {
       host.typeAt(t, k);
       t += gap;
@@ -107,6 +109,7 @@ struct GameFixture {
   tb::HeadlessHost host;
   tb::Platform platform;
   tb::Game game;
+  double keyGap = 0.02;
 };
 
 // The reset contents of TBLAST.HIS, with one slot (0 Custom … 3 Hard) replaced when asked.

@@ -9,6 +9,7 @@
 
 #include "game/game.h"
 #include "platform/headless_host.h"
+#include "tests/game_fixture.h"
 
 namespace tbtest {
 
@@ -18,41 +19,24 @@ struct Shot {
   tb::Settings settings;
 };
 
-class MenuScenario {
+// A game as start-up leaves it: built-in tiles, menuBar and the title artwork, the clock at
+// midnight, keys 0.05 s apart.
+class MenuScenario : public GameFixture {
  public:
-  MenuScenario() : platform(host), game(platform) {
+  MenuScenario() : GameFixture(0) {
+    keyGap = 0.05;
     tb::Screen& screen = platform.screen;
-    screen.setGraphicsScreen();
-    tb::buildTileSet(screen, game.tiles);
-    screen.clearScreen();
     screen.fillBox(1, 1, 280, 10, 20);
     game.menuBar = screen.captureBlock(1, 1, 280, 9);
     tb::drawTitleArtwork(game);
   }
 
-  // Types the keys gap seconds apart from time t on; returns the time of the next free slot.
-  double type(double t, const std::vector<std::string>& keys, double gap = 0.05) {
-    for (const std::string& k : keys) {
-      host.typeAt(t, k);
-      t += gap;
-    }
-    return t;
-  }
-  // Types each character of text and then Enter.
-  double typeLine(double t, const std::string& text) {
-    for (char c : text) t = type(t, {std::string(1, c)});
-    return type(t, {tb::key::enter});
-  }
   // Keeps the picture and the Settings as they are at time t.
   void shotAt(double t, Shot& into) {
     host.actAt(t, [this, &into] { into = Shot{platform.display, game.settings}; });
   }
   // A script that never lets the screen under test finish ends the test instead of hanging it.
   void stopAfter(double t) { host.endAt(t); }
-
-  tb::HeadlessHost host;
-  tb::Platform platform;
-  tb::Game game;
 };
 
 // The odd menu position on whose row the bar stands, 0 when none (the menu area is black).
