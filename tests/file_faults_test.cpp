@@ -7,7 +7,6 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -232,25 +231,10 @@ const std::vector<Writer>& writers() {
 // Runs body in a child process made ready by setup; gives back what body returned, or
 // "skip: " and the reason when setup could not be done.
 std::string inChild(const std::function<std::string()>& setup, const std::function<std::string()>& body) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string result = setup();
-    result = result.empty() ? body() : "skip: " + result;
-    const ssize_t written = ::write(channel[1], result.data(), result.size());
-    ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
-  }
-  ::close(channel[1]);
-  std::string result;
-  char chunk[256];
-  for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;) result.append(chunk, static_cast<std::size_t>(got));
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status)) return "the child died with signal " + std::to_string(WTERMSIG(status));
-  return result;
+  return tbtest::inChildProcess([&] {
+    const std::string why = setup();
+    return why.empty() ? body() : "skip: " + why;
+  });
 }
 
 // What a writer's run came to, in words: the message, whether the old files are as they

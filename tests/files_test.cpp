@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -292,28 +291,14 @@ std::string messageWhereBound(const fs::path& dir, const std::function<void()>& 
     return "";
   };
   if (::geteuid() != 0) return run();
-  int channel[2];
-  if (::pipe(channel) != 0) return "no pipe";
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
+  return tbtest::inChildProcess([&]() -> std::string {
     const uid_t nobody = 65534;
     bool ready = ::chown(dir.c_str(), nobody, nobody) == 0;
     for (const auto& entry : fs::directory_iterator(dir))
       ready = ready && ::chown(entry.path().c_str(), nobody, nobody) == 0;
     ready = ready && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
-    std::string result = ready ? run() : "could not become nobody";
-    ssize_t written = ::write(channel[1], result.data(), result.size());
-    ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
-  }
-  ::close(channel[1]);
-  std::string result;
-  char chunk[256];
-  for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;) result.append(chunk, static_cast<std::size_t>(got));
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return result;
+    return ready ? run() : "could not become nobody";
+  });
 }
 
 TEST(TextFiles, AnUnwritableFileIsPermissionDenied) {

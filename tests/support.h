@@ -1,6 +1,7 @@
 // Shared test fixtures.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,9 @@ class TempDir {
   std::filesystem::path path_;
   std::filesystem::path previous_;
 };
+
+// Runs body in a forked child process and gives back the text it returned (or a line saying
+// how the child died), for what must not touch the test process: dropped privileges, mounts.
+std::string inChildProcess(const std::function<std::string()>& body);
 
 }  // namespace tbtest
