@@ -6,7 +6,10 @@
 // Each folder gets M virtual minutes (30 by default) with the seed S + its number; --kind
 // mashes that kind only. A fault prints the command that mashes its folder again and ends
 // with status 1; --keep leaves the folders in the temporary directory for a look.
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,13 +26,18 @@ namespace fs = std::filesystem;
 
 // What is being mashed, ready to be written out by a signal handler.
 char gContext[512] = "mash: starting\n";
+// The real standard error: the programs' own goes to a file while they run.
+int gErr = 2;
+
+// Sanitizer reports go to the real standard error too, when the sanitizers are built in.
+extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
 
 void setContext(const std::string& text) {
   std::snprintf(gContext, sizeof gContext, "mash: crashed while mashing %s\n", text.c_str());
 }
 
 extern "C" void onCrash(int sig) {
-  const ssize_t ignored = ::write(2, gContext, std::strlen(gContext));
+  const ssize_t ignored = ::write(gErr, gContext, std::strlen(gContext));
   (void)ignored;
   std::signal(sig, SIG_DFL);
   std::raise(sig);
@@ -45,8 +53,7 @@ void watchdog() {
     still = now == last ? still + 5 : 0;
     last = now;
     if (still >= 60) {
-      std::fprintf(stderr, "%s", gContext);
-      std::fprintf(stderr, "mash: no pass and no wait for 60 s of real time: a hang\n");
+      ::dprintf(gErr, "%smash: no pass and no wait for 60 s of real time: a hang\n", gContext);
       std::_Exit(1);
     }
   }
@@ -90,11 +97,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "\n");
     return 2;
   }
+  gErr = ::dup(2);
+  if (gErr < 0) gErr = 2;
+  if (__sanitizer_set_report_fd != nullptr) __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(gErr)));
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, onCrash);
   std::thread(watchdog).detach();
 
   std::printf("mash: %.2f virtual hours from seed %llu, %.1f minutes a folder\n", hours,
               static_cast<unsigned long long>(seed), minutes);
+  std::fflush(stdout);
   const fs::path home = fs::current_path();
   const fs::path base = fs::temp_directory_path() / ("tbmash-" + std::to_string(::getpid()));
   fs::create_directories(base);
