@@ -219,7 +219,14 @@ T numberValue(const NumberScan& n) {
         }
       }
     }
-    value = std::ldexp(static_cast<T>(top | (sticky ? 1u : 0u)), shift);
+    // As BASIC read them, values of up to 16 bits are 16-bit integers and of up to 32 bits
+    // 32-bit integers, both two's complement: &HFFFF is -1 and &H8000 is -32768.
+    if (shift == 0 && top >= 0x8000u && top <= 0xFFFFu)
+      value = static_cast<T>(static_cast<std::int64_t>(top) - 0x10000);
+    else if (shift == 0 && top >= 0x80000000u && top <= 0xFFFFFFFFu)
+      value = static_cast<T>(static_cast<std::int64_t>(top) - 0x100000000);
+    else
+      value = std::ldexp(static_cast<T>(top | (sticky ? 1u : 0u)), shift);
   }
   if (value == T(0)) return T(0);
   return n.negative ? -value : value;
@@ -350,7 +357,11 @@ float TextFiles::readNumber() {
     if (field.size() < kMaxField) field += static_cast<char>(c);
   }
   endField();
-  return numberValue<float>(scanNumber(field));
+  // A number beyond single precision keeps its sign at the largest value, so that writing it
+  // back gives a number that reads the same again (infinity would be written as INF).
+  const float value = numberValue<float>(scanNumber(field));
+  if (std::isinf(value)) return std::copysign(std::numeric_limits<float>::max(), value);
+  return value;
 }
 
 std::string TextFiles::readText() {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -88,8 +89,10 @@ TEST(TextFiles, ReadsNumberFields) {
       {"4\r5\r", {4, 5}},
       {"4\n5\n", {4, 5}},
       {"0.1\r\n16777217\r\n16777219\r\n", {0.1f, 16777216.0f, 16777220.0f}},
-      {"1e999\r\n-1e999\r\n1e-999\r\n", {INFINITY, -INFINITY, 0}},
+      {"1e999\r\n-1e39\r\n1e-999\r\n", {FLT_MAX, -FLT_MAX, 0}},
       {"&HFFFFFFFFFFFFFFFFFFFF\r\n", {std::ldexp(1.0f, 80)}},
+      {"&HFFFF\r\n&H8000\r\n&H7FFF\r\n&H10000\r\n&HFFFFFFFF\r\n&O177777\r\n-&HFFFF\r\n",
+       {-1, -32768, 32767, 65536, -1, -1, 1}},
       {std::string("\0\x01\xff,12\r\n", 8), {0, 12}},
   };
   for (const auto& c : cases) expectFields(c, [](tb::TextFiles& files) { return files.readNumber(); });
@@ -153,7 +156,7 @@ TEST(TextFiles, LongFieldsKeepTheirFirst32767Characters) {
   EXPECT_EQ(files.readText(), longText.substr(0, tb::TextFiles::kMaxField));
   EXPECT_EQ(files.readNumber(), 6);
   EXPECT_EQ(files.readText(), longBlanks.substr(0, tb::TextFiles::kMaxField));
-  EXPECT_EQ(files.readNumber(), INFINITY);
+  EXPECT_EQ(files.readNumber(), FLT_MAX);
   EXPECT_EQ(files.readNumber(), 7);
 }
 
