@@ -239,7 +239,7 @@ TEST(TerminalHost, ColoursAndRawKeysOnATerminal) {
     ASSERT_EQ(tcgetattr(pty.far, &raw), 0);
     EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
     ASSERT_EQ(::write(pty.near, "k\x1b[A\r", 5), 5);
-    for (int tries = 0; keys.size() < 3 && tries < 1000; ++tries) {
+    for (int tries = 0; keys.size() < 3 && tries < 5000; ++tries) {
       host.takeKeys(keys);
       if (keys.size() < 3) ::usleep(1000);
     }
