@@ -42,7 +42,7 @@ void chooseTile(Editor& editor) {
     printLine(screen, 32, "Which Graphic do you wish to use?");
     printLine(screen, 33, "");
     float colour = 34;
-    for (int tile = 1; tile <= kEditTiles; ++tile) {
+    for (int tile = 1; tile <= kTileCount; ++tile) {
       const std::string number = tile < 10 ? " (" + std::to_string(tile) + ")" : "(" + std::to_string(tile) + ")";
       printLine(screen, colour++, "Enter " + number + " for " + tileNameOf(tile));
     }
@@ -54,7 +54,7 @@ void chooseTile(Editor& editor) {
       return;
     }
     // A number with a fraction names no tile, so it is asked for again like one out of range.
-    if (number >= 1 && number <= kEditTiles && number == std::floor(number)) {
+    if (number >= 1 && number <= kTileCount && number == std::floor(number)) {
       editor.currentTile = static_cast<int>(number);
       screen.clearScreen();
       redrawTileView(editor);

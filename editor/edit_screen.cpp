@@ -51,18 +51,13 @@ void putCursor(Editor& editor) {
 }  // namespace
 
 const std::string& tileNameOf(int tile) {
-  static const std::array<std::string, kEditTiles> names = {
+  static const std::array<std::string, kTileCount> names = {
       "CURSOR 1", "CURSOR 2", "CURSOR 3", "CURSOR 4", "NUMBER 8", "NUMBER 7", "NUMBER 6", "NUMBER 5",
       "NUMBER 4", "NUMBER 3", "NUMBER 2", "NUMBER 1", "REVEALED", "HIDDEN",   "MINE",     "MARKER"};
   return names[static_cast<std::size_t>(tile - 1)];
 }
 
-float cellColour(float value) {
-  const float rounded = std::nearbyint(value);
-  // Loaded files may hold any number: beyond a 16-bit integer (and NaN) the game draws 0.
-  if (!(rounded >= -32768.0f && rounded <= 32767.0f)) return 0;
-  return at(static_cast<int>(rounded) & 0xFF);
-}
+float cellColour(float value) { return at(tileColour(value)); }
 
 void drawEditorPanel(Editor& editor) {
   Screen& screen = editor.p.screen;
@@ -83,8 +78,8 @@ void drawEditorPanel(Editor& editor) {
 
 void redrawTileView(Editor& editor) {
   Screen& screen = editor.p.screen;
-  for (int y = 1; y <= kEditSize; ++y) {
-    for (int x = 1; x <= kEditSize; ++x) {
+  for (int y = 1; y <= kTileSize; ++y) {
+    for (int x = 1; x <= kTileSize; ++x) {
       const float k = cellColour(editor.cell(editor.currentTile, x, y));
       // 11 × 11: the next square, and at the end the frame, cover the extra row and column.
       screen.fillBox(at(10 * x), at(10 * y), at(10 * x + 10), at(10 * y + 10), k);

@@ -4,19 +4,16 @@
 #include <array>
 #include <string>
 
+#include "game/tiles.h"
 #include "platform/platform.h"
 
 namespace tb {
-
-constexpr int kEditTiles = 16;
-constexpr int kEditSize = 10;
-constexpr int kEditCells = kEditTiles * kEditSize * kEditSize;  // 1600, the numbers of a .GFX file
 
 struct Editor {
   explicit Editor(Platform& platform) : p(platform) {}
   Platform& p;
   // Colour numbers in file order: tile, row, column. Kept as typed or loaded, never rounded.
-  std::array<float, kEditCells> editTiles{};
+  std::array<float, kTileNumbers> editTiles{};
   int currentTile = 1;
   std::string tileName = "CURSOR 1";
   float currentColour = 1;
@@ -25,7 +22,7 @@ struct Editor {
   Block cellCursor;
 
   float& cell(int tile, int x, int y) {
-    return editTiles[static_cast<std::size_t>(((tile - 1) * kEditSize + (y - 1)) * kEditSize + (x - 1))];
+    return editTiles[static_cast<std::size_t>(((tile - 1) * kTileSize + (y - 1)) * kTileSize + (x - 1))];
   }
 };
 

@@ -31,9 +31,9 @@ bool handleKey(Editor& editor, const std::string& k) {
     moveEditCursor(editor, -1, 0);
   } else if (k2 == "H" && editor.editY > 1) {
     moveEditCursor(editor, 0, -1);
-  } else if (k2 == "M" && editor.editX < kEditSize) {
+  } else if (k2 == "M" && editor.editX < kTileSize) {
     moveEditCursor(editor, 1, 0);
-  } else if (k2 == "P" && editor.editY < kEditSize) {
+  } else if (k2 == "P" && editor.editY < kTileSize) {
     moveEditCursor(editor, 0, 1);
   } else if (letter == "C") {
     chooseColour(editor);

@@ -166,13 +166,6 @@ void buildBlankTileSet(Screen& screen, TileSet& tiles) {
   paintTiles(screen, tiles, [] { return 0.0f; });
 }
 
-int tileColour(float value) {
-  const float rounded = std::nearbyint(value);
-  // The comparisons fail for NaN as well as for numbers too large for a 16-bit integer.
-  if (!(rounded >= -32768.0f && rounded <= 32767.0f)) return 0;
-  return static_cast<int>(rounded) & 0xFF;
-}
-
 Tile tileFor(float state) {
   if (state == square::Empty) return REVEALED;
   if (state == square::Tagged) return MARKER;

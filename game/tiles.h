@@ -1,6 +1,7 @@
 // The sixteen 10 × 10 tiles the board and decorations are drawn from.
 #pragma once
 #include <array>
+#include <cmath>
 
 #include "platform/files.h"
 #include "platform/screen.h"
@@ -34,8 +35,14 @@ void buildTileSet(Screen& screen, TextFiles& file, TileSet& tiles);
 void buildBlankTileSet(Screen& screen, TileSet& tiles);
 
 // The palette index a colour number from a file draws as: rounded, ties to even, low 8 bits;
-// numbers outside -32768 to 32767, infinities and NaN draw as 0.
-int tileColour(float value);
+// numbers outside -32768 to 32767, infinities and NaN draw as 0. The game and the editor
+// draw tile-set files alike through it.
+inline int tileColour(float value) {
+  const float rounded = std::nearbyint(value);
+  // The comparisons fail for NaN as well as for numbers too large for a 16-bit integer.
+  if (!(rounded >= -32768.0f && rounded <= 32767.0f)) return 0;
+  return static_cast<int>(rounded) & 0xFF;
+}
 
 // The tile that draws a square state: 1 HIDDEN, 3 REVEALED, 4..11 NUMBER 1..8, 12 MARKER.
 Tile tileFor(float state);
