@@ -28,9 +28,7 @@ std::string printable(std::string text) {
 std::string errorLine(const FatalError& error, const std::string& moduleName) {
   std::string line = lowerAscii(moduleName) + ": " + fatalReportLine(error, moduleName);
   if (!error.fileName.empty()) {
-    std::string upperName = error.fileName;
-    for (char& c : upperName)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string upperName = upper(error.fileName);
     line += " (" + printable(error.fileName);
     if (error.text == message::fileNotFound && (upperName == "TBLAST.DAT" || upperName == "TBLAST.HIS"))
       line += ": run tbclear in this folder to create it";

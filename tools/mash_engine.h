@@ -152,9 +152,7 @@ class KeyStream {
 // What is wrong with a data file as its writer leaves it ("" when it reads back whole): the
 // number of lines, each one field ended by CR LF, and the loader reading every field.
 inline std::string fileProblem(const std::string& name) {
-  std::string upper = name;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string upper = tb::upper(name);
   // Each kind: its line count and which lines hold strings.
   std::size_t lines = 0;
   std::function<bool(std::size_t)> isText;
@@ -248,9 +246,7 @@ class FolderWatch {
     bool operator==(const Stamp&) const = default;
   };
   static std::string kindOf(const std::string& name) {
-    std::string upper = name;
-    for (char& c : upper)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string upper = tb::upper(name);
     return upper == tb::kSettingsFile || upper == tb::kHighScoreFile ? upper : ".GFX";
   }
   static std::map<std::string, Stamp> scan() {
