@@ -22,6 +22,14 @@ constexpr FanColours kFanPalettes[] = {
     {false, 33, 32, 55}, {false, 33, 32, 40}, {false, 17, 16, 31},
 };
 
+// Sixteen box outlines around (x1, y1)-(x2, y2), white innermost to black outermost.
+void drawGreyBoxes(Screen& screen, float x1, float y1, float x2, float y2) {
+  for (int i = 0; i <= 15; ++i) {
+    const auto f = static_cast<float>(i);
+    screen.drawBox(x1 - f, y1 - f, x2 + f, y2 + f, 31 - f);
+  }
+}
+
 // random × 7 rounded, with 7 turned into 6.
 int pickFanPalette(Random& rng) {
   const float pick = std::nearbyint(rng.random() * 7);
@@ -60,10 +68,7 @@ std::string askPlayerName(Game& game) {
     screen.setTextColour(40);
     screen.locate(2, 4);
     screen.printText("Enter your name (Only 20 letters)", true);
-    for (int i = 0; i <= 15; ++i) {
-      const auto f = static_cast<float>(i);
-      screen.drawBox(61 - f, 46 - f, 249 + f, 57 + f, 31 - f);
-    }
+    drawGreyBoxes(screen, 61, 46, 249, 57);
     screen.setTextColour(23);
     screen.locate(7, 9);
     std::string name = game.p.input.inputText();
@@ -80,10 +85,7 @@ void showHighScoreList(Game& game) {
   screen.locate(4, 11);
   screen.printText("List O' The Greats", true);
   screen.drawLine(80, 23, 224, 23, 0);
-  for (int i = 0; i <= 15; ++i) {
-    const auto f = static_cast<float>(i);
-    screen.drawBox(79 - f, 22 - f, 223 + f, 32 + f, 31 - f);
-  }
+  drawGreyBoxes(screen, 79, 22, 223, 32);
   screen.fillBox(13, 60, 300, 187, 0);
   screen.drawBox(13, 60, 300, 187, 40);
   screen.drawLine(14, 92, 299, 92, 40);
