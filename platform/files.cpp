@@ -7,12 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 #include "platform/fatal.h"
 #include "platform/screen.h"
@@ -112,7 +113,6 @@ struct NumberScan {
   int radix = 10;
   std::string_view digits;  // radix 10: the digits with the point; else the &H or &O digits
   long exponent = 0;        // radix 10: the E or D exponent, held within ±1,000,000
-  long leading = 0;         // radix 10: the power of ten of the first significant digit
   bool zero = true;         // no significant digit
 };
 
@@ -151,7 +151,6 @@ NumberScan scanNumber(std::string_view s) {
   }
   const std::size_t start = i;
   long before = 0, after = 0;  // digits before and after the point
-  long firstBefore = -1;       // index of the first significant digit before the point
   bool point = false;
   for (; i < s.size(); ++i) {
     char c = s[i];
@@ -162,14 +161,9 @@ NumberScan scanNumber(std::string_view s) {
     if (!isDigit(c)) break;
     if (point) ++after;
     else ++before;
-    if (c != '0' && n.zero) {
-      n.zero = false;
-      if (point) n.leading = -after;
-      else firstBefore = before - 1;
-    }
+    if (c != '0') n.zero = false;
   }
   if (before + after == 0) return NumberScan{};
-  if (firstBefore >= 0) n.leading = before - 1 - firstBefore;
   n.digits = s.substr(start, i - start);
   if (i < s.size() && (upperAscii(s[i]) == 'E' || upperAscii(s[i]) == 'D')) {
     std::size_t j = i + 1;
@@ -195,11 +189,13 @@ T numberValue(const NumberScan& n) {
     std::string text(n.digits);
     text += 'e';
     text += std::to_string(n.exponent);
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range)
-      value = n.leading + n.exponent > 0 ? std::numeric_limits<T>::infinity() : T(0);
-    else if (result.ec != std::errc())
-      value = T(0);
+    // strtof and strtod round exactly on every libc the programs are built with (not every
+    // standard library has a floating-point from_chars); the programs never change the
+    // locale, so the point is '.'. Too big gives infinity and too small 0, as wanted.
+    if constexpr (std::is_same_v<T, float>)
+      value = std::strtof(text.c_str(), nullptr);
+    else
+      value = std::strtod(text.c_str(), nullptr);
   } else {
     // The top 64 bits, with every lower bit folded into a sticky last bit so that the one
     // rounding to T is still exact; the bits beyond come back through the exponent.
