@@ -11,8 +11,8 @@ done < "$here/packages.txt"
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y "${missing[@]}"
+  apt-get update -o DPkg::Lock::Timeout=900
+  apt-get install -y -o DPkg::Lock::Timeout=900 "${missing[@]}"
 else
   echo "Missing build packages; install them with:" >&2
   echo "  sudo apt-get install -y ${missing[*]}" >&2
