@@ -28,7 +28,8 @@ class TextFiles {
   float readNumber();
   // Reads the next field as a string, quoted or unquoted.
   std::string readText();
-  // Writes one record holding a number: formatNumber with "-" before a negative value.
+  // Writes one record holding a number: formatNumber with "-" before a negative value (an
+  // infinity as the largest number of its sign, NaN as 0, so that every line reads back).
   void writeRecord(float number);
   // Writes one record holding a string between double quotes.
   void writeRecord(std::string_view text);

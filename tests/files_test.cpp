@@ -94,6 +94,14 @@ TEST(TextFiles, ReadsNumberFields) {
       {"&HFFFF\r\n&H8000\r\n&H7FFF\r\n&H10000\r\n&HFFFFFFFF\r\n&O177777\r\n-&HFFFF\r\n",
        {-1, -32768, 32767, 65536, -1, -1, 1}},
       {std::string("\0\x01\xff,12\r\n", 8), {0, 12}},
+      // Blanks at the very end are a last field, which holds no number.
+      {"10,   ", {10, 0}},
+      {"1\r\n2\r\n   ", {1, 2, 0}},
+      {"10   ", {10}},
+      // The whole field counts, however long: 1E40000 × 1E−39999, and 5E−40000 × 1E40000.
+      {"1" + std::string(40000, '0') + "E-39999\r\n", {10}},
+      {"." + std::string(39999, '0') + "5E40000\r\n", {5}},
+      {"1" + std::string(40000, '0') + "1E-40001\r\n", {1}},
   };
   for (const auto& c : cases) expectFields(c, [](tb::TextFiles& files) { return files.readNumber(); });
 }
@@ -111,6 +119,8 @@ TEST(TextFiles, ReadsTextFields) {
       {"\"open", {"open"}},
       {"last", {"last"}},
       {std::string("n\0l\x1a", 4) + "\r\n", {std::string("n\0l\x1a", 4)}},
+      {"\"a\"\r\n  ", {"a", ""}},
+      {"a,  ", {"a", ""}},
   };
   for (const auto& c : cases) expectFields(c, [](tb::TextFiles& files) { return files.readText(); });
 }
@@ -141,6 +151,14 @@ TEST(TextFiles, StopsAtThe1600thReadOfA1599LineFile) {
   EXPECT_EQ(error.text, tb::message::inputPastEnd);
   EXPECT_TRUE(sameLocation(error.location, tb::where::readField));
   EXPECT_EQ(error.fileName, "SHORT.GFX");
+  files.closeFile();
+
+  // Blanks after the last line are a 1600th field, which reads as 0.
+  dir.write("BLANKS.GFX", bytes + "   ");
+  files.openInput("BLANKS.GFX");
+  for (int i = 0; i < 1599; ++i) ASSERT_EQ(files.readNumber(), static_cast<float>(i % 256));
+  EXPECT_EQ(files.readNumber(), 0);
+  EXPECT_EQ(fatalOf([&] { files.readNumber(); }).text, tb::message::inputPastEnd);
 }
 
 TEST(TextFiles, LongFieldsKeepTheirFirst32767Characters) {
