@@ -53,8 +53,9 @@ class TextFiles {
 
   State state_ = State::Closed;
   std::string name_;      // the name as the program gave it
-  std::string path_;      // the file on disk
+  std::string path_;      // the file on disk (for output, with symbolic links followed)
   std::string tempPath_;  // output goes here until closeFile
+  bool inPlace_ = false;  // output: the file itself is written over when it is closed
   int fd_ = -1;
   std::vector<char> buffer_;  // input: bytes read ahead; output: records not yet written
   std::size_t pos_ = 0;       // input: the read position in buffer_

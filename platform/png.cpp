@@ -10,10 +10,13 @@ namespace tb {
 
 // libpng's simplified interface: no setjmp, errors come back as a flag and a message.
 
-void savePng(const Image& image, const std::string& path) {
+namespace {
+
+// The picture as libpng takes it: three bytes a pixel, row after row.
+std::vector<png_byte> rgbBytes(const Image& image, const std::string& what) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
-    throw std::runtime_error("savePng: malformed image for " + path);
+    throw std::runtime_error("savePng: malformed image for " + what);
   std::vector<png_byte> bytes;
   bytes.reserve(image.rgb.size() * 3);
   for (std::uint32_t p : image.rgb) {
@@ -21,16 +24,42 @@ void savePng(const Image& image, const std::string& path) {
     bytes.push_back(static_cast<png_byte>(p >> 8));
     bytes.push_back(static_cast<png_byte>(p));
   }
+  return bytes;
+}
+
+png_image imageHeader(const Image& image) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
+  return png;
+}
+
+}  // namespace
+
+void savePng(const Image& image, const std::string& path) {
+  const std::vector<png_byte> bytes = rgbBytes(image, path);
+  png_image png = imageHeader(image);
   const bool ok = png_image_write_to_file(&png, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
   const std::string why = png.message;
   png_image_free(&png);
   if (!ok) throw std::runtime_error("savePng: " + path + ": " + why);
+}
+
+std::vector<unsigned char> encodePng(const Image& image) {
+  const std::vector<png_byte> bytes = rgbBytes(image, "a picture in memory");
+  png_image png = imageHeader(image);
+  png_alloc_size_t size = 0;
+  bool ok = png_image_write_to_memory(&png, nullptr, &size, 0, bytes.data(), 0, nullptr) != 0;
+  std::vector<unsigned char> file(size);
+  if (ok) ok = png_image_write_to_memory(&png, file.data(), &size, 0, bytes.data(), 0, nullptr) != 0;
+  const std::string why = png.message;
+  png_image_free(&png);
+  if (!ok) throw std::runtime_error("encodePng: " + why);
+  file.resize(size);
+  return file;
 }
 
 Image loadPng(const std::string& path) {

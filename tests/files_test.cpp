@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cfloat>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -332,17 +333,148 @@ TEST(TextFiles, AnUnwritableFileIsPermissionDenied) {
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TBLAST.DAT"});
 }
 
-TEST(TextFiles, AReadOnlyDirectoryIsPermissionDenied) {
+TEST(TextFiles, AReadOnlyDirectoryTakesNoNewFileAndWritesOverAWritableOne) {
   tbtest::TempDir dir;
   dir.write("TBLAST.DAT", "old\r\n");
+  dir.write("LOCKED.DAT", "locked\r\n");
+  fs::permissions(dir.path() / "LOCKED.DAT", fs::perms::owner_read);
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  for (const char* name : {"TBLAST.DAT", "NEW.DAT"}) {
+  for (const char* name : {"LOCKED.DAT", "NEW.DAT"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(messageWhereBound(dir.path(), [&] { tb::TextFiles().openOutput(name); }),
               tb::message::permissionDenied);
   }
+  // The file may be written, the folder may not take the temporary file: written over in place,
+  // and only once it is closed.
+  auto inode = [] {
+    struct stat info {};
+    return ::stat("TBLAST.DAT", &info) == 0 ? info.st_ino : 0;
+  };
+  const auto before = inode();
+  EXPECT_EQ(messageWhereBound(dir.path(),
+                              [&] {
+                                tb::TextFiles files;
+                                files.openOutput("TBLAST.DAT");
+                                files.writeRecord(7.0f);
+                                if (dir.read("TBLAST.DAT") != "old\r\n") tb::fatalError("changed too early", {});
+                                files.closeFile();
+                              }),
+            "");
+  EXPECT_EQ(dir.read("TBLAST.DAT"), "7\r\n");
+  EXPECT_EQ(dir.read("LOCKED.DAT"), "locked\r\n");
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"LOCKED.DAT", "TBLAST.DAT"}));
+  EXPECT_EQ(inode(), before);
+}
+
+// A file saved through a symbolic link: the link stays, the file it leads to is replaced.
+TEST(TextFiles, SymbolicLinksLeadToTheFileSaved) {
+  tbtest::TempDir dir;
+  fs::create_directory("sets");
+  dir.write("sets/REAL.DAT", "old\r\n");
+  fs::permissions(dir.path() / "sets/REAL.DAT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("REAL.DAT", "sets/CHAIN");   // relative to its own folder
+  fs::create_symlink("sets/CHAIN", "TBLAST.DAT");  // a chain of two
+  fs::create_symlink(dir.path() / "sets/MADE.DAT", "NEW.DAT");  // leads nowhere yet
+  fs::create_symlink("LOOP.DAT", "LOOP.DAT");
+  tb::TextFiles files;
+  for (const char* name : {"tblast.dat", "NEW.DAT"}) {
+    files.openOutput(name);
+    files.writeRecord(5.0f);
+    files.closeFile();
+  }
+  EXPECT_TRUE(fs::is_symlink("TBLAST.DAT"));
+  EXPECT_TRUE(fs::is_symlink("sets/CHAIN"));
+  EXPECT_EQ(dir.read("sets/REAL.DAT"), "5\r\n");
+  EXPECT_EQ(fs::status("sets/REAL.DAT").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_TRUE(fs::is_symlink("NEW.DAT"));
+  EXPECT_EQ(dir.read("sets/MADE.DAT"), "5\r\n");
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"LOOP.DAT", "NEW.DAT", "TBLAST.DAT", "sets"}));
+  EXPECT_EQ(entries(dir.path() / "sets"), (std::vector<std::string>{"CHAIN", "MADE.DAT", "REAL.DAT"}));
+  EXPECT_EQ(fatalOf([&] { files.openOutput("LOOP.DAT"); }).text, tb::message::pathFileAccess);
+  files.openInput("TBLAST.DAT");
+  EXPECT_EQ(files.readNumber(), 5);
+}
+
+// The temporary file of a save has one name for each file: saves killed without a chance to
+// clean up leave that one file, which the next save takes over and puts in place.
+TEST(TextFiles, KilledSavesLeaveOneFileThatTheNextSaveTakesOver) {
+  tbtest::TempDir dir;
+  dir.write("TBLAST.DAT", "old\r\n");
+  for (int i = 0; i < 5; ++i) {
+    const std::string end = tbtest::inChildProcess([] {
+      tb::TextFiles files;
+      files.openOutput("TBLAST.DAT");
+      files.writeRecord(1.0f);
+      ::raise(SIGKILL);
+      return std::string("not killed");
+    });
+    EXPECT_EQ(end, "the child died with signal 9");
+  }
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{".TBLAST.DAT.tmp", "TBLAST.DAT"}));
   EXPECT_EQ(dir.read("TBLAST.DAT"), "old\r\n");
+  tb::TextFiles files;
+  files.openOutput("TBLAST.DAT");
+  files.writeRecord(2.0f);
+  files.closeFile();
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TBLAST.DAT"});
+  EXPECT_EQ(dir.read("TBLAST.DAT"), "2\r\n");
+}
+
+// Whatever stands under the temporary name is never written through.
+TEST(TextFiles, TheTemporaryNameIsNeverFollowed) {
+  tbtest::TempDir dir;
+  dir.write("OTHER", "other\r\n");
+  for (bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+    if (hard)
+      fs::create_hard_link("OTHER", ".TBLAST.DAT.tmp");
+    else
+      fs::create_symlink("OTHER", ".TBLAST.DAT.tmp");
+    tb::TextFiles files;
+    files.openOutput("TBLAST.DAT");
+    files.writeRecord(3.0f);
+    files.closeFile();
+    EXPECT_EQ(dir.read("OTHER"), "other\r\n");
+    EXPECT_EQ(dir.read("TBLAST.DAT"), "3\r\n");
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"OTHER", "TBLAST.DAT"}));
+  }
+}
+
+// SIGTERM, SIGINT and SIGHUP in the middle of a save end the program as always, without
+// leaving the temporary file; a handler of the program's own that comes back lets the save go on.
+TEST(TextFiles, EndingSignalsDuringASaveLeaveNothingBehind) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    tbtest::TempDir dir;
+    dir.write("TBLAST.DAT", "old\r\n");
+    const std::string end = tbtest::inChildProcess([sig] {
+      std::signal(sig, SIG_DFL);  // as a program starts, whatever the test runner was given
+      tb::TextFiles files;
+      files.openOutput("TBLAST.DAT");
+      files.writeRecord(1.0f);
+      ::raise(sig);
+      return std::string("not ended");
+    });
+    EXPECT_EQ(end, "the child died with signal " + std::to_string(sig));
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TBLAST.DAT"});
+    EXPECT_EQ(dir.read("TBLAST.DAT"), "old\r\n");
+  }
+  tbtest::TempDir dir;
+  const std::string end = tbtest::inChildProcess([] {
+    static volatile std::sig_atomic_t seen = 0;
+    std::signal(SIGTERM, [](int) { seen = seen + 1; });
+    tb::TextFiles files;
+    files.openOutput("TBLAST.DAT");
+    files.writeRecord(1.0f);
+    ::raise(SIGTERM);
+    files.closeFile();
+    ::raise(SIGTERM);  // the program's own handler is back
+    return "seen " + std::to_string(seen);
+  });
+  EXPECT_EQ(end, "seen 2");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TBLAST.DAT"});
+  EXPECT_EQ(dir.read("TBLAST.DAT"), "1\r\n");
 }
 
 TEST(TextFiles, ChannelMisuseIsFatalNotACrash) {

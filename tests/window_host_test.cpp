@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
+#include "platform/png.h"
 #include "platform/sdl/screen_copy.h"
 #include "platform/sdl/shots.h"
 #include "platform/sdl/speaker_synth.h"
@@ -147,12 +149,33 @@ TEST(ScreenCopy, RowsUpToTheLastWrittenOneWithoutTrailingBlanks) {
 
 TEST(Shots, TheFirstFreeNumber) {
   tbtest::TempDir dir;
-  EXPECT_EQ(tb::nextShotName(), "SHOT0001.PNG");
-  dir.write("SHOT0001.PNG", "x");
+  tb::Image picture;
+  picture.width = 2;
+  picture.height = 1;
+  picture.rgb = {0xFF0000, 0x0000FF};
+  EXPECT_EQ(tb::saveNextShot(picture), "SHOT0001.PNG");
   dir.write("shot0002.png", "x");
-  EXPECT_EQ(tb::nextShotName(), "SHOT0003.PNG");
+  EXPECT_EQ(tb::saveNextShot(picture), "SHOT0003.PNG");
+  EXPECT_EQ(tb::loadPng("SHOT0003.PNG").rgb, picture.rgb);
   std::filesystem::remove(dir.path() / "SHOT0001.PNG");
-  EXPECT_EQ(tb::nextShotName(), "SHOT0001.PNG");
+  EXPECT_EQ(tb::saveNextShot(picture), "SHOT0001.PNG");
+  EXPECT_EQ(dir.read("shot0002.png"), "x");
+}
+
+// A link under a shot's name, leading anywhere or nowhere, is passed over and never followed.
+TEST(Shots, LinksUnderTheNamesAreNeverFollowed) {
+  tbtest::TempDir dir;
+  std::filesystem::create_directory("elsewhere");
+  dir.write("elsewhere/KEEP.PNG", "kept");
+  std::filesystem::create_symlink(dir.path() / "elsewhere/NEW.PNG", "SHOT0001.PNG");
+  std::filesystem::create_symlink(dir.path() / "elsewhere/KEEP.PNG", "SHOT0002.PNG");
+  tb::Image picture;
+  picture.width = picture.height = 1;
+  picture.rgb = {0};
+  EXPECT_EQ(tb::saveNextShot(picture), "SHOT0003.PNG");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "elsewhere/NEW.PNG"));
+  EXPECT_EQ(dir.read("elsewhere/KEEP.PNG"), "kept");
+  EXPECT_TRUE(std::filesystem::is_symlink("SHOT0001.PNG"));
 }
 
 }  // namespace

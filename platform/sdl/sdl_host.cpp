@@ -315,12 +315,10 @@ void SdlHost::Impl::toggleFullScreen() {
 
 void SdlHost::Impl::saveShot() {
   if (!display) return;
-  std::string name = nextShotName();
-  if (name.empty()) return;
   try {
-    savePng(composeImage(*display), name);
+    saveNextShot(composeImage(*display));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: cannot save %s: %s\n", title.c_str(), name.c_str(), e.what());
+    std::fprintf(stderr, "%s: cannot save a screenshot: %s\n", title.c_str(), e.what());
   }
 }
 
