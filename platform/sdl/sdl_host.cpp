@@ -14,6 +14,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/png.h"
+#include "platform/sdl/display_check.h"
 #include "platform/sdl/shots.h"
 #include "platform/sdl/speaker_synth.h"
 #include "platform/sdl/view_geometry.h"
@@ -158,9 +159,11 @@ struct SdlHost::Impl {
 };
 
 SdlHost::Impl::Impl(const std::string& windowTitle) : title(windowTitle) {
+  requireDisplay(nullptr);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   try {
+    requireDisplay(SDL_GetCurrentVideoDriver());
     openWindow();
   } catch (...) {
     SDL_Quit();
