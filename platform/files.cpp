@@ -17,7 +17,6 @@
 #include <iterator>
 #include <limits>
 #include <optional>
-#include <type_traits>
 
 #include "platform/fatal.h"
 #include "platform/screen.h"
@@ -192,9 +191,10 @@ class NumberScanner {
   // The characters the number took; 0 when there is none.
   std::size_t used() const { return used_; }
 
-  // The value, rounded once to T (ties to even); too big is infinity, too small is 0.
-  template <class T>
-  T value() const {
+  // The value, rounded once to single precision (ties to even); too big is infinity, too
+  // small is 0.
+  float value() const {
+    using T = float;
     if (used_ == 0 || zero_) return T(0);
     T v{};
     if (radix_ == 10) {
@@ -203,13 +203,10 @@ class NumberScanner {
       const long long exponent = exponentNegative_ ? -exponent_ : exponent_;
       const std::string text = digits_ + (sticky_ ? "1" : "") + 'e' +
                                std::to_string(scale_ - (sticky_ ? 1 : 0) + exponent);
-      // strtof and strtod round exactly on every libc the programs are built with (not every
-      // standard library has a floating-point from_chars); the programs never change the
-      // locale, so the point is '.'. Too big gives infinity and too small 0, as wanted.
-      if constexpr (std::is_same_v<T, float>)
-        v = std::strtof(text.c_str(), nullptr);
-      else
-        v = std::strtod(text.c_str(), nullptr);
+      // strtof rounds exactly on every libc the programs are built with (not every standard
+      // library has a floating-point from_chars); the programs never change the locale, so the
+      // point is '.'. Too big gives infinity and too small 0, as wanted.
+      v = std::strtof(text.c_str(), nullptr);
     } else if (shift_ == 0 && top_ >= 0x8000u && top_ <= 0xFFFFu) {
       // As BASIC read them, values of up to 16 bits are 16-bit integers and of up to 32 bits
       // 32-bit integers, both two's complement: &HFFFF is -1 and &H8000 is -32768.
@@ -228,7 +225,7 @@ class NumberScanner {
     Blanks, Sign, Ampersand, RadixStart, RadixDigits, LonePoint, Whole, Fraction,
     ExponentLetter, ExponentSign, ExponentDigits, Over
   };
-  // Digits kept: more than any correct rounding to double needs.
+  // Digits kept: more than any correct rounding needs.
   static constexpr std::size_t kKeptDigits = 800;
   static constexpr long long kExponentLimit = 1'000'000'000'000'000LL;
 
@@ -441,12 +438,21 @@ mode_t newFileMode() {
 
 void checkFileName(std::string_view name) { dosName(name, where::openInput); }
 
-double parseNumberPrefix(std::string_view text, std::size_t* used) {
+namespace {
+// A number beyond single precision keeps its sign at the largest value, so that writing it
+// back gives a number that reads the same again (infinity would be written as INF).
+float fieldValue(const NumberScanner& number) {
+  const float value = number.value();
+  return std::isinf(value) ? std::copysign(std::numeric_limits<float>::max(), value) : value;
+}
+}  // namespace
+
+float parseNumberPrefix(std::string_view text, std::size_t* used) {
   NumberScanner number;
   for (char c : text)
     if (!number.take(c)) break;
   if (used != nullptr) *used = number.used();
-  return number.value<double>();
+  return fieldValue(number);
 }
 
 TextFiles::~TextFiles() { abandon(); }
@@ -578,11 +584,7 @@ float TextFiles::readNumber() {
     number.take(static_cast<char>(c));
   }
   endField();
-  // A number beyond single precision keeps its sign at the largest value, so that writing it
-  // back gives a number that reads the same again (infinity would be written as INF).
-  const float value = number.value<float>();
-  if (std::isinf(value)) return std::copysign(std::numeric_limits<float>::max(), value);
-  return value;
+  return fieldValue(number);
 }
 
 std::string TextFiles::readText() {

@@ -63,8 +63,8 @@ class TextFiles {
   bool atEnd_ = false;        // input: nothing more to read from the file
 };
 
-// The number field's value at the start of text (as readNumber and the input line read it);
+// The value of the number at the start of text as readNumber reads it (for the input line);
 // sets *used to the characters the number took (0 when there is none).
-double parseNumberPrefix(std::string_view text, std::size_t* used);
+float parseNumberPrefix(std::string_view text, std::size_t* used);
 
 }  // namespace tb

@@ -491,7 +491,7 @@ TEST(TextFiles, ChannelMisuseIsFatalNotACrash) {
 
 struct PrefixCase {
   const char* text;
-  double value;
+  float value;
   std::size_t used;
 };
 
@@ -500,7 +500,8 @@ TEST(NumberPrefix, ValueAndLength) {
       {"7", 7, 1},       {"  7", 7, 3},     {"abc", 0, 0},    {"1,2", 1, 1},   {"", 0, 0},
       {".", 0, 0},       {"+", 0, 0},       {"&H", 0, 0},     {"&Q1", 0, 0},   {"1E", 1, 1},
       {"1E+", 1, 1},     {"1E+2x", 100, 4}, {"-&H10", -16, 5}, {".5x", 0.5, 2}, {"12.", 12, 3},
-      {"1.5D1", 15, 5},  {"&o777", 511, 5}, {"7 8", 7, 1},    {"1..2", 1, 2},  {"0.1", 0.1, 3},
+      {"1.5D1", 15, 5},  {"&o777", 511, 5}, {"7 8", 7, 1},    {"1..2", 1, 2},  {"0.1", 0.1f, 3},
+      {"1E39", 3.4028235e38f, 4}, {"-1E99", -3.4028235e38f, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

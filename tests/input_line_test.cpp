@@ -66,7 +66,10 @@ TEST(InputLine, Numbers) {
           {"abc{Enter}7{Enter}", 7, 1},
           {"1,2{Enter}3{Enter}", 3, 1},
           {"12x{Enter}1 2{Enter}\"5\"{Enter}9{Enter}", 9, 3},
-          {"1E99{Enter}2{Enter}", 2, 1},  // beyond single precision
+          // Beyond single precision, as a number field reads: the largest number of its sign.
+          {"1E39{Enter}", 3.4028235e38f, 0},
+          {" -1E99 {Enter}", -3.4028235e38f, 0},
+          {"1E-99{Enter}", 0, 0},
       },
       [](tb::InputLine& input) { return input.inputNumber(); });
 }
@@ -81,7 +84,11 @@ TEST(InputLine, Texts) {
           {"  \" x \"  {Enter}", " x ", 0},
           {"\"open{Enter}", "open", 0},
           {"a,b{Enter}ok{Enter}", "ok", 1},
-          {"\"x\"y{Enter}z{Enter}", "z", 1},
+          // One field, as a text field reads: the quoted text; only a comma outside the quotes
+          // is a second value.
+          {"\"a\"b{Enter}", "a", 0},
+          {"\"x\" , y{Enter}z{Enter}", "z", 1},
+          {"\"x\"y,z{Enter}\"p,q\"{Enter}", "p,q", 1},
       },
       [](tb::InputLine& input) { return input.inputText(); });
 }
