@@ -163,6 +163,7 @@ TEST(TextFiles, StopsAtThe1600thReadOfA1599LineFile) {
 }
 
 TEST(TextFiles, LongFieldsKeepTheirFirst32767Characters) {
+  constexpr std::size_t kKept = 32767;  // the old string limit
   tbtest::TempDir dir;
   const std::string longText(40000, 'x');
   const std::string longBlanks = "a" + std::string(40000, ' ') + "b";
@@ -170,11 +171,11 @@ TEST(TextFiles, LongFieldsKeepTheirFirst32767Characters) {
                             std::string(40000, '9') + "\r\n7\r\n");
   tb::TextFiles files;
   files.openInput("LONG.DAT");
-  EXPECT_EQ(files.readText(), longText.substr(0, tb::TextFiles::kMaxField));
+  EXPECT_EQ(files.readText(), longText.substr(0, kKept));
   EXPECT_EQ(files.readNumber(), 5);
-  EXPECT_EQ(files.readText(), longText.substr(0, tb::TextFiles::kMaxField));
+  EXPECT_EQ(files.readText(), longText.substr(0, kKept));
   EXPECT_EQ(files.readNumber(), 6);
-  EXPECT_EQ(files.readText(), longBlanks.substr(0, tb::TextFiles::kMaxField));
+  EXPECT_EQ(files.readText(), longBlanks.substr(0, kKept));
   EXPECT_EQ(files.readNumber(), FLT_MAX);
   EXPECT_EQ(files.readNumber(), 7);
 }

@@ -162,6 +162,38 @@ TEST(InputLine, LongLineWrapsScrollsAndEditsAcrossRows) {
   EXPECT_EQ(a.p.screen.cursorRow(), 24);
 }
 
+// Row 25 lies outside the scroll window: a line begun there keeps its first row on row 25,
+// and each line end from row 25 or 24 scrolls rows 1 to 24 up, so the rest of the line goes on
+// at row 24 and climbs with every further row.
+TEST(InputLine, ALineBegunOnRow25GoesOnAtRow24) {
+  for (bool graphics : {false, true}) {
+    SCOPED_TRACE(graphics ? "graphics screen" : "text screen");
+    Asker a(graphics);
+    const std::size_t width = graphics ? 40 : 80;
+    a.p.screen.locate(5, 1);
+    a.p.screen.printText("above", false);
+    a.p.screen.locate(25, 1);
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += static_cast<char>('a' + i % 26);
+    a.type(text + "{Home}X{End}{Backspace}{Enter}");
+    const std::string expected = "X" + text.substr(0, 99);
+    EXPECT_EQ(a.p.input.inputText(), expected);
+    const std::string shown = "? " + expected;
+    EXPECT_EQ(a.row(25), shown.substr(0, width));
+    if (graphics) {  // 38, 40 and 22 characters: two rows opened, then the line end
+      EXPECT_EQ(a.row(22), shown.substr(40, 40));
+      EXPECT_EQ(a.row(23), shown.substr(80));
+      EXPECT_EQ(a.row(2), "above");
+    } else {  // 78 and 22 characters: one row opened, then the line end
+      EXPECT_EQ(a.row(23), shown.substr(80));
+      EXPECT_EQ(a.row(3), "above");
+    }
+    EXPECT_EQ(a.row(24), "");
+    EXPECT_EQ(a.p.screen.cursorRow(), 24);
+    EXPECT_EQ(a.p.screen.cursorColumn(), 1);
+  }
+}
+
 TEST(InputLine, LineFillingItsRowEndsWithoutAnEmptyRow) {
   Asker a;
   a.type(std::string(78, 'q') + "{Enter}");

@@ -238,6 +238,8 @@ TEST_F(PlayKeys, MAndTInEitherCase) {
   press("T");
   EXPECT_EQ(stateAt(2, 1), square::Hidden);
   EXPECT_EQ(freqsFrom(f, 0), (std::vector<int>{1000, 2000, 1000, 2000}));
+  // Each half a clock tick: 11 units of 1/400 s.
+  for (const ToneRecord& r : f.soundsFrom(0)) EXPECT_DOUBLE_EQ(r.duration, 11 / 400.0) << r.freq;
 }
 
 TEST_F(PlayKeys, TOnAnUncoveredSquareIsSilent) {
@@ -326,6 +328,50 @@ TEST(Uncover, CountsNeighboursInsideTheGrid) {
           EXPECT_EQ(f.game.board.state(x, y), square::Hidden);
         }
   }
+}
+
+// The neighbours reach the last column and the last row; a grid wider than high tells the
+// two apart.
+TEST(Uncover, CountsNeighboursOnTheLastColumnAndRow) {
+  struct Case {
+    std::vector<std::pair<int, int>> mines;
+    int x, y;
+    float count;
+  };
+  const std::vector<Case> cases = {
+      {{{12, 3}, {12, 4}, {12, 5}}, 11, 4, 3},                    // the last column, from beside it
+      {{{11, 3}, {11, 4}, {11, 5}, {12, 3}, {12, 5}}, 12, 4, 5},  // on it: 5 neighbours
+      {{{5, 7}, {6, 7}, {7, 7}}, 6, 6, 3},                        // the last row, from above it
+      {{{11, 6}, {12, 6}, {11, 7}}, 12, 7, 3},                    // the corner: 3 neighbours
+      {{{1, 7}, {12, 1}, {12, 7}}, 11, 6, 1},                     // only the corner is next to it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    GameFixture f;
+    withGrid(f, {12, 7, static_cast<float>(c.mines.size())});
+    newGame(f.game);
+    f.setMines(c.mines);
+    f.placeCursor(c.x, c.y);
+    EXPECT_EQ(uncoverSquare(f.game), Outcome::Continue);
+    EXPECT_EQ(f.game.board.state(c.x, c.y), square::Adjoining1 + c.count - 1);
+    EXPECT_EQ(freqsFrom(f, 0), (std::vector<int>{static_cast<int>(1000 * c.count), 37}));
+  }
+}
+
+// The count tone and the click each last 0.1 clock tick: 2.2 units of 1/400 s, rounded to 2.
+TEST(Uncover, TonesLastATenthOfATick) {
+  GameFixture f;
+  newGame(f.game);
+  f.setMines({{1, 2}, {2, 2}});
+  f.placeCursor(1, 1);
+  uncoverSquare(f.game);
+  const auto tones = f.soundsFrom(0);
+  ASSERT_EQ(tones.size(), 2u);
+  EXPECT_EQ(tones[0].freq, 2000);
+  EXPECT_DOUBLE_EQ(tones[0].duration, 2 / 400.0);
+  EXPECT_EQ(tones[1].freq, 37);
+  EXPECT_DOUBLE_EQ(tones[1].duration, 2 / 400.0);
+  EXPECT_DOUBLE_EQ(tones[1].start, tones[0].start + 2 / 400.0);  // queued one after the other
 }
 
 TEST(Uncover, TheLastFreeSquareWinsAtOnceAndAMineLoses) {
