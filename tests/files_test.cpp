@@ -40,6 +40,14 @@ std::vector<std::string> entries(const fs::path& dir) {
 
 bool sameLocation(tb::Location a, tb::Location b) { return a.segment == b.segment && a.offset == b.offset; }
 
+// Saves a file of one number.
+void saveNumber(std::string_view name, float value) {
+  tb::TextFiles files;
+  files.openOutput(name);
+  files.writeRecord(value);
+  files.closeFile();
+}
+
 TEST(TextFiles, WritesOneFieldPerRecord) {
   tbtest::TempDir dir;
   tb::TextFiles files;
@@ -272,10 +280,7 @@ TEST(TextFiles, KeepsTheModeOfAReplacedFile) {
   tbtest::TempDir dir;
   dir.write("MODE.DAT", "old\r\n");
   fs::permissions(dir.path() / "MODE.DAT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  tb::TextFiles files;
-  files.openOutput("MODE.DAT");
-  files.writeRecord(1.0f);
-  files.closeFile();
+  saveNumber("MODE.DAT", 1);
   EXPECT_EQ(fs::status(dir.path() / "MODE.DAT").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
@@ -377,12 +382,8 @@ TEST(TextFiles, SymbolicLinksLeadToTheFileSaved) {
   fs::create_symlink("sets/CHAIN", "TBLAST.DAT");  // a chain of two
   fs::create_symlink(dir.path() / "sets/MADE.DAT", "NEW.DAT");  // leads nowhere yet
   fs::create_symlink("LOOP.DAT", "LOOP.DAT");
-  tb::TextFiles files;
-  for (const char* name : {"tblast.dat", "NEW.DAT"}) {
-    files.openOutput(name);
-    files.writeRecord(5.0f);
-    files.closeFile();
-  }
+  saveNumber("tblast.dat", 5);
+  saveNumber("NEW.DAT", 5);
   EXPECT_TRUE(fs::is_symlink("TBLAST.DAT"));
   EXPECT_TRUE(fs::is_symlink("sets/CHAIN"));
   EXPECT_EQ(dir.read("sets/REAL.DAT"), "5\r\n");
@@ -392,6 +393,7 @@ TEST(TextFiles, SymbolicLinksLeadToTheFileSaved) {
   EXPECT_EQ(dir.read("sets/MADE.DAT"), "5\r\n");
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"LOOP.DAT", "NEW.DAT", "TBLAST.DAT", "sets"}));
   EXPECT_EQ(entries(dir.path() / "sets"), (std::vector<std::string>{"CHAIN", "MADE.DAT", "REAL.DAT"}));
+  tb::TextFiles files;
   EXPECT_EQ(fatalOf([&] { files.openOutput("LOOP.DAT"); }).text, tb::message::pathFileAccess);
   files.openInput("TBLAST.DAT");
   EXPECT_EQ(files.readNumber(), 5);
@@ -414,10 +416,7 @@ TEST(TextFiles, KilledSavesLeaveOneFileThatTheNextSaveTakesOver) {
   }
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{".TBLAST.DAT.tmp", "TBLAST.DAT"}));
   EXPECT_EQ(dir.read("TBLAST.DAT"), "old\r\n");
-  tb::TextFiles files;
-  files.openOutput("TBLAST.DAT");
-  files.writeRecord(2.0f);
-  files.closeFile();
+  saveNumber("TBLAST.DAT", 2);
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TBLAST.DAT"});
   EXPECT_EQ(dir.read("TBLAST.DAT"), "2\r\n");
 }
@@ -432,10 +431,7 @@ TEST(TextFiles, TheTemporaryNameIsNeverFollowed) {
       fs::create_hard_link("OTHER", ".TBLAST.DAT.tmp");
     else
       fs::create_symlink("OTHER", ".TBLAST.DAT.tmp");
-    tb::TextFiles files;
-    files.openOutput("TBLAST.DAT");
-    files.writeRecord(3.0f);
-    files.closeFile();
+    saveNumber("TBLAST.DAT", 3);
     EXPECT_EQ(dir.read("OTHER"), "other\r\n");
     EXPECT_EQ(dir.read("TBLAST.DAT"), "3\r\n");
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"OTHER", "TBLAST.DAT"}));

@@ -147,15 +147,21 @@ TEST(InputLine, RedoFromStartLayout) {
   EXPECT_EQ(a.p.screen.cursorColumn(), 1);
 }
 
-TEST(InputLine, LongLineWrapsScrollsAndEditsAcrossRows) {
-  Asker a;
-  a.p.screen.locate(24, 1);
+// Types a line of 100 letters, edited across its rows (an X put in front, the last letter taken
+// away), checks the text it gives and returns the line as it stands on the screen.
+std::string typeLongLine(Asker& a) {
   std::string text;
   for (int i = 0; i < 100; ++i) text += static_cast<char>('a' + i % 26);
   a.type(text + "{Home}X{End}{Backspace}{Enter}");
   const std::string expected = "X" + text.substr(0, 99);
   EXPECT_EQ(a.p.input.inputText(), expected);
-  const std::string shown = "? " + expected;
+  return "? " + expected;
+}
+
+TEST(InputLine, LongLineWrapsScrollsAndEditsAcrossRows) {
+  Asker a;
+  a.p.screen.locate(24, 1);
+  const std::string shown = typeLongLine(a);
   EXPECT_EQ(a.row(22), shown.substr(0, 80));  // scrolled up twice: once by the line, once by Enter
   EXPECT_EQ(a.row(23), shown.substr(80));
   EXPECT_EQ(a.row(24), "");
@@ -173,12 +179,7 @@ TEST(InputLine, ALineBegunOnRow25GoesOnAtRow24) {
     a.p.screen.locate(5, 1);
     a.p.screen.printText("above", false);
     a.p.screen.locate(25, 1);
-    std::string text;
-    for (int i = 0; i < 100; ++i) text += static_cast<char>('a' + i % 26);
-    a.type(text + "{Home}X{End}{Backspace}{Enter}");
-    const std::string expected = "X" + text.substr(0, 99);
-    EXPECT_EQ(a.p.input.inputText(), expected);
-    const std::string shown = "? " + expected;
+    const std::string shown = typeLongLine(a);
     EXPECT_EQ(a.row(25), shown.substr(0, width));
     if (graphics) {  // 38, 40 and 22 characters: two rows opened, then the line end
       EXPECT_EQ(a.row(22), shown.substr(40, 40));

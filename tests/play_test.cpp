@@ -300,61 +300,42 @@ TEST_F(PlayKeys, ContinuousModeUncoversEveryMoveAndPassesTaggedMines) {
   EXPECT_EQ(press(key::down), Outcome::Lost);  // (6, 5) holds a mine
 }
 
+// The neighbours inside the grid, up to its last column and row; a grid wider than high tells
+// the two apart.
 TEST(Uncover, CountsNeighboursInsideTheGrid) {
   struct Case {
+    int columns, rows;
     std::vector<std::pair<int, int>> mines;
     int x, y;
     float state;
     std::vector<int> tones;
   };
   const std::vector<Case> cases = {
-      {{{5, 5}}, 1, 1, square::Empty, {37}},
-      {{{4, 4}, {5, 4}, {6, 4}, {4, 5}, {6, 5}, {4, 6}, {5, 6}, {6, 6}}, 5, 5, square::Adjoining1 + 7, {8000, 37}},
-      {{{1, 2}, {2, 1}, {2, 2}, {10, 1}, {10, 2}}, 1, 1, square::Adjoining1 + 2, {3000, 37}},
-      {{{1, 4}, {2, 4}, {2, 5}, {1, 6}, {2, 6}, {10, 5}}, 1, 5, square::Adjoining1 + 4, {5000, 37}},
+      {10, 10, {{5, 5}}, 1, 1, square::Empty, {37}},
+      {10, 10, {{4, 4}, {5, 4}, {6, 4}, {4, 5}, {6, 5}, {4, 6}, {5, 6}, {6, 6}}, 5, 5, square::Adjoining1 + 7, {8000, 37}},
+      {10, 10, {{1, 2}, {2, 1}, {2, 2}, {10, 1}, {10, 2}}, 1, 1, square::Adjoining1 + 2, {3000, 37}},
+      {10, 10, {{1, 4}, {2, 4}, {2, 5}, {1, 6}, {2, 6}, {10, 5}}, 1, 5, square::Adjoining1 + 4, {5000, 37}},
+      {12, 7, {{12, 3}, {12, 4}, {12, 5}}, 11, 4, square::Adjoining1 + 2, {3000, 37}},  // the last column
+      {12, 7, {{11, 3}, {11, 4}, {11, 5}, {12, 3}, {12, 5}}, 12, 4, square::Adjoining1 + 4, {5000, 37}},
+      {12, 7, {{5, 7}, {6, 7}, {7, 7}}, 6, 6, square::Adjoining1 + 2, {3000, 37}},  // the last row
+      {12, 7, {{11, 6}, {12, 6}, {11, 7}}, 12, 7, square::Adjoining1 + 2, {3000, 37}},  // the corner
+      {12, 7, {{1, 7}, {12, 1}, {12, 7}}, 11, 6, square::Adjoining1, {1000, 37}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     GameFixture f;
-    withGrid(f, {10, 10, static_cast<float>(c.mines.size())});
+    withGrid(f, {static_cast<float>(c.columns), static_cast<float>(c.rows), static_cast<float>(c.mines.size())});
     newGame(f.game);
     f.setMines(c.mines);
     f.placeCursor(c.x, c.y);
     EXPECT_EQ(uncoverSquare(f.game), Outcome::Continue);
     EXPECT_EQ(f.game.board.state(c.x, c.y), c.state);
     EXPECT_EQ(freqsFrom(f, 0), c.tones);
-    for (int y = 1; y <= 10; ++y)
-      for (int x = 1; x <= 10; ++x)
+    for (int y = 1; y <= c.rows; ++y)
+      for (int x = 1; x <= c.columns; ++x)
         if (x != c.x || y != c.y) {
           EXPECT_EQ(f.game.board.state(x, y), square::Hidden);
         }
-  }
-}
-
-// The neighbours reach the last column and the last row; a grid wider than high tells the
-// two apart.
-TEST(Uncover, CountsNeighboursOnTheLastColumnAndRow) {
-  struct Case {
-    std::vector<std::pair<int, int>> mines;
-    int x, y;
-    float count;
-  };
-  const std::vector<Case> cases = {
-      {{{12, 3}, {12, 4}, {12, 5}}, 11, 4, 3},                    // the last column, from beside it
-      {{{11, 3}, {11, 4}, {11, 5}, {12, 3}, {12, 5}}, 12, 4, 5},  // on it: 5 neighbours
-      {{{5, 7}, {6, 7}, {7, 7}}, 6, 6, 3},                        // the last row, from above it
-      {{{11, 6}, {12, 6}, {11, 7}}, 12, 7, 3},                    // the corner: 3 neighbours
-      {{{1, 7}, {12, 1}, {12, 7}}, 11, 6, 1},                     // only the corner is next to it
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-    GameFixture f;
-    withGrid(f, {12, 7, static_cast<float>(c.mines.size())});
-    newGame(f.game);
-    f.setMines(c.mines);
-    f.placeCursor(c.x, c.y);
-    EXPECT_EQ(uncoverSquare(f.game), Outcome::Continue);
-    EXPECT_EQ(f.game.board.state(c.x, c.y), square::Adjoining1 + c.count - 1);
-    EXPECT_EQ(freqsFrom(f, 0), (std::vector<int>{static_cast<int>(1000 * c.count), 37}));
   }
 }
 
