@@ -505,7 +505,10 @@ void TextFiles::openOutput(std::string_view name) {
   // The records go to a file of their own beside it until closeFile puts it in place.
   std::string temporary = folderOf(path_) + "/." + ownName(path_) + ".tmp";
   if (temporary.rfind("./", 0) == 0) temporary.erase(0, 2);
-  int fd = openTemporary(temporary);
+  // (A folder that takes no new file cannot take the temporary file's rename either, even
+  // where a writable one is left over from a time when it could.)
+  int fd = ::faccessat(AT_FDCWD, folderOf(path_).c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? openTemporary(temporary)
+                                                                                       : -errno;
   if (fd < 0 && exists && (fd == -EACCES || fd == -EPERM)) {
     // A folder that takes no new file, with a file that may be written: it is written over,
     // all at once when it is closed.

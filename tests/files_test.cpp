@@ -343,6 +343,7 @@ TEST(TextFiles, AReadOnlyDirectoryTakesNoNewFileAndWritesOverAWritableOne) {
   tbtest::TempDir dir;
   dir.write("TBLAST.DAT", "old\r\n");
   dir.write("LOCKED.DAT", "locked\r\n");
+  dir.write(".TBLAST.DAT.tmp", "left from a time the folder could be written");
   fs::permissions(dir.path() / "LOCKED.DAT", fs::perms::owner_read);
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
   for (const char* name : {"LOCKED.DAT", "NEW.DAT"}) {
@@ -368,7 +369,7 @@ TEST(TextFiles, AReadOnlyDirectoryTakesNoNewFileAndWritesOverAWritableOne) {
             "");
   EXPECT_EQ(dir.read("TBLAST.DAT"), "7\r\n");
   EXPECT_EQ(dir.read("LOCKED.DAT"), "locked\r\n");
-  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"LOCKED.DAT", "TBLAST.DAT"}));
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{".TBLAST.DAT.tmp", "LOCKED.DAT", "TBLAST.DAT"}));
   EXPECT_EQ(inode(), before);
 }
 
