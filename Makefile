@@ -30,13 +30,15 @@ fuzz: deps
 	  -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
 	cmake --build build-fuzz -j $(JOBS)
 
+# The launchers of the menu entries, with the build's programs first on PATH and play/ for
+# the player's folder: they make it and its default files when missing, and start the program.
+LAUNCH = PATH="$(abspath $(BUILD))/game:$(abspath $(BUILD))/editor:$(abspath $(BUILD))/reset:$$PATH" packaging/
+
 play: build
-	mkdir -p play
-	cd play && { [ -f TBLAST.DAT ] && [ -f TBLAST.HIS ] || ../$(BUILD)/reset/tbclear; } && ../$(BUILD)/game/tblast
+	$(LAUNCH)tumbleblast --dir play
 
 edit: build
-	mkdir -p play
-	cd play && ../$(BUILD)/editor/pixsmith
+	$(LAUNCH)tumbleblast-pixsmith --dir play
 
 clean:
 	rm -rf build build-sanitize build-fuzz
