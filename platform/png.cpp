@@ -10,28 +10,37 @@ namespace tb {
 
 // libpng's simplified interface: no setjmp, errors come back as a flag and a message.
 
-void savePng(const Image& image, const std::string& path) {
+namespace {
+
+void writePng(const Image& image, const std::string& path, bool alpha) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
     throw std::runtime_error("savePng: malformed image for " + path);
   std::vector<png_byte> bytes;
-  bytes.reserve(image.rgb.size() * 3);
+  bytes.reserve(image.rgb.size() * (alpha ? 4 : 3));
   for (std::uint32_t p : image.rgb) {
     bytes.push_back(static_cast<png_byte>(p >> 16));
     bytes.push_back(static_cast<png_byte>(p >> 8));
     bytes.push_back(static_cast<png_byte>(p));
+    if (alpha) bytes.push_back(static_cast<png_byte>(p >> 24));
   }
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGB;
+  png.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
   const bool ok = png_image_write_to_file(&png, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
   const std::string why = png.message;
   png_image_free(&png);
   if (!ok) throw std::runtime_error("savePng: " + path + ": " + why);
 }
+
+}  // namespace
+
+void savePng(const Image& image, const std::string& path) { writePng(image, path, false); }
+
+void savePngWithAlpha(const Image& image, const std::string& path) { writePng(image, path, true); }
 
 Image loadPng(const std::string& path) {
   png_image png;

@@ -38,7 +38,7 @@ EXIT_TIMEOUT = 15.0
 KEYS = {
     "Enter": ("{Enter}", "Return"), "Up": ("{Up}", "Up"), "Down": ("{Down}", "Down"),
     "Left": ("{Left}", "Left"), "Right": ("{Right}", "Right"), "space": (" ", "space"),
-    "y": ("y", "y"),
+    "y": ("y", "y"), "n": ("n", "n"),
 }
 
 
