@@ -245,13 +245,9 @@ def check_install(build, work):
           and os.path.exists(os.path.join(stage, "usr/share/man/man6/tblast.6.gz")))
 
 
-def stop_on_term(signum, frame):
-    # A time limit from outside: leave through the finally blocks, which remove the package.
-    sys.exit(124)
-
-
 def main():
-    signal.signal(signal.SIGTERM, stop_on_term)
+    # A time limit from outside leaves through the finally blocks, which remove the package.
+    signal.signal(signal.SIGTERM, window_test.stop_on_term)
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--deb", default=None)
@@ -259,9 +255,7 @@ def main():
     build = os.path.abspath(args.build)
     debs = [args.deb] if args.deb else sorted(glob.glob(os.path.join(ROOT, "build-package", PACKAGE + "_*.deb")),
                                               key=os.path.getmtime)
-    missing = xwindow.missing_tools(TOOLS)
-    if xwindow.faketime_library() is None:
-        missing.append("faketime")
+    missing = xwindow.missing_tools(TOOLS, faketime=True)
     if missing:
         print("package test: missing tools; install them with: apt-get install -y " + " ".join(missing))
         return 2
