@@ -9,8 +9,9 @@ constexpr tb::ProgramUsage kUsage{
     "tblast", "Tumbleblast, the mine-clearing game, in a window.",
     "Its files are in the current folder (or DIR): TBLAST.DAT holds the options and TBLAST.HIS\n"
     "the best times (tbclear writes both), NAME.GFX are tile sets, and Ctrl+F5 saves the\n"
-    "picture as SHOT0001.PNG, SHOT0002.PNG, ... The launcher tumbleblast starts the game in\n"
-    "~/.local/share/tumbleblast (or $XDG_DATA_HOME/tumbleblast) and makes those two files.\n"};
+    "picture as SHOT0001.PNG, SHOT0002.PNG, ... The launcher tumbleblast of the menu entry\n"
+    "starts the game in ~/.local/share/tumbleblast (or $XDG_DATA_HOME/tumbleblast), making\n"
+    "those two files there when they are missing.\n"};
 
 }  // namespace
 

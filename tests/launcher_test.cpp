@@ -95,7 +95,7 @@ TEST(Launcher, HelpAndWrongOptionsTouchNothing) {
   const tbtest::Ran help = launch.run("tumbleblast", env, "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: tumbleblast [--dir DIR]\n", 0), 0u);
-  for (const char* arguments : {"--bogus", "play", "--dir"}) {
+  for (const char* arguments : {"--bogus", "play", "--dir", "--dir ''", "--dir="}) {
     const tbtest::Ran r = launch.run("tumbleblast-pixsmith", env, arguments);
     EXPECT_EQ(r.status, 2) << arguments;
     EXPECT_NE(r.err.find("usage: tumbleblast-pixsmith [--dir DIR]\n"), std::string::npos) << arguments;
