@@ -217,15 +217,6 @@ std::vector<int> parseInts(const std::string& item, const std::string& arg, std:
   return values;
 }
 
-MouseEvent mouse(MouseEvent::Kind kind, MouseButton button, int x, int y) {
-  MouseEvent e;
-  e.kind = kind;
-  e.button = button;
-  e.x = x;
-  e.y = y;
-  return e;
-}
-
 }  // namespace
 
 void loadScript(HeadlessHost& host, std::string_view script, const std::string& outputDir) {
@@ -266,28 +257,26 @@ void loadScript(HeadlessHost& host, std::string_view script, const std::string& 
     } else if (name == "click" || name == "rclick") {
       const auto v = parseInts(item, arg, 2);
       const MouseButton button = name == "click" ? MouseButton::Left : MouseButton::Right;
-      host.mouseAt(t, mouse(Kind::Press, button, v[0], v[1]));
-      host.mouseAt(t + gap / 2, mouse(Kind::Release, button, v[0], v[1]));
+      host.mouseAt(t, MouseEvent{.kind = Kind::Press, .button = button, .x = v[0], .y = v[1]});
+      host.mouseAt(t + gap / 2, MouseEvent{.kind = Kind::Release, .button = button, .x = v[0], .y = v[1]});
       t += gap;
     } else if (name == "drag") {
       // Pressed at the start, moved in steps of at most 8 pixels, let go at the end.
       const auto v = parseInts(item, arg, 4);
       const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(v[2] - v[0], v[3] - v[1]) / 8)));
-      host.mouseAt(t, mouse(Kind::Press, MouseButton::Left, v[0], v[1]));
+      host.mouseAt(t, MouseEvent{.kind = Kind::Press, .x = v[0], .y = v[1]});
       for (int step = 1; step <= steps; ++step) {
         const double at = t + gap * step / (steps + 1);
         const int x = v[0] + static_cast<int>(std::lround(static_cast<double>(v[2] - v[0]) * step / steps));
         const int y = v[1] + static_cast<int>(std::lround(static_cast<double>(v[3] - v[1]) * step / steps));
-        host.mouseAt(at, mouse(Kind::Motion, MouseButton::Left, x, y));
-        if (step == steps) host.mouseAt(at, mouse(Kind::Release, MouseButton::Left, x, y));
+        host.mouseAt(at, MouseEvent{.kind = Kind::Motion, .x = x, .y = y});
+        if (step == steps) host.mouseAt(at, MouseEvent{.kind = Kind::Release, .x = x, .y = y});
       }
       t += gap;
     } else if (name == "wheel") {
       const auto v = parseInts(item, arg, 1);
       if (v[0] == 0) throw std::runtime_error("script: {" + item + "} needs a number of notches other than 0");
-      MouseEvent e = mouse(Kind::Wheel, MouseButton::Left, 0, 0);
-      e.wheel = v[0];
-      host.mouseAt(t, e);
+      host.mouseAt(t, MouseEvent{.kind = Kind::Wheel, .wheel = v[0]});
       t += gap;
     } else if (name == "close") {
       if (!arg.empty()) throw std::runtime_error("script: {" + item + "} takes nothing after it");

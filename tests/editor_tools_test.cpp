@@ -64,6 +64,15 @@ Display withoutPreview(Display d) {
   return d;
 }
 
+// The edit screen once act is done.
+Display played(const std::function<void(EditorRun&)>& act) {
+  EditorRun e;
+  act(e);
+  Display d;
+  e.snap(d).run();
+  return d;
+}
+
 TEST(EditorTools, KeysOnTheCurrentTile) {
   struct Case {
     const char* name;
@@ -126,13 +135,10 @@ TEST(EditorTools, KeysOnTheCurrentTile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EditorRun e;
-    c.act(e);
-    Display d;
-    e.snap(d).run();
+    const Display d = played(c.act);
     EXPECT_EQ(picture(d), c.picture);
     EXPECT_EQ(colourShown(d), c.colour);
-    // The tile at actual size and the preview's middle show the same.
+    // The tile at actual size shows the same.
     if (c.picture != with({})) {
       const auto& p = c.picture;
       for (int y = 1; y <= 10; ++y)
@@ -218,10 +224,7 @@ TEST(EditorTools, TheMouseOnTheEditScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EditorRun e;
-    c.act(e);
-    Display d;
-    e.snap(d).run();
+    const Display d = played(c.act);
     EXPECT_EQ(picture(d), c.picture);
     EXPECT_EQ(colourShown(d), c.colour);
     EXPECT_EQ(cursorCells(d), (std::vector<std::pair<int, int>>{c.cursor}));

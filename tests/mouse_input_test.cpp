@@ -18,19 +18,10 @@ using tb::MouseEvent;
 using Kind = tb::MouseEvent::Kind;
 
 MouseEvent event(Kind kind, int x, int y, MouseButton button = MouseButton::Left) {
-  MouseEvent e;
-  e.kind = kind;
-  e.button = button;
-  e.x = x;
-  e.y = y;
-  return e;
+  return MouseEvent{.kind = kind, .button = button, .x = x, .y = y};
 }
 
-MouseEvent wheel(int notches) {
-  MouseEvent e = event(Kind::Wheel, 0, 0);
-  e.wheel = notches;
-  return e;
-}
+MouseEvent wheel(int notches) { return MouseEvent{.kind = Kind::Wheel, .wheel = notches}; }
 
 TEST(PointerMap, WindowPointsOnThePictureAndInTheBlackBars) {
   struct Case {
