@@ -1,4 +1,5 @@
-// The keyboard: polling for key strings, the key helpers and the edited input line.
+// The keyboard: polling for key strings (and the mouse events that come between them), the
+// key helpers and the edited input line.
 #pragma once
 #include <deque>
 #include <optional>
