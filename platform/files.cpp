@@ -18,6 +18,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/fatal.h"
 #include "platform/screen.h"
 
@@ -29,14 +30,6 @@ namespace {
 constexpr const char* kBadFileMode = "Bad file mode";
 
 constexpr std::size_t kChunk = 64 * 1024;
-
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = upperAscii(c);
-  return out;
-}
 
 // The name as DOS keeps it: capitals, base cut to 8 and extension to 3 characters.
 // Anything that is no plain name in the current directory is a bad file name.
@@ -74,7 +67,7 @@ std::optional<std::string> findEntry(const std::string& dos) {
       found = entryName;
       break;
     }
-    if (upperAscii(entryName) == dos && (!found || entryName < *found)) found = entryName;
+    if (upper(entryName) == dos && (!found || entryName < *found)) found = entryName;
   }
   ::closedir(dir);
   return found;
@@ -140,7 +133,7 @@ class NumberScanner {
         return afterSign(c);
       case Step::Sign: return afterSign(c);
       case Step::Ampersand: {
-        const char kind = static_cast<char>(c & ~0x20);
+        const char kind = upperAscii(c);
         radix_ = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
         return radix_ != 0 ? go(Step::RadixStart) : over();
       }
@@ -251,7 +244,7 @@ class NumberScanner {
     return commit();
   }
   bool exponentLetter(char c) {
-    const char letter = static_cast<char>(c & ~0x20);
+    const char letter = upperAscii(c);
     return letter == 'E' || letter == 'D' ? go(Step::ExponentLetter) : over();
   }
   void keep(char c) {

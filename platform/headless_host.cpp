@@ -1,13 +1,13 @@
 #include "platform/headless_host.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/ascii.h"
 #include "platform/keyboard.h"
 #include "platform/png.h"
 
@@ -122,12 +122,6 @@ void HeadlessHost::advanceTo(double t, bool polling) {
 }
 
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string result(text);
-  for (char& ch : result) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return result;
-}
 
 double parseSeconds(const std::string& item, const std::string& arg) {
   std::size_t used = 0;
@@ -252,7 +246,7 @@ void loadScript(HeadlessHost& host, std::string_view script, const std::string& 
       if (!arg.empty()) throw std::runtime_error("script: {" + item + "} takes nothing after the key");
       type(k);
     } else if (name == "ctrl") {
-      const char letter = arg.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0]))) : 0;
+      const char letter = arg.size() == 1 ? upperAscii(arg[0]) : 0;
       if (!((letter >= 'A' && letter <= 'Z') || letter == '[' || letter == '\\' || letter == ']'))
         throw std::runtime_error("script: {" + item + "} needs one letter, [, \\ or ]");
       type(key::control(letter));

@@ -12,13 +12,6 @@ namespace tb {
 
 std::string scanOf(const std::string& key) { return key.size() >= 2 ? key.substr(1, 1) : ""; }
 
-std::string upper(const std::string& text) {
-  std::string result = text;
-  for (char& ch : result)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return result;
-}
-
 Keyboard::Keyboard(Host& host) : host_(host) {}
 
 std::string Keyboard::pollKey() {

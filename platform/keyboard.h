@@ -47,8 +47,6 @@ struct InputEvent {
 
 // The second character of a key string, or "" when it has fewer than two.
 std::string scanOf(const std::string& key);
-// The key string with its letters in capitals.
-std::string upper(const std::string& text);
 
 class Keyboard {
  public:

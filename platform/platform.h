@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/fatal.h"

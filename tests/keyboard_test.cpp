@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ascii.h"
 #include "platform/headless_host.h"
 #include "platform/keyboard.h"
 
@@ -17,6 +18,9 @@ TEST(KeyHelpers, ScanAndUpper) {
   EXPECT_EQ(tb::scanOf(""), "");
   EXPECT_EQ(tb::upper("q"), "Q");
   EXPECT_EQ(tb::upper("aZ9 {x}"), "AZ9 {X}");
+  // Only ASCII letters change: a byte of code page 437 stays as it is.
+  EXPECT_EQ(tb::upper("\x84a"), "\x84A");
+  EXPECT_EQ(tb::lower("TBLAST \x8E"), "tblast \x8E");
 }
 
 TEST(Keyboard, PollReturnsTheOldestKeyAndNeverWaits) {

@@ -104,7 +104,7 @@ class KeyStream {
     auto any = [&](const auto& from) { return from[static_cast<std::size_t>(rng_.below(static_cast<int>(from.size())))]; };
     auto letter = [&](const std::string& from) {
       std::string k(1, any(from));
-      return one(rng_.below(2) == 0 ? toLower(k) : k);
+      return one(rng_.below(2) == 0 ? tb::lower(k) : k);
     };
     const std::string arrows[] = {tb::key::up, tb::key::down, tb::key::left, tb::key::right};
     switch (choice) {
@@ -143,11 +143,6 @@ class KeyStream {
   Rng& rng() { return rng_; }
 
  private:
-  static std::string toLower(std::string s) {
-    for (char& c : s)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-  }
   Rng rng_;
   std::vector<std::string> words_;
   int mood_ = 0;
