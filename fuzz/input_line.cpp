@@ -15,6 +15,7 @@
 #include "fuzz/support.h"
 #include "platform/files.h"
 #include "platform/headless_host.h"
+#include "platform/input_line.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 

@@ -10,6 +10,7 @@
 #include "platform/ascii.h"
 #include "platform/keyboard.h"
 #include "platform/png.h"
+#include "platform/text_reader.h"
 
 namespace tb {
 

@@ -1,5 +1,5 @@
-// The keyboard: polling for key strings (and the mouse events that come between them), the
-// key helpers and the edited input line.
+// The keyboard: polling for key strings (and the mouse events that come between them) and the
+// key helpers.
 #pragma once
 #include <deque>
 #include <optional>
@@ -10,9 +10,6 @@
 #include "platform/mouse.h"
 
 namespace tb {
-
-class Screen;
-class Sound;
 
 // Key strings: "" (no key), one character, or "\0" + scan character for extended keys.
 namespace key {
@@ -78,27 +75,6 @@ class Keyboard {
   std::size_t keysBuffered_ = 0;
   std::vector<std::string> incoming_;
   std::vector<MouseEvent> incomingMouse_;
-};
-
-// The input line: "? ", editing, Enter; converts or says "Redo from start" and asks again.
-class InputLine {
- public:
-  InputLine(Screen& screen, Keyboard& keyboard, Sound& sound);
-  // Reads one text field as readText reads it.
-  std::string inputText();
-  // Reads one number as readNumber reads it; an empty line gives 0.
-  float inputNumber();
-
-  static constexpr std::size_t kMaxLength = 255;
-
- private:
-  // Prints "? " and lets the player edit a line until Enter; ends with a line end.
-  std::string editLine();
-  // The bad line's message, after which the question is asked again.
-  void redoFromStart();
-  Screen& screen_;
-  Keyboard& keyboard_;
-  Sound& sound_;
 };
 
 }  // namespace tb

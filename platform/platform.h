@@ -9,6 +9,7 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/input_line.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/screen.h"

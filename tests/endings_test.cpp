@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "tests/game_fixture.h"
+#include "platform/text_reader.h"
 
 using namespace tb;
 using tbtest::GameFixture;

@@ -6,6 +6,7 @@
 
 #include "game/game.h"
 #include "platform/headless_host.h"
+#include "platform/text_reader.h"
 #include "tests/support.h"
 
 namespace tbtest {

@@ -6,6 +6,7 @@
 
 #include "tests/game_fixture.h"
 #include "tests/support.h"
+#include "platform/text_reader.h"
 
 using namespace tb;
 using tbtest::GameFixture;

@@ -9,6 +9,7 @@
 
 #include "game/game.h"
 #include "platform/headless_host.h"
+#include "platform/text_reader.h"
 #include "tests/game_fixture.h"
 
 namespace tbtest {
