@@ -9,18 +9,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <limits>
 #include <optional>
 
 #include "platform/ascii.h"
 #include "platform/fatal.h"
-#include "platform/screen.h"
+#include "platform/numbers.h"
 
 namespace tb {
 
@@ -101,207 +99,6 @@ const char* hostMessage(int error) {
       return message::pathFileAccess;
   }
 }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int digitValue(char c, int radix) {
-  int v = 99;
-  if (c >= '0' && c <= '9') v = c - '0';
-  else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-  return v < radix ? v : -1;
-}
-
-// The number at the start of a text, taken one character at a time: optional blanks and sign,
-// then digits with an optional point and an optional E or D exponent, or &H hexadecimal or &O
-// octal digits. Its state stays small however long the field, so a field of any length gives
-// the value of its whole number.
-class NumberScanner {
- public:
-  // Takes the next character; false once the number is over (the rest is not looked at).
-  bool take(char c) {
-    if (step_ == Step::Over) return false;
-    ++seen_;
-    switch (step_) {
-      case Step::Blanks:
-        if (c == ' ') return true;
-        if (c == '+' || c == '-') {
-          negative_ = c == '-';
-          step_ = Step::Sign;
-          return true;
-        }
-        return afterSign(c);
-      case Step::Sign: return afterSign(c);
-      case Step::Ampersand: {
-        const char kind = upperAscii(c);
-        radix_ = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
-        return radix_ != 0 ? go(Step::RadixStart) : over();
-      }
-      case Step::RadixStart:
-      case Step::RadixDigits:
-        if (digitValue(c, radix_) < 0) return over();
-        radixDigit(digitValue(c, radix_));
-        step_ = Step::RadixDigits;
-        return commit();
-      case Step::LonePoint:
-        if (!isDigit(c)) return over();
-        fraction(c);
-        step_ = Step::Fraction;
-        return commit();
-      case Step::Whole:
-        if (isDigit(c)) {
-          whole(c);
-          return commit();
-        }
-        if (c == '.') {
-          step_ = Step::Fraction;
-          return commit();
-        }
-        return exponentLetter(c);
-      case Step::Fraction:
-        if (isDigit(c)) {
-          fraction(c);
-          return commit();
-        }
-        return exponentLetter(c);
-      case Step::ExponentLetter:
-        if (c == '+' || c == '-') {
-          exponentNegative_ = c == '-';
-          return go(Step::ExponentSign);
-        }
-        [[fallthrough]];
-      case Step::ExponentSign:
-      case Step::ExponentDigits:
-        if (!isDigit(c)) return over();
-        exponent_ = std::min(exponent_ * 10 + (c - '0'), kExponentLimit);
-        step_ = Step::ExponentDigits;
-        return commit();
-      case Step::Over: break;
-    }
-    return false;
-  }
-
-  // The characters the number took; 0 when there is none.
-  std::size_t used() const { return used_; }
-
-  // The value, rounded once to single precision (ties to even); too big is infinity, too
-  // small is 0.
-  float value() const {
-    using T = float;
-    if (used_ == 0 || zero_) return T(0);
-    T v{};
-    if (radix_ == 10) {
-      // The exponent is 0 unless a digit of it came. A last 1 stands for the nonzero digits
-      // left out, so that the one rounding stays exact.
-      const long long exponent = exponentNegative_ ? -exponent_ : exponent_;
-      const std::string text = digits_ + (sticky_ ? "1" : "") + 'e' +
-                               std::to_string(scale_ - (sticky_ ? 1 : 0) + exponent);
-      // strtof rounds exactly on every libc the programs are built with (not every standard
-      // library has a floating-point from_chars); the programs never change the locale, so the
-      // point is '.'. Too big gives infinity and too small 0, as wanted.
-      v = std::strtof(text.c_str(), nullptr);
-    } else if (shift_ == 0 && top_ >= 0x8000u && top_ <= 0xFFFFu) {
-      // As BASIC read them, values of up to 16 bits are 16-bit integers and of up to 32 bits
-      // 32-bit integers, both two's complement: &HFFFF is -1 and &H8000 is -32768.
-      v = static_cast<T>(static_cast<std::int64_t>(top_) - 0x10000);
-    } else if (shift_ == 0 && top_ >= 0x80000000u && top_ <= 0xFFFFFFFFu) {
-      v = static_cast<T>(static_cast<std::int64_t>(top_) - 0x100000000);
-    } else {
-      v = std::ldexp(static_cast<T>(top_ | (sticky_ ? 1u : 0u)), shift_);
-    }
-    if (v == T(0)) return T(0);
-    return negative_ ? -v : v;
-  }
-
- private:
-  enum class Step {
-    Blanks, Sign, Ampersand, RadixStart, RadixDigits, LonePoint, Whole, Fraction,
-    ExponentLetter, ExponentSign, ExponentDigits, Over
-  };
-  // Digits kept: more than any correct rounding needs.
-  static constexpr std::size_t kKeptDigits = 800;
-  static constexpr long long kExponentLimit = 1'000'000'000'000'000LL;
-
-  bool go(Step next) {
-    step_ = next;
-    return true;
-  }
-  bool over() {
-    step_ = Step::Over;
-    return false;
-  }
-  // The characters so far make a number.
-  bool commit() {
-    used_ = seen_;
-    return true;
-  }
-  bool afterSign(char c) {
-    if (c == '&') return go(Step::Ampersand);
-    if (c == '.') return go(Step::LonePoint);
-    if (!isDigit(c)) return over();
-    whole(c);
-    step_ = Step::Whole;
-    return commit();
-  }
-  bool exponentLetter(char c) {
-    const char letter = upperAscii(c);
-    return letter == 'E' || letter == 'D' ? go(Step::ExponentLetter) : over();
-  }
-  void keep(char c) {
-    if (c != '0') zero_ = false;
-    digits_ += c;
-  }
-  // A digit before the point: kept, or it scales the kept ones up.
-  void whole(char c) {
-    if (digits_.empty() && c == '0') return;
-    if (digits_.size() < kKeptDigits) {
-      keep(c);
-    } else {
-      ++scale_;
-      sticky_ = sticky_ || c != '0';
-    }
-  }
-  // A digit after the point.
-  void fraction(char c) {
-    if (digits_.empty() && c == '0') {
-      --scale_;
-    } else if (digits_.size() < kKeptDigits) {
-      keep(c);
-      --scale_;
-    } else {
-      sticky_ = sticky_ || c != '0';
-    }
-  }
-  // The top 64 bits, with every lower bit folded into a sticky last bit; the bits beyond come
-  // back through shift_.
-  void radixDigit(int d) {
-    const int bits = radix_ == 16 ? 4 : 3;
-    if (d != 0) zero_ = false;
-    for (int b = bits - 1; b >= 0; --b) {
-      const unsigned bit = (static_cast<unsigned>(d) >> b) & 1u;
-      if ((top_ >> 63) == 0) {
-        top_ = (top_ << 1) | bit;
-      } else {
-        shift_ = std::min(shift_ + 1, 100000);  // far beyond any finite value
-        sticky_ = sticky_ || bit != 0;
-      }
-    }
-  }
-
-  Step step_ = Step::Blanks;
-  std::size_t seen_ = 0;
-  std::size_t used_ = 0;
-  bool negative_ = false;
-  bool zero_ = true;
-  bool sticky_ = false;
-  int radix_ = 10;
-  std::string digits_;  // radix 10: the significant digits kept
-  long long scale_ = 0; // radix 10: the power of ten of the last digit kept
-  bool exponentNegative_ = false;
-  long long exponent_ = 0;
-  std::uint64_t top_ = 0;  // radix 16 and 8
-  int shift_ = 0;
-};
 
 // Where a path's file lives, and its own name.
 std::string folderOf(const std::string& path) {
@@ -430,23 +227,6 @@ mode_t newFileMode() {
 }  // namespace
 
 void checkFileName(std::string_view name) { dosName(name, where::openInput); }
-
-namespace {
-// A number beyond single precision keeps its sign at the largest value, so that writing it
-// back gives a number that reads the same again (infinity would be written as INF).
-float fieldValue(const NumberScanner& number) {
-  const float value = number.value();
-  return std::isinf(value) ? std::copysign(std::numeric_limits<float>::max(), value) : value;
-}
-}  // namespace
-
-float parseNumberPrefix(std::string_view text, std::size_t* used) {
-  NumberScanner number;
-  for (char c : text)
-    if (!number.take(c)) break;
-  if (used != nullptr) *used = number.used();
-  return fieldValue(number);
-}
 
 TextFiles::~TextFiles() { abandon(); }
 
@@ -584,7 +364,7 @@ float TextFiles::readNumber() {
     number.take(static_cast<char>(c));
   }
   endField();
-  return fieldValue(number);
+  return number.value();
 }
 
 std::string TextFiles::readText() {
@@ -629,19 +409,9 @@ void TextFiles::sendPending(bool closing) {
   buffer_.clear();
 }
 
-namespace {
-std::string fileNumber(float number) {
-  // An infinity is written as the largest number of its sign and NaN as 0, so that the line
-  // reads back as the value written (reading takes 1E39 as that largest number too).
-  if (std::isnan(number)) number = 0;
-  if (std::isinf(number)) number = std::copysign(std::numeric_limits<float>::max(), number);
-  return (number < 0 ? "-" : "") + formatNumber(std::fabs(number));
-}
-}  // namespace
-
 void TextFiles::writeRecord(float number) {
   if (state_ != State::Output) fatalError(kBadFileMode, where::writeRecord, name_);
-  std::string line = fileNumber(number);
+  std::string line = recordNumber(number);
   line += "\r\n";
   buffer_.insert(buffer_.end(), line.begin(), line.end());
   if (buffer_.size() >= kChunk && !inPlace_) sendPending(false);

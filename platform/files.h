@@ -28,8 +28,7 @@ class TextFiles {
   float readNumber();
   // Reads the next field as a string, quoted or unquoted.
   std::string readText();
-  // Writes one record holding a number: formatNumber with "-" before a negative value (an
-  // infinity as the largest number of its sign, NaN as 0, so that every line reads back).
+  // Writes one record holding a number, in recordNumber's format.
   void writeRecord(float number);
   // Writes one record holding a string between double quotes.
   void writeRecord(std::string_view text);
@@ -62,9 +61,5 @@ class TextFiles {
   std::size_t length_ = 0;    // input: the bytes of buffer_ that hold data
   bool atEnd_ = false;        // input: nothing more to read from the file
 };
-
-// The value of the number at the start of text as readNumber reads it (for the input line);
-// sets *used to the characters the number took (0 when there is none).
-float parseNumberPrefix(std::string_view text, std::size_t* used);
 
 }  // namespace tb

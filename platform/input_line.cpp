@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/numbers.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/tiles.h"
+#include "platform/numbers.h"
 #include "tests/editor_run.h"
 
 namespace {

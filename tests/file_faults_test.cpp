@@ -26,6 +26,7 @@
 #include "editor/pixsmith.h"
 #include "game/game.h"
 #include "platform/headless_host.h"
+#include "platform/numbers.h"
 #include "platform/text_reader.h"
 #include "reset/tbclear.h"
 #include "tests/support.h"

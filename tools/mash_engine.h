@@ -27,6 +27,7 @@
 #include "game/tiles.h"
 #include "editor/pixsmith.h"
 #include "platform/headless_host.h"
+#include "platform/numbers.h"
 #include "platform/platform.h"
 #include "reset/tbclear.h"
 
