@@ -64,16 +64,12 @@ bool handleToolKey(Editor& editor, const std::string& k) {
 
 // Returns false on Q.
 bool handleKey(Editor& editor, const std::string& k) {
-  const std::string k2 = scanOf(k);
   const std::string letter = upper(k);
-  if (k2 == "K" && editor.editX > 1) {
-    moveEditCursor(editor, -1, 0);
-  } else if (k2 == "H" && editor.editY > 1) {
-    moveEditCursor(editor, 0, -1);
-  } else if (k2 == "M" && editor.editX < kTileSize) {
-    moveEditCursor(editor, 1, 0);
-  } else if (k2 == "P" && editor.editY < kTileSize) {
-    moveEditCursor(editor, 0, 1);
+  if (const ArrowStep step = arrowStep(k)) {
+    // An arrow against the edge of the tile does nothing.
+    const int x = editor.editX + step.dx;
+    const int y = editor.editY + step.dy;
+    if (x >= 1 && x <= kTileSize && y >= 1 && y <= kTileSize) moveEditCursor(editor, step.dx, step.dy);
   } else if (letter == "C") {
     chooseColour(editor);
   } else if (letter == "L") {

@@ -130,12 +130,15 @@ ScreenId playLoop(Game& game);
 enum class Outcome { Continue, Won, Lost, Abandoned };
 // The screen an outcome continues in: Play while the game goes on, else Win, Lose or Abandon.
 ScreenId screenFor(Outcome outcome);
-Outcome handleKey(Game& game, std::string& key, std::string& second);
+// One key in play: an arrow moves the cursor, Enter uncovers, Esc gives up, M switches
+// continuous mode, T tags.
+Outcome handleKey(Game& game, const std::string& key);
 // The mouse in play: a left click on a square moves the cursor there as one move and acts as
 // Enter, a right click moves it there (uncovering nothing) and acts as T, a click on the
 // continuous-mode indicator acts as M.
 Outcome handleClick(Game& game, const MouseEvent& e);
-Outcome moveCursor(Game& game, std::string& key, std::string& second, int dx, int dy);
+// One move of the cursor by (dx, dy) within the grid, uncovering in continuous mode.
+Outcome moveCursor(Game& game, int dx, int dy);
 void advanceCursorFrame(Game& game);
 void updatePanel(Game& game);
 void toggleTag(Game& game);

@@ -65,12 +65,9 @@ std::string menuMouse(Game& game, float& position, float lastPosition, const Mou
 std::string menuKey(Game& game, float& position, float lastPosition) {
   InputEvent input = game.p.keyboard.pollInput();
   if (input.mouse) return menuMouse(game, position, lastPosition, *input.mouse);
-  std::string key = std::move(input.key);
-  // Only the arrows move the bar: a typed H or P has no scan character.
-  std::string scan = scanOf(key);
-  if (scan == "H" && position > 1) moveMenuBar(game, position, -2);
-  if (scan == "P" && position < lastPosition) moveMenuBar(game, position, 2);
-  return key;
+  if (input.key == key::up && position > 1) moveMenuBar(game, position, -2);
+  if (input.key == key::down && position < lastPosition) moveMenuBar(game, position, 2);
+  return input.key;
 }
 
 ScreenId mainMenu(Game& game) {

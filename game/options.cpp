@@ -124,9 +124,8 @@ ScreenId optionsMenu(Game& game) {
 
   for (;;) {
     std::string key = menuKey(game, position, kLastPosition);
-    const std::string scan = scanOf(key);
-    const bool right = scan == "M";
-    const bool left = scan == "K";
+    const bool right = key == key::right;
+    const bool left = key == key::left;
     if (right && position == 1 && settings.columns * settings.rows - 3 > settings.mineCount)
       stepValue(game, settings.mineCount, 1, 14, 40);
     if (left && position == 1 && settings.mineCount > 1) stepValue(game, settings.mineCount, -1, 14, 40);

@@ -22,71 +22,18 @@ void putTileAtCursor(Game& game, int tile) {
 
 void fillIndicator(Game& game, float colour) { game.p.screen.fillBox(224, 177, 238, 190, colour); }
 
-}  // namespace
-
-ScreenId playLoop(Game& game) {
-  Platform& p = game.p;
-  PlayState& st = game.play;
-  for (;;) {
-    InputEvent input = p.keyboard.pollInput();
-    std::string key = std::move(input.key);
-    std::string second = scanOf(key);
-    if (!key.empty()) {
-      Outcome outcome = handleKey(game, key, second);
-      if (outcome != Outcome::Continue) return screenFor(outcome);
-    } else if (input.mouse) {
-      Outcome outcome = handleClick(game, *input.mouse);
-      if (outcome != Outcome::Continue) return screenFor(outcome);
-    }
-    st.animationCountdown -= 1;
-    if (st.animationCountdown == 0) advanceCursorFrame(game);
-    if (p.clock.clockText() != st.lastClockText && st.timeUsed < 999) {
-      st.timeUsed += 1;
-      st.lastClockText = p.clock.clockText();
-      updatePanel(game);
-    }
-  }
-}
-
-Outcome handleKey(Game& game, std::string& key, std::string& second) {
-  PlayState& st = game.play;
-  const auto columns = static_cast<float>(st.columns);
-  const auto rows = static_cast<float>(st.rows);
-  // A move empties key and second, so no later test fires for the same key.
-  if (second == "H" && st.cursorY > 1) {
-    if (Outcome o = moveCursor(game, key, second, 0, -1); o != Outcome::Continue) return o;
-  }
-  if (second == "P" && st.cursorY < rows) {
-    if (Outcome o = moveCursor(game, key, second, 0, 1); o != Outcome::Continue) return o;
-  }
-  if (second == "K" && st.cursorX > 1) {
-    if (Outcome o = moveCursor(game, key, second, -1, 0); o != Outcome::Continue) return o;
-  }
-  if (second == "M" && st.cursorX < columns) {
-    if (Outcome o = moveCursor(game, key, second, 1, 0); o != Outcome::Continue) return o;
-  }
-  if (key == key::enter && stateUnderCursor(game) == square::Hidden) {
-    if (Outcome o = uncoverSquare(game); o != Outcome::Continue) return o;
-  }
-  if (key == key::esc) return Outcome::Abandoned;
-  if (upper(key) == "M" && st.continuousMode == 1) {
-    st.continuousMode = 0;
-    key.clear();
+// M: continuous mode on or off, shown by the indicator. A value other than 0 or 1 (from an
+// edited options file) stays as it is.
+void toggleContinuousMode(Game& game) {
+  float& mode = game.play.continuousMode;
+  if (mode == 1) {
+    mode = 0;
     fillIndicator(game, 184);
-  }
-  if (upper(key) == "M" && st.continuousMode == 0) {
-    st.continuousMode = 1;
-    key.clear();
+  } else if (mode == 0) {
+    mode = 1;
     fillIndicator(game, 40);
   }
-  if (upper(key) == "T") {
-    toggleTag(game);
-    updatePanel(game);
-  }
-  return Outcome::Continue;
 }
-
-namespace {
 
 // The steps of a move: the square left shows its tile again, the cursor goes on by (dx, dy),
 // in continuous mode the new square is uncovered, then the panel and the next cursor frame.
@@ -103,26 +50,58 @@ Outcome stepCursor(Game& game, int dx, int dy, bool uncover) {
   return Outcome::Continue;
 }
 
-// Acts on the key string k as handleKey does.
-Outcome actAs(Game& game, const std::string& k) {
-  std::string key = k;
-  std::string second = scanOf(key);
-  return handleKey(game, key, second);
-}
-
 }  // namespace
 
-Outcome moveCursor(Game& game, std::string& key, std::string& second, int dx, int dy) {
-  key.clear();
-  second.clear();
-  return stepCursor(game, dx, dy, true);
+ScreenId playLoop(Game& game) {
+  Platform& p = game.p;
+  PlayState& st = game.play;
+  for (;;) {
+    const InputEvent input = p.keyboard.pollInput();
+    if (!input.key.empty()) {
+      Outcome outcome = handleKey(game, input.key);
+      if (outcome != Outcome::Continue) return screenFor(outcome);
+    } else if (input.mouse) {
+      Outcome outcome = handleClick(game, *input.mouse);
+      if (outcome != Outcome::Continue) return screenFor(outcome);
+    }
+    st.animationCountdown -= 1;
+    if (st.animationCountdown == 0) advanceCursorFrame(game);
+    if (p.clock.clockText() != st.lastClockText && st.timeUsed < 999) {
+      st.timeUsed += 1;
+      st.lastClockText = p.clock.clockText();
+      updatePanel(game);
+    }
+  }
 }
+
+Outcome handleKey(Game& game, const std::string& key) {
+  const PlayState& st = game.play;
+  // Each key does one thing at most; an arrow against the edge of the grid does nothing.
+  if (const ArrowStep step = arrowStep(key)) {
+    const float x = st.cursorX + static_cast<float>(step.dx);
+    const float y = st.cursorY + static_cast<float>(step.dy);
+    if (x < 1 || x > static_cast<float>(st.columns) || y < 1 || y > static_cast<float>(st.rows))
+      return Outcome::Continue;
+    return moveCursor(game, step.dx, step.dy);
+  }
+  if (key == key::enter) return stateUnderCursor(game) == square::Hidden ? uncoverSquare(game) : Outcome::Continue;
+  if (key == key::esc) return Outcome::Abandoned;
+  const std::string letter = upper(key);
+  if (letter == "M") toggleContinuousMode(game);
+  if (letter == "T") {
+    toggleTag(game);
+    updatePanel(game);
+  }
+  return Outcome::Continue;
+}
+
+Outcome moveCursor(Game& game, int dx, int dy) { return stepCursor(game, dx, dy, true); }
 
 Outcome handleClick(Game& game, const MouseEvent& e) {
   if (e.kind != MouseEvent::Kind::Press) return Outcome::Continue;
   PlayState& st = game.play;
   // The continuous-mode indicator with its frame.
-  if (e.button == MouseButton::Left && e.x >= 223 && e.x <= 239 && e.y >= 176 && e.y <= 191) return actAs(game, "M");
+  if (e.button == MouseButton::Left && e.x >= 223 && e.x <= 239 && e.y >= 176 && e.y <= 191) return handleKey(game, "M");
   const int x = e.x / 10;
   const int y = e.y / 10;
   if (x < 1 || x > st.columns || y < 1 || y > st.rows) return Outcome::Continue;
@@ -133,7 +112,7 @@ Outcome handleClick(Game& game, const MouseEvent& e) {
   if (dx != 0 || dy != 0) {
     if (Outcome o = stepCursor(game, dx, dy, left); o != Outcome::Continue) return o;
   }
-  return actAs(game, left ? key::enter : "T");
+  return handleKey(game, left ? key::enter : "T");
 }
 
 void advanceCursorFrame(Game& game) {

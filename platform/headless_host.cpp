@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "platform/ascii.h"
-#include "platform/keyboard.h"
+#include "platform/keys.h"
 #include "platform/png.h"
 #include "platform/text_reader.h"
 

@@ -5,8 +5,6 @@
 
 namespace tb {
 
-std::string scanOf(const std::string& key) { return key.size() >= 2 ? key.substr(1, 1) : ""; }
-
 Keyboard::Keyboard(Host& host) : host_(host) {}
 
 std::string Keyboard::pollKey() {

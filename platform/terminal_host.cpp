@@ -12,7 +12,7 @@
 #include <ctime>
 #include <thread>
 
-#include "platform/keyboard.h"
+#include "platform/keys.h"
 
 namespace tb {
 

@@ -182,10 +182,7 @@ class PlayKeys : public ::testing::Test {
     f.setMines({{5, 5}, {1, 2}, {2, 1}, {2, 2}, {10, 10}, {9, 9}, {9, 10}, {10, 9}, {6, 6}, {6, 5}});
     f.placeCursor(1, 1);
   }
-  Outcome press(const std::string& k) {
-    std::string key = k, second = scanOf(k);
-    return handleKey(f.game, key, second);
-  }
+  Outcome press(const std::string& k) { return handleKey(f.game, k); }
   float stateAt(int x, int y) { return f.game.board.state(x, y); }
   GameFixture f;
 };

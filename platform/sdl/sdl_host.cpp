@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/keyboard.h"
+#include "platform/keys.h"
 #include "platform/png.h"
 #include "platform/sdl/display_check.h"
 #include "platform/sdl/pointer_map.h"
@@ -44,7 +44,7 @@ std::string keyString(const SDL_Keysym& k) {
     case SDLK_KP_ENTER: return key::enter;
     case SDLK_ESCAPE: return key::esc;
     case SDLK_BACKSPACE: return key::backspace;
-    case SDLK_TAB: return shift ? key::extended(15) : key::tab;
+    case SDLK_TAB: return shift ? key::shiftTab : key::tab;
     case SDLK_UP: return key::up;
     case SDLK_DOWN: return key::down;
     case SDLK_LEFT: return key::left;
