@@ -50,13 +50,6 @@ void putCursor(Editor& editor) {
 
 }  // namespace
 
-const std::string& tileNameOf(int tile) {
-  static const std::array<std::string, kTileCount> names = {
-      "CURSOR 1", "CURSOR 2", "CURSOR 3", "CURSOR 4", "NUMBER 8", "NUMBER 7", "NUMBER 6", "NUMBER 5",
-      "NUMBER 4", "NUMBER 3", "NUMBER 2", "NUMBER 1", "REVEALED", "HIDDEN",   "MINE",     "MARKER"};
-  return names[static_cast<std::size_t>(tile - 1)];
-}
-
 float cellColour(float value) { return at(tileColour(value)); }
 
 void drawEditorPanel(Editor& editor) {

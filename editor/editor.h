@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/tiles.h"
+#include "datafiles/gfx_file.h"
 #include "platform/platform.h"
 
 namespace tb {
@@ -17,7 +17,6 @@ constexpr int kTileCells = kTileSize * kTileSize;
 // Colour numbers compared bit for bit, so that whatever a file held equals itself.
 inline bool sameNumber(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 using TileCells = std::array<float, kTileCells>;  // one tile, row by row
-using AllTiles = std::array<float, kTileNumbers>;
 
 // The preview's cursor frames change every 200 passes, the game's animationDelay as tbclear
 // sets it.
@@ -45,7 +44,7 @@ struct Editor {
   explicit Editor(Platform& platform) : p(platform) {}
   Platform& p;
   // Colour numbers in file order: tile, row, column. Kept as typed or loaded, never rounded.
-  AllTiles editTiles{};
+  TileNumbers editTiles{};
   int currentTile = 1;
   std::string tileName = "CURSOR 1";
   float currentColour = 1;
@@ -58,7 +57,7 @@ struct Editor {
   std::vector<EditStep> undoSteps;
   std::vector<EditStep> redoSteps;
   std::optional<TileCells> copiedTile;
-  AllTiles savedTiles{};
+  TileNumbers savedTiles{};
   int previewFrame = 1;
   int previewCountdown = kPreviewDelay;
   Stroke stroke;
@@ -68,8 +67,6 @@ struct Editor {
   }
 };
 
-// The name the editor shows for tile 1 to 16.
-const std::string& tileNameOf(int tile);
 // The palette index a cell's colour number draws as, the same as the game draws it.
 float cellColour(float value);
 
@@ -108,7 +105,7 @@ constexpr std::size_t kUndoDepth = 1000;
 // nothing changed); forgets what was undone.
 void recordChange(Editor& editor, int tile, const TileCells& before);
 // Replaces every tile (a load) as one undo step; the new tiles count as saved.
-void replaceAllTiles(Editor& editor, const AllTiles& tiles);
+void replaceAllTiles(Editor& editor, const TileNumbers& tiles);
 // Ctrl+Z and Ctrl+Y: takes back the last change, or makes again the last one taken back,
 // showing the tile it changed.
 void undo(Editor& editor);

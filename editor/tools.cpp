@@ -108,7 +108,7 @@ void recordChange(Editor& editor, int tile, const TileCells& before) {
   editor.redoSteps.clear();
 }
 
-void replaceAllTiles(Editor& editor, const AllTiles& tiles) {
+void replaceAllTiles(Editor& editor, const TileNumbers& tiles) {
   keep(editor.undoSteps, EditStep{0, {editor.editTiles.begin(), editor.editTiles.end()}, {tiles.begin(), tiles.end()}});
   editor.redoSteps.clear();
   editor.editTiles = tiles;

@@ -82,7 +82,7 @@ ScreenId changeGraphics(Game& game) {
     printLine(screen, 7, 1, std::string(28, ' '));
     screen.locate(7, 1);
     name = game.p.input.inputText();
-  } while (name.size() > 8);
+  } while (name.size() > kMaxGfxBaseName);
 
   if (name.empty()) {
     screen.clearScreen();
@@ -91,7 +91,7 @@ ScreenId changeGraphics(Game& game) {
 
   // A missing or short file ends the program here, before anything reaches TBLAST.DAT.
   settings.graphicsName = name;
-  game.p.files.openInput(name + ".GFX");
+  game.p.files.openInput(gfxFileName(name));
   settings.customGraphics = 1;
   buildTileSet(screen, game.p.files, game.tiles);
   game.p.files.closeFile();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/highscores.h"
-#include "game/settings.h"
+#include "datafiles/highscores.h"
+#include "datafiles/settings.h"
 #include "game/tiles.h"
 #include "platform/platform.h"
 

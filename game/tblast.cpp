@@ -54,7 +54,7 @@ void startUp(Game& game) {
   if (game.settings.customGraphics == 0) {
     buildTileSet(screen, game.tiles);
   } else if (game.settings.customGraphics == 1) {
-    p.files.openInput(game.settings.graphicsName + ".GFX");
+    p.files.openInput(gfxFileName(game.settings.graphicsName));
     buildTileSet(screen, p.files, game.tiles);
     p.files.closeFile();
   } else {

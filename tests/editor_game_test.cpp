@@ -7,7 +7,7 @@
 
 #include "editor/pixsmith.h"
 #include "game/game.h"
-#include "game/settings.h"
+#include "datafiles/settings.h"
 #include "platform/headless_host.h"
 #include "tests/support.h"
 

@@ -1,8 +1,8 @@
 // The options file TBLAST.DAT and the high-score file TBLAST.HIS.
 #include <gtest/gtest.h>
 
-#include "game/highscores.h"
-#include "game/settings.h"
+#include "datafiles/highscores.h"
+#include "datafiles/settings.h"
 #include "platform/fatal.h"
 #include "tests/support.h"
 

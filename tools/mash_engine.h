@@ -21,10 +21,10 @@
 #include <utility>
 #include <vector>
 
+#include "datafiles/gfx_file.h"
 #include "game/game.h"
-#include "game/highscores.h"
-#include "game/settings.h"
-#include "game/tiles.h"
+#include "datafiles/highscores.h"
+#include "datafiles/settings.h"
 #include "editor/pixsmith.h"
 #include "platform/headless_host.h"
 #include "platform/numbers.h"
@@ -169,11 +169,7 @@ inline std::string fileProblem(const std::string& name) {
   } else if (upper.size() > 4 && upper.substr(upper.size() - 4) == ".GFX") {
     lines = tb::kTileNumbers;
     isText = [](std::size_t) { return false; };
-    load = [&name](tb::TextFiles& f) {
-      f.openInput(name);
-      for (int i = 0; i < tb::kTileNumbers; ++i) (void)f.readNumber();
-      f.closeFile();
-    };
+    load = [&name](tb::TextFiles& f) { (void)tb::readGfxFile(f, name); };
   } else {
     return "no data file of the programs";
   }

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/tiles.h"
+#include "datafiles/gfx_file.h"
 #include "platform/ascii.h"
 #include "platform/fatal.h"
 

@@ -6,6 +6,7 @@
 
 namespace tb {
 
+// The defaults are the options tbclear writes.
 struct Settings {
   float columns = 10;
   float rows = 10;

@@ -1,4 +1,4 @@
-#include "game/settings.h"
+#include "datafiles/settings.h"
 
 namespace tb {
 
