@@ -1,7 +1,8 @@
 // The Board of the current game and the set-up of a new game.
 #include <cmath>
 
-#include "game/game.h"
+#include "game/board.h"
+#include "game/play.h"
 
 namespace tb {
 
@@ -72,6 +73,15 @@ void Board::reset(int columnCount, int rowCount) {
   columns = columnCount;
   rows = rowCount;
   values.assign(static_cast<std::size_t>((columnCount + 1) * (rowCount + 1) * 3), 0.0f);
+}
+
+Tile tileFor(float state) {
+  if (state == square::Empty) return REVEALED;
+  if (state == square::Tagged) return MARKER;
+  for (int n = 1; n <= 8; ++n)
+    if (state == square::Adjoining1 + static_cast<float>(n - 1)) return static_cast<Tile>(NUMBER1 - (n - 1));
+  // Hidden, and the codes no square ever holds.
+  return HIDDEN;
 }
 
 ScreenId screenFor(Outcome outcome) {

@@ -2,7 +2,8 @@
 // built-in data or from a .GFX file named by the player.
 #include <string>
 
-#include "game/game.h"
+#include "game/menus.h"
+#include "game/title.h"
 
 namespace tb {
 

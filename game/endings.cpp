@@ -2,7 +2,8 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "game/game.h"
+#include "game/endings.h"
+#include "game/title.h"
 
 namespace tb {
 

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/game.h"
+#include "datafiles/highscores.h"
+#include "game/endings.h"
+#include "game/title.h"
 
 namespace tb {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "game/game.h"
+#include "game/title.h"
 
 namespace tb {
 

@@ -1,7 +1,7 @@
 // The main menu, and the highlight bar and key loop that every menu of the game shares.
 #include <array>
 
-#include "game/game.h"
+#include "game/menus.h"
 
 namespace tb {
 
@@ -71,7 +71,6 @@ std::string menuKey(Game& game, float& position, float lastPosition) {
 }
 
 ScreenId mainMenu(Game& game) {
-  if (game.onMainMenu) game.onMainMenu();
   Screen& screen = game.p.screen;
   // The artwork is already there; the items go over it.
   screen.setTextColour(15);

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/endings.h"
+#include "game/menus.h"
+#include "game/title.h"
 
 namespace tb {
 

@@ -1,6 +1,6 @@
 // The options menu (grid, mines, delay, sound) and the more options menu (grid presets and two
 // switches), with the item printing the sub-menus share.
-#include "game/game.h"
+#include "game/menus.h"
 
 namespace tb {
 

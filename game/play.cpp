@@ -1,5 +1,6 @@
 // The running game: the play loop, its keys, the status panel and the uncovering of squares.
-#include "game/game.h"
+#include "game/play.h"
+#include "game/title.h"
 
 namespace tb {
 

@@ -1,5 +1,11 @@
 // The game's entry: start-up, then the loop over screens.
+#include "game/tblast.h"
+
+#include "game/endings.h"
 #include "game/game.h"
+#include "game/menus.h"
+#include "game/play.h"
+#include "game/title.h"
 
 namespace tb {
 
@@ -11,9 +17,6 @@ int runTblast(Platform& platform) {
   });
 }
 
-namespace {
-
-// Runs one screen and names the one that follows it.
 ScreenId runScreen(Game& game, ScreenId screen) {
   switch (screen) {
     case ScreenId::Intro: return runIntro(game);
@@ -33,8 +36,6 @@ ScreenId runScreen(Game& game, ScreenId screen) {
   }
   return ScreenId::Exit;
 }
-
-}  // namespace
 
 // A loop, not calls from screen to screen: a thousand games leave the stack as it was.
 void runGame(Game& game, ScreenId first) {

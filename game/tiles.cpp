@@ -1,7 +1,5 @@
 #include "game/tiles.h"
 
-#include "game/game.h"
-
 namespace tb {
 
 namespace {
@@ -31,15 +29,6 @@ void buildTileSet(Screen& screen, TextFiles& file, TileSet& tiles) {
 
 void buildBlankTileSet(Screen& screen, TileSet& tiles) {
   paintTiles(screen, tiles, [] { return 0.0f; });
-}
-
-Tile tileFor(float state) {
-  if (state == square::Empty) return REVEALED;
-  if (state == square::Tagged) return MARKER;
-  for (int n = 1; n <= 8; ++n)
-    if (state == square::Adjoining1 + static_cast<float>(n - 1)) return static_cast<Tile>(NUMBER1 - (n - 1));
-  // Hidden, and the codes no square ever holds.
-  return HIDDEN;
 }
 
 }  // namespace tb

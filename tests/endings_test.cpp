@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "datafiles/highscores.h"
 #include "tests/game_fixture.h"
 #include "platform/text_reader.h"
 

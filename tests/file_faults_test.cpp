@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "editor/pixsmith.h"
+#include "game/endings.h"
 #include "game/game.h"
 #include "platform/headless_host.h"
 #include "platform/numbers.h"

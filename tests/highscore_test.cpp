@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "datafiles/highscores.h"
 #include "platform/numbers.h"
 #include "tests/game_fixture.h"
 #include "tests/support.h"

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "datafiles/gfx_file.h"
-#include "game/game.h"
 #include "datafiles/highscores.h"
 #include "datafiles/settings.h"
 #include "editor/pixsmith.h"
+#include "game/tblast.h"
 #include "platform/headless_host.h"
 #include "platform/numbers.h"
 #include "platform/platform.h"
