@@ -22,8 +22,6 @@ float drawCoordinate(Random& rng, int n) {
   return std::nearbyint(rng.random() * (static_cast<float>(n) - 1.0f) + 1.0f);
 }
 
-int whole(float coordinate) { return static_cast<int>(coordinate); }
-
 void drawBorder(Screen& screen, int columns, int rows) {
   screen.drawBox(4, 4, 10.0f * static_cast<float>(columns) + 10, 10.0f * static_cast<float>(rows) + 10, 31);
   screen.drawLine(0, 160, 320, 160, 31);
@@ -69,18 +67,16 @@ void drawPanelLabels(Screen& screen, float continuousAtStart) {
 
 }  // namespace
 
-void Board::reset(int columnCount, int rowCount) {
-  columns = columnCount;
-  rows = rowCount;
-  values.assign(static_cast<std::size_t>((columnCount + 1) * (rowCount + 1) * 3), 0.0f);
+void Board::reset(int columns, int rows) {
+  columns_ = columns;
+  squares_.assign(static_cast<std::size_t>(columns * rows), Square{});
 }
 
-Tile tileFor(float state) {
+Tile tileFor(SquareState state) {
   if (state == square::Empty) return REVEALED;
   if (state == square::Tagged) return MARKER;
-  for (int n = 1; n <= 8; ++n)
-    if (state == square::Adjoining1 + static_cast<float>(n - 1)) return static_cast<Tile>(NUMBER1 - (n - 1));
-  // Hidden, and the codes no square ever holds.
+  // NUMBER 1 down to NUMBER 8 run the other way in the tile set.
+  if (state >= square::Adjoining1 && state <= square::Adjoining8) return static_cast<Tile>(NUMBER1 - (state - square::Adjoining1));
   return HIDDEN;
 }
 
@@ -120,23 +116,18 @@ ScreenId newGame(Game& game) {
   if (s.columns == 15 && s.rows == 15 && s.mineCount == 30) st.gameMode = mode::Moderate;
   if (s.columns == 30 && s.rows == 15 && s.mineCount == 80) st.gameMode = mode::Hard;
 
-  for (int y = 1; y <= st.rows; ++y)
-    for (int x = 1; x <= st.columns; ++x) {
-      board.mine(x, y) = 0;
-      board.state(x, y) = square::Hidden;
-    }
   for (int placed = 0; placed < st.mineCount; ++placed) {
     int x, y;
     do {
       x = whole(drawCoordinate(p.rng, st.columns));
       y = whole(drawCoordinate(p.rng, st.rows));
-    } while (board.mine(x, y) == 1);
-    board.mine(x, y) = 1;
+    } while (board.mine(x, y));
+    board.mine(x, y) = true;
   }
   do {
     st.cursorX = drawCoordinate(p.rng, st.columns);
     st.cursorY = drawCoordinate(p.rng, st.rows);
-  } while (st.continuousMode == 1 && board.mine(whole(st.cursorX), whole(st.cursorY)) == 1);
+  } while (st.continuousMode == 1 && board.mine(whole(st.cursorX), whole(st.cursorY)));
 
   drawBorder(p.screen, st.columns, st.rows);
   p.screen.putBlock(10 * st.cursorX, 10 * st.cursorY, game.tiles[CURSOR1], PutMode::Copy);

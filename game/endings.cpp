@@ -167,7 +167,7 @@ ScreenId loseGame(Game& game) {
     for (int i = 0; i < 500; ++i) p.sound.tone(roundedRandom(p.rng, 500, 37), 0.04f);
   for (int y = 1; y <= st.rows; ++y)
     for (int x = 1; x <= st.columns; ++x)
-      if (game.board.mine(x, y) == 1)
+      if (game.board.mine(x, y))
         screen.putBlock(10.0f * static_cast<float>(x), 10.0f * static_cast<float>(y), game.tiles[MINE],
                         PutMode::Copy);
   screen.fillBox(15, 161, 305, 200, 0);

@@ -6,10 +6,7 @@ namespace tb {
 
 namespace {
 
-// Board coordinates are whole numbers inside the grid.
-int whole(float coordinate) { return static_cast<int>(coordinate); }
-
-float& stateUnderCursor(Game& game) {
+SquareState& stateUnderCursor(Game& game) {
   return game.board.state(whole(game.play.cursorX), whole(game.play.cursorY));
 }
 
@@ -136,7 +133,7 @@ void updatePanel(Game& game) {
 }
 
 void toggleTag(Game& game) {
-  float& state = stateUnderCursor(game);
+  SquareState& state = stateUnderCursor(game);
   if ((state == square::Hidden || state == square::Tagged) && game.settings.soundOn == 1) {
     game.p.sound.tone(1000, 0.5f);
     game.p.sound.tone(2000, 0.5f);
@@ -152,18 +149,18 @@ Outcome uncoverSquare(Game& game) {
   Board& board = game.board;
   const int cx = whole(st.cursorX);
   const int cy = whole(st.cursorY);
-  float& state = board.state(cx, cy);
-  const float mine = board.mine(cx, cy);
-  float count = 0;
-  if (state == square::Hidden && mine == 0) st.spacesLeft -= 1;
+  SquareState& state = board.state(cx, cy);
+  const bool mine = board.mine(cx, cy);
+  int count = 0;
+  if (state == square::Hidden && !mine) st.spacesLeft -= 1;
   if (st.spacesLeft == 0) return Outcome::Won;
   for (int y = cy - 1; y <= cy + 1; ++y)
     for (int x = cx - 1; x <= cx + 1; ++x)
-      if ((x != cx || y != cy) && x >= 1 && x <= st.columns && y >= 1 && y <= st.rows) count += board.mine(x, y);
-  if (mine == 1 && state != square::Tagged) return Outcome::Lost;
+      if ((x != cx || y != cy) && x >= 1 && x <= st.columns && y >= 1 && y <= st.rows && board.mine(x, y)) ++count;
+  if (mine && state != square::Tagged) return Outcome::Lost;
   if (state != square::Tagged) {
-    state = count == 0 ? square::Empty : count + 3;
-    if (count >= 1 && game.settings.soundOn == 1) game.p.sound.tone(1000 * count, 0.1f);
+    state = square::uncovered(count);
+    if (count >= 1 && game.settings.soundOn == 1) game.p.sound.tone(1000.0f * static_cast<float>(count), 0.1f);
     if (game.settings.soundOn == 1) game.p.sound.tone(37, 0.1f);
   }
   updatePanel(game);

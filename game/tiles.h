@@ -20,7 +20,4 @@ void buildTileSet(Screen& screen, TextFiles& file, TileSet& tiles);
 // Builds every tile in colour 0, reading nothing (a customGraphics other than 0 and 1).
 void buildBlankTileSet(Screen& screen, TileSet& tiles);
 
-// The tile that draws a square state: 1 HIDDEN, 3 REVEALED, 4..11 NUMBER 1..8, 12 MARKER.
-Tile tileFor(float state);
-
 }  // namespace tb
