@@ -80,6 +80,14 @@ Tile tileFor(SquareState state) {
   return HIDDEN;
 }
 
+float gameModeOf(const Settings& settings) {
+  // Exact comparisons of the stored values: 10.0001 columns is a custom grid.
+  for (const GridPreset& preset : {kEasyGrid, kModerateGrid, kHardGrid})
+    if (settings.columns == preset.columns && settings.rows == preset.rows && settings.mineCount == preset.mineCount)
+      return preset.gameMode;
+  return mode::Custom;
+}
+
 ScreenId screenFor(Outcome outcome) {
   switch (outcome) {
     case Outcome::Won: return ScreenId::Win;
@@ -98,9 +106,9 @@ ScreenId newGame(Game& game) {
 
   p.sound.playMusic("MB");
   st.continuousMode = s.continuousAtStart;
-  st.columns = nearestWithin(s.columns, 3, 30);
-  st.rows = nearestWithin(s.rows, 3, 15);
-  st.mineCount = nearestWithin(s.mineCount, 1, st.columns * st.rows - 3);
+  st.columns = nearestWithin(s.columns, kFewestColumns, kMostColumns);
+  st.rows = nearestWithin(s.rows, kFewestRows, kMostRows);
+  st.mineCount = nearestWithin(s.mineCount, kFewestMines, mostMines(st.columns, st.rows));
   board.reset(st.columns, st.rows);
   const float squares = static_cast<float>(st.columns) * static_cast<float>(st.rows);
   // In continuous mode set-up uncovers the start square twice, and each uncovering counts one off.
@@ -111,10 +119,7 @@ ScreenId newGame(Game& game) {
   st.lastClockText = p.clock.clockText();
   p.screen.clearScreen();
 
-  st.gameMode = mode::Custom;
-  if (s.columns == 10 && s.rows == 10 && s.mineCount == 10) st.gameMode = mode::Easy;
-  if (s.columns == 15 && s.rows == 15 && s.mineCount == 30) st.gameMode = mode::Moderate;
-  if (s.columns == 30 && s.rows == 15 && s.mineCount == 80) st.gameMode = mode::Hard;
+  st.gameMode = gameModeOf(s);
 
   for (int placed = 0; placed < st.mineCount; ++placed) {
     int x, y;

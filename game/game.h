@@ -27,6 +27,32 @@ constexpr float Moderate = 3;
 constexpr float Hard = 4;
 }  // namespace mode
 
+// The grids the game plays: the options menus keep the Settings within these limits, and
+// newGame brings an edited options file within them.
+constexpr int kFewestColumns = 3;
+constexpr int kMostColumns = 30;
+constexpr int kFewestRows = 3;
+constexpr int kMostRows = 15;
+constexpr int kFewestMines = 1;
+// The most mines a grid holds: all but three squares, so that a game can always start.
+template <class Number>
+constexpr Number mostMines(Number columns, Number rows) {
+  return columns * rows - 3;
+}
+
+// The three fixed grids that play as Easy, Moderate and Hard; any other grid is Custom.
+struct GridPreset {
+  float columns;
+  float rows;
+  float mineCount;
+  float gameMode;
+};
+constexpr GridPreset kEasyGrid{10, 10, 10, mode::Easy};
+constexpr GridPreset kModerateGrid{15, 15, 30, mode::Moderate};
+constexpr GridPreset kHardGrid{30, 15, 80, mode::Hard};
+// The GameMode of the grid the Settings ask for: a preset's when they equal it exactly.
+float gameModeOf(const Settings& settings);
+
 // Play state of the current game; only the next newGame replaces it.
 struct PlayState {
   float cursorX = 1;
@@ -38,8 +64,8 @@ struct PlayState {
   float cursorFrame = 1;
   float animationCountdown = 0;
   float gameMode = mode::Custom;
-  // The grid actually played: the Settings brought within 3..30 × 3..15 and
-  // 1..columns × rows − 3 mines, so an edited options file cannot hang or overdraw the game.
+  // The grid actually played: the Settings brought within the limits above, so that an edited
+  // options file cannot hang or overdraw the game.
   int columns = 10;
   int rows = 10;
   int mineCount = 10;
