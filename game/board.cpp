@@ -65,6 +65,70 @@ void drawPanelLabels(Screen& screen, float continuousAtStart) {
   }
 }
 
+// The Board and the play state for the Settings, the grid brought within the limits, on a
+// cleared screen.
+void fitGrid(Game& game) {
+  const Settings& s = game.settings;
+  PlayState& st = game.play;
+  st.continuousMode = s.continuousAtStart;
+  st.columns = nearestWithin(s.columns, kFewestColumns, kMostColumns);
+  st.rows = nearestWithin(s.rows, kFewestRows, kMostRows);
+  st.mineCount = nearestWithin(s.mineCount, kFewestMines, mostMines(st.columns, st.rows));
+  game.board.reset(st.columns, st.rows);
+  const float squares = static_cast<float>(st.columns) * static_cast<float>(st.rows);
+  // In continuous mode set-up uncovers the start square twice, and each uncovering counts one off.
+  st.spacesLeft = squares - static_cast<float>(st.mineCount) + (st.continuousMode == 1 ? 1.0f : 0.0f);
+  st.cursorFrame = 1;
+  st.animationCountdown = s.animationDelay;
+  st.timeUsed = 0;
+  st.lastClockText = game.p.clock.clockText();
+  game.p.screen.clearScreen();
+}
+
+// The mines, then the start square: in continuous mode one without a mine, otherwise the
+// first one drawn. x is always drawn before y.
+void placeMines(Game& game) {
+  PlayState& st = game.play;
+  Board& board = game.board;
+  Random& rng = game.p.rng;
+  for (int placed = 0; placed < st.mineCount; ++placed) {
+    int x, y;
+    do {
+      x = whole(drawCoordinate(rng, st.columns));
+      y = whole(drawCoordinate(rng, st.rows));
+    } while (board.mine(x, y));
+    board.mine(x, y) = true;
+  }
+  do {
+    st.cursorX = drawCoordinate(rng, st.columns);
+    st.cursorY = drawCoordinate(rng, st.rows);
+  } while (st.continuousMode == 1 && board.mine(whole(st.cursorX), whole(st.cursorY)));
+}
+
+// The border and frame, and the cursor on the start square.
+void drawField(Game& game) {
+  const PlayState& st = game.play;
+  drawBorder(game.p.screen, st.columns, st.rows);
+  game.p.screen.putBlock(10 * st.cursorX, 10 * st.cursorY, game.tiles[CURSOR1], PutMode::Copy);
+}
+
+// The status panel, then every square Hidden under the HIDDEN tile (the start square too).
+void drawPanelAndCoverGrid(Game& game) {
+  const PlayState& st = game.play;
+  updatePanel(game);
+  drawPanelLabels(game.p.screen, game.settings.continuousAtStart);
+  for (int y = 1; y <= st.rows; ++y)
+    for (int x = 1; x <= st.columns; ++x) {
+      game.board.state(x, y) = square::Hidden;
+      game.p.screen.putBlock(10.0f * static_cast<float>(x), 10.0f * static_cast<float>(y), game.tiles[HIDDEN],
+                             PutMode::Copy);
+    }
+}
+
+Outcome uncoverInContinuousMode(Game& game) {
+  return game.play.continuousMode == 1 ? uncoverSquare(game) : Outcome::Continue;
+}
+
 }  // namespace
 
 void Board::reset(int columns, int rows) {
@@ -99,57 +163,16 @@ ScreenId screenFor(Outcome outcome) {
 }
 
 ScreenId newGame(Game& game) {
-  Platform& p = game.p;
-  const Settings& s = game.settings;
-  PlayState& st = game.play;
-  Board& board = game.board;
-
-  p.sound.playMusic("MB");
-  st.continuousMode = s.continuousAtStart;
-  st.columns = nearestWithin(s.columns, kFewestColumns, kMostColumns);
-  st.rows = nearestWithin(s.rows, kFewestRows, kMostRows);
-  st.mineCount = nearestWithin(s.mineCount, kFewestMines, mostMines(st.columns, st.rows));
-  board.reset(st.columns, st.rows);
-  const float squares = static_cast<float>(st.columns) * static_cast<float>(st.rows);
-  // In continuous mode set-up uncovers the start square twice, and each uncovering counts one off.
-  st.spacesLeft = squares - static_cast<float>(st.mineCount) + (st.continuousMode == 1 ? 1.0f : 0.0f);
-  st.cursorFrame = 1;
-  st.animationCountdown = s.animationDelay;
-  st.timeUsed = 0;
-  st.lastClockText = p.clock.clockText();
-  p.screen.clearScreen();
-
-  st.gameMode = gameModeOf(s);
-
-  for (int placed = 0; placed < st.mineCount; ++placed) {
-    int x, y;
-    do {
-      x = whole(drawCoordinate(p.rng, st.columns));
-      y = whole(drawCoordinate(p.rng, st.rows));
-    } while (board.mine(x, y));
-    board.mine(x, y) = true;
-  }
-  do {
-    st.cursorX = drawCoordinate(p.rng, st.columns);
-    st.cursorY = drawCoordinate(p.rng, st.rows);
-  } while (st.continuousMode == 1 && board.mine(whole(st.cursorX), whole(st.cursorY)));
-
-  drawBorder(p.screen, st.columns, st.rows);
-  p.screen.putBlock(10 * st.cursorX, 10 * st.cursorY, game.tiles[CURSOR1], PutMode::Copy);
-  if (st.continuousMode == 1) {
-    Outcome outcome = uncoverSquare(game);
-    if (outcome != Outcome::Continue) return screenFor(outcome);
-  }
-  updatePanel(game);
-  drawPanelLabels(p.screen, s.continuousAtStart);
-  for (int y = 1; y <= st.rows; ++y)
-    for (int x = 1; x <= st.columns; ++x) {
-      board.state(x, y) = square::Hidden;
-      p.screen.putBlock(10.0f * static_cast<float>(x), 10.0f * static_cast<float>(y), game.tiles[HIDDEN],
-                        PutMode::Copy);
-    }
-  if (st.continuousMode == 1) return screenFor(uncoverSquare(game));
-  return ScreenId::Play;
+  game.p.sound.playMusic("MB");  // from now on tones never hold up the play loop
+  fitGrid(game);
+  game.play.gameMode = gameModeOf(game.settings);
+  placeMines(game);
+  // The drawing, with the continuous-mode start inside it: the start square is uncovered once
+  // before the panel is drawn and once more after the grid is covered.
+  drawField(game);
+  if (Outcome o = uncoverInContinuousMode(game); o != Outcome::Continue) return screenFor(o);
+  drawPanelAndCoverGrid(game);
+  return screenFor(uncoverInContinuousMode(game));
 }
 
 }  // namespace tb
