@@ -40,9 +40,7 @@ std::string askFileName(Editor& editor, const char* title, bool loading) {
   for (;;) {
     screen.clearScreen();
     if (loading) {
-      screen.setTextColour(32);
-      screen.locate(22, 1);
-      screen.printText("(*BUILTIN for the built-in set)", false);
+      screen.printAt(22, 1, 32, "(*BUILTIN for the built-in set)", false);
       if (autosaved) {
         screen.locate(23, 1);
         screen.printText("(AUTOSAVE holds work left unsaved)", false);

@@ -3,18 +3,13 @@
 #include <cmath>
 
 #include "editor/editor.h"
+#include "platform/numbers.h"
 
 namespace tb {
 
 namespace {
 
 float at(int value) { return static_cast<float>(value); }
-
-void printAt(Screen& screen, float row, float column, float colour, const std::string& text) {
-  screen.locate(row, column);
-  screen.setTextColour(colour);
-  screen.printText(text, true);
-}
 
 constexpr std::array<const char*, 8> kLegend = {
     "Key",
@@ -36,9 +31,7 @@ void drawMarkers(Editor& editor, float colour) {
 
 void printColourNumber(Editor& editor) {
   Screen& screen = editor.p.screen;
-  screen.locate(5, 30);
-  screen.setTextColour(8);
-  screen.printNumber(editor.currentColour, true);
+  screen.printAt(5, 30, 8, printedNumber(editor.currentColour));
   screen.setTextColour(15);
 }
 
@@ -55,14 +48,14 @@ float cellColour(float value) { return at(tileColour(value)); }
 void drawEditorPanel(Editor& editor) {
   Screen& screen = editor.p.screen;
   screen.drawBox(9, 9, 110, 110, 23);
-  printAt(screen, 4, 22, 48, "Current Color");
+  screen.printAt(4, 22, 48, "Current Color");
   screen.drawBox(279, 19, 301, 41, 23);
-  printAt(screen, 8, 22, 40, "Current Graphic");
-  printAt(screen, 9, 31, 32, editor.tileName);
+  screen.printAt(8, 22, 40, "Current Graphic");
+  screen.printAt(9, 31, 32, editor.tileName);
   screen.drawBox(9, 112, 20, 123, 23);
   float row = 12;
-  for (const char* line : kLegend) printAt(screen, row++, 16, 22, line);
-  printAt(screen, 1, 7, 25, "Tumbleblast Graphics Editor");
+  for (const char* line : kLegend) screen.printAt(row++, 16, 22, line);
+  screen.printAt(1, 7, 25, "Tumbleblast Graphics Editor");
   printColourNumber(editor);
   for (int i = 0; i <= 256; ++i) screen.drawLine(at(i), 170, at(i), 190, at(i));
   drawMarkers(editor, 15);

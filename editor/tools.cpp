@@ -221,9 +221,7 @@ void showHelp(Editor& editor) {
   screen.fillBox(4, 4, 315, 195, 0);
   screen.drawBox(4, 4, 315, 195, 23);
   for (const Line& line : lines) {
-    screen.locate(line.row, 3);
-    screen.setTextColour(line.colour);
-    screen.printText(line.text, false);
+    screen.printAt(line.row, 3, line.colour, line.text, false);
   }
   screen.setTextColour(15);
   editor.p.keyboard.waitForKey();

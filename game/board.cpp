@@ -42,18 +42,10 @@ void drawBorder(Screen& screen, int columns, int rows) {
 }
 
 void drawPanelLabels(Screen& screen, float continuousAtStart) {
-  screen.setTextColour(48);
-  screen.locate(22, 4);
-  screen.printText("Spaces Left:", true);
-  screen.setTextColour(48);
-  screen.locate(23, 6);
-  screen.printText("Time Used:", true);
-  screen.setTextColour(50);
-  screen.locate(22, 22);
-  screen.printText("Current Location", true);
-  screen.setTextColour(50);
-  screen.locate(23, 22);
-  screen.printText("CNMode-", true);
+  screen.printAt(22, 4, 48, "Spaces Left:");
+  screen.printAt(23, 6, 48, "Time Used:");
+  screen.printAt(22, 22, 50, "Current Location");
+  screen.printAt(23, 22, 50, "CNMode-");
   screen.setTextColour(15);
   screen.drawBox(22, 166, 160, 184, 32);
   screen.drawBox(166, 166, 295, 193, 35);

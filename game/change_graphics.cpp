@@ -37,9 +37,7 @@ ScreenId changeGraphics(Game& game) {
 
   // The sides lie off the screen, leaving two full-width lines around text row 2.
   screen.drawBox(-1, 6, 320, 16, 32);
-  screen.setTextColour(48);
-  screen.locate(2, 2);
-  screen.printText("Current Graphics ", false);
+  screen.printAt(2, 2, 48, "Current Graphics ", false);
   screen.setTextColour(23);
   screen.printText(": ", false);
   screen.setTextColour(40);
@@ -48,9 +46,7 @@ ScreenId changeGraphics(Game& game) {
     screen.printText(settings.graphicsName, false);
     screen.printText(".GFX", true);
   }
-  screen.locate(4, 2);
-  screen.setTextColour(35);
-  screen.printText("Do you wish to change graphics? (Y/N)", true);
+  screen.printAt(4, 2, 35, "Do you wish to change graphics? (Y/N)");
 
   if (askChoice(game, 'Y', 'N') == 'N') {
     screen.clearScreen();

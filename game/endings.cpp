@@ -32,9 +32,7 @@ struct Line {
 
 void printLines(Screen& screen, std::initializer_list<Line> lines) {
   for (const Line& line : lines) {
-    screen.setTextColour(line.colour);
-    screen.locate(line.row, line.column);
-    screen.printText(line.text, true);
+    screen.printAt(line.row, line.column, line.colour, line.text);
   }
 }
 
@@ -47,9 +45,7 @@ void printYouWin(Screen& screen, float row, float firstColour) {
 
 void printWinTime(Game& game, float row, float column, const char* lead) {
   Screen& screen = game.p.screen;
-  screen.setTextColour(23);
-  screen.locate(row, column);
-  screen.printText(lead, false);
+  screen.printAt(row, column, 23, lead, false);
   screen.setTextColour(48);
   screen.printNumber(game.play.timeUsed, false);
   screen.setTextColour(23);
@@ -174,9 +170,7 @@ ScreenId loseGame(Game& game) {
   printItems(screen, 22, 4,
              {{"B", 32}, {"L", 33}, {"O", 34}, {"W", 35}, {"N ", 36}, {"T", 37}, {"O ", 38}, {"P", 46}, {"I", 45},
               {"E", 44}, {"C", 43}, {"E", 42}, {"S", 41}, {"!", 40}});
-  screen.setTextColour(23);
-  screen.locate(23, 13);
-  screen.printText("Ya stepped on a land mine", true);
+  screen.printAt(23, 13, 23, "Ya stepped on a land mine");
   screen.setTextColour(15);
   p.keyboard.flushKeys();
   p.keyboard.waitForKey();

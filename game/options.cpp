@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/menus.h"
+#include "platform/numbers.h"
 
 namespace tb {
 
@@ -61,13 +62,6 @@ using Items = std::span<const OptionItem>;
 float positionOf(std::size_t i) { return 2 * static_cast<float>(i) + 1; }
 float valueRow(std::size_t i) { return positionOf(i) + 13; }
 
-void showText(Game& game, float row, float colour, const std::string& text) {
-  Screen& screen = game.p.screen;
-  screen.locate(row, kValueColumn);
-  screen.setTextColour(colour);
-  screen.printText(text, true);
-}
-
 // A number's trailing blank erases a digit a step removed. A switch shows nothing unless it is
 // exactly 0 or 1 (an edited file may hold anything).
 void showValue(Game& game, Items items, std::size_t i) {
@@ -76,16 +70,12 @@ void showValue(Game& game, Items items, std::size_t i) {
   switch (item.kind) {
     case ItemKind::Number:
     case ItemKind::GridSize:
-    case ItemKind::Mines: {
-      Screen& screen = game.p.screen;
-      screen.locate(valueRow(i), kValueColumn);
-      screen.setTextColour(item.colour);
-      screen.printNumber(value, true);
+    case ItemKind::Mines:
+      game.p.screen.printAt(valueRow(i), kValueColumn, item.colour, printedNumber(value));
       break;
-    }
     case ItemKind::Switch:
-      if (value == 1) showText(game, valueRow(i), 35, "ON ");
-      if (value == 0) showText(game, valueRow(i), 34, "OFF");
+      if (value == 1) game.p.screen.printAt(valueRow(i), kValueColumn, 35, "ON ");
+      if (value == 0) game.p.screen.printAt(valueRow(i), kValueColumn, 34, "OFF");
       break;
     case ItemKind::Preset:
     case ItemKind::Quit: break;

@@ -1,6 +1,7 @@
 // The running game: the play loop, its keys, the status panel and the uncovering of squares.
 #include "game/play.h"
 #include "game/title.h"
+#include "platform/numbers.h"
 
 namespace tb {
 
@@ -122,12 +123,8 @@ void advanceCursorFrame(Game& game) {
 
 void updatePanel(Game& game) {
   Screen& screen = game.p.screen;
-  screen.setTextColour(40);
-  screen.locate(22, 16);
-  screen.printNumber(game.play.spacesLeft, true);
-  screen.setTextColour(40);
-  screen.locate(23, 16);
-  screen.printNumber(game.play.timeUsed, true);
+  screen.printAt(22, 16, 40, printedNumber(game.play.spacesLeft));
+  screen.printAt(23, 16, 40, printedNumber(game.play.timeUsed));
   screen.setTextColour(15);
   putTile(game, 265, 179, tileFor(stateUnderCursor(game)));
 }
@@ -171,9 +168,7 @@ ScreenId abandonGame(Game& game) {
   Platform& p = game.p;
   Screen& screen = p.screen;
   screen.fillBox(15, 161, 305, 200, 0);
-  screen.locate(22, 4);
-  screen.setTextColour(33);
-  screen.printText("A", false);
+  screen.printAt(22, 4, 33, "A", false);
   for (int colour = 34; colour <= 39; ++colour) {
     screen.setTextColour(static_cast<float>(colour));
     screen.printText("w", false);

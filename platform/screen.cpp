@@ -150,6 +150,12 @@ void Screen::printNumber(float value, bool withLineEnd) {
   printItem(printedNumber(value), withLineEnd);
 }
 
+void Screen::printAt(float row, float column, float colour, std::string_view text, bool withLineEnd) {
+  setTextColour(colour);
+  locate(row, column);
+  printItem(text, withLineEnd);
+}
+
 void Screen::writeChar(char ch) {
   if (column_ > lineWidth()) lineEnd();
   const auto code = static_cast<std::uint8_t>(ch);

@@ -47,6 +47,8 @@ class Screen {
   void printText(std::string_view text, bool lineEnd);
   // Prints printedNumber(value) as one item.
   void printNumber(float value, bool lineEnd);
+  // Colour, locate, print: the text in colour at (row, column).
+  void printAt(float row, float column, float colour, std::string_view text, bool lineEnd = true);
 
   // Sets one pixel; off-screen points are ignored.
   void plot(float x, float y, float colour);
