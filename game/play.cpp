@@ -131,10 +131,7 @@ void updatePanel(Game& game) {
 
 void toggleTag(Game& game) {
   SquareState& state = stateUnderCursor(game);
-  if ((state == square::Hidden || state == square::Tagged) && game.settings.soundOn == 1) {
-    game.p.sound.tone(1000, 0.5f);
-    game.p.sound.tone(2000, 0.5f);
-  }
+  if (state == square::Hidden || state == square::Tagged) confirmBeep(game);
   if (state == square::Hidden)
     state = square::Tagged;
   else if (state == square::Tagged)

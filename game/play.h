@@ -30,7 +30,7 @@ Outcome moveCursor(Game& game, int dx, int dy);
 void advanceCursorFrame(Game& game);
 // Spaces left, time used and the picture of the square under the cursor.
 void updatePanel(Game& game);
-// T: tags a hidden square or untags a tagged one, with the confirm beep.
+// T: tags a hidden square or untags a tagged one, with confirmBeep.
 void toggleTag(Game& game);
 // Uncovers the square under the cursor: counts it off, finds a mine or shows its number.
 Outcome uncoverSquare(Game& game);
