@@ -3,7 +3,6 @@
 #pragma once
 #include <array>
 #include <cmath>
-#include <cstddef>
 #include <string>
 
 #include "platform/files.h"
@@ -39,9 +38,9 @@ inline int tileColour(float value) {
   return static_cast<int>(rounded) & 0xFF;
 }
 
-// The longest base name a tile set can have: DOS's eight characters (the game and the editor
-// ask again for a longer one).
-constexpr std::size_t kMaxGfxBaseName = 8;
+// True for a tile set's name as the game and the editor take it when typed: no longer than a
+// DOS base name (they ask again for a longer one, where DOS would cut it short).
+inline bool fitsGfxBaseName(const std::string& name) { return name.size() <= kDosBaseLength; }
 // The file of the tile set of this base name, as typed: NAME.GFX.
 std::string gfxFileName(const std::string& baseName);
 // Reads the whole tile-set file; a missing or short file ends in the fatal report of TextFiles.

@@ -51,7 +51,7 @@ std::string askFileName(Editor& editor, const char* title, bool loading) {
     printLine(screen, 32, "(No .GFX extension)(Enter to cancel)");
     screen.setTextColour(23);
     std::string name = editor.p.input.inputText();
-    if (name.size() <= kMaxGfxBaseName) return name;
+    if (fitsGfxBaseName(name)) return name;
   }
 }
 

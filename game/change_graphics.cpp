@@ -79,7 +79,7 @@ ScreenId changeGraphics(Game& game) {
     printLine(screen, 7, 1, std::string(28, ' '));
     screen.locate(7, 1);
     name = game.p.input.inputText();
-  } while (name.size() > kMaxGfxBaseName);
+  } while (!fitsGfxBaseName(name));
 
   if (name.empty()) {
     screen.clearScreen();

@@ -29,7 +29,7 @@ constexpr const char* kBadFileMode = "Bad file mode";
 
 constexpr std::size_t kChunk = 64 * 1024;
 
-// The name as DOS keeps it: capitals, base cut to 8 and extension to 3 characters.
+// The name as DOS keeps it: capitals, the base and the extension cut to their lengths.
 // Anything that is no plain name in the current directory is a bad file name.
 std::string dosName(std::string_view name, Location location) {
   auto bad = [&] { fatalError(message::badFileName, location, std::string(name)); };
@@ -48,8 +48,8 @@ std::string dosName(std::string_view name, Location location) {
     (dot ? ext : base) += upperAscii(ch);
   }
   if (base.empty()) bad();
-  if (base.size() > 8) base.resize(8);
-  if (ext.size() > 3) ext.resize(3);
+  if (base.size() > kDosBaseLength) base.resize(kDosBaseLength);
+  if (ext.size() > kDosExtensionLength) ext.resize(kDosExtensionLength);
   return ext.empty() ? base : base + "." + ext;
 }
 

@@ -9,6 +9,10 @@
 
 namespace tb {
 
+// A DOS name: a base of up to eight characters, then a dot and an extension of up to three.
+constexpr std::size_t kDosBaseLength = 8;
+constexpr std::size_t kDosExtensionLength = 3;
+
 // Checks a file name (8.3 form, no DOS-forbidden character, no directory part);
 // a bad one is the fatal "Bad file name".
 void checkFileName(std::string_view name);

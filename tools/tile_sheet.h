@@ -52,7 +52,7 @@ void inFolderOf(const std::string& path, Action action) {
   const std::string name = file.filename().string();
   // DOS would cut a longer name short without a word; a tool says so instead.
   const auto dot = std::min(name.find('.'), name.size());
-  if (dot > 8 || (dot < name.size() && name.size() - dot - 1 > 3))
+  if (dot > tb::kDosBaseLength || (dot < name.size() && name.size() - dot - 1 > tb::kDosExtensionLength))
     throw std::runtime_error(name + ": a name of at most 8 characters, a dot and 3 more, such as TILES.GFX");
   // Change Graphics and the editor add .GFX to the name typed: no other file can be chosen.
   if (tb::upper(name.substr(dot)) != ".GFX") throw std::runtime_error(name + ": a tile-set file's name ends in .GFX, such as TILES.GFX");
