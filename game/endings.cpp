@@ -90,29 +90,33 @@ void showCustomWin(Game& game) {
   printWinTime(game, 16, 10, "You won in");
 }
 
-void showEasyWin(Game& game) {
+// The Easy and the Moderate win screen: "You win!" on row 3, five lines from row 5 in colours
+// running up from the first, the time on row 11, all in the grey frame.
+struct FramedWin {
+  bool frameFirst;  // Easy draws the frame before the text too
+  float youWinColour;
+  float firstLineColour;
+  const char* lines[5];
+};
+
+constexpr FramedWin kEasyWin = {true, 32, 40,
+                                {"    You have won the Easy playing", "    field. It's a good mode to start",
+                                 "    with. Yet, like the name, it's", "    easy! You now need to win the",
+                                 "    the Moderate and Hard modes."}};
+constexpr FramedWin kModerateWin = {false, 40, 34,
+                                    {"    You have won the Moderate mode!", "    Only one more difficulty level",
+                                     "    to master. Now try the Hard", "    mode. You are on your way to ",
+                                     "    becoming a master mine hunter!"}};
+
+void showFramedWin(Game& game, const FramedWin& win) {
   Screen& screen = game.p.screen;
-  drawGreyFrame(game);
-  printYouWin(screen, 3, 32);
-  printLines(screen, {{5, 1, 40, "    You have won the Easy playing"},
-                      {6, 1, 41, "    field. It's a good mode to start"},
-                      {7, 1, 42, "    with. Yet, like the name, it's"},
-                      {8, 1, 43, "    easy! You now need to win the"},
-                      {9, 1, 44, "    the Moderate and Hard modes."}});
+  if (win.frameFirst) drawGreyFrame(game);
+  printYouWin(screen, 3, win.youWinColour);
+  float row = 5;
+  float colour = win.firstLineColour;
+  for (const char* line : win.lines) screen.printAt(row++, 1, colour++, line);
   printWinTime(game, 11, 1, "        You won in");
   // The text cells wiped parts of the frame and its left band.
-  drawGreyFrame(game);
-}
-
-void showModerateWin(Game& game) {
-  Screen& screen = game.p.screen;
-  printYouWin(screen, 3, 40);
-  printLines(screen, {{5, 1, 34, "    You have won the Moderate mode!"},
-                      {6, 1, 35, "    Only one more difficulty level"},
-                      {7, 1, 36, "    to master. Now try the Hard"},
-                      {8, 1, 37, "    mode. You are on your way to "},
-                      {9, 1, 38, "    becoming a master mine hunter!"}});
-  printWinTime(game, 11, 1, "        You won in");
   drawGreyFrame(game);
 }
 
@@ -193,9 +197,9 @@ ScreenId winGame(Game& game) {
   p.screen.clearScreen();
   const float gameMode = game.play.gameMode;
   if (gameMode == mode::Easy)
-    showEasyWin(game);
+    showFramedWin(game, kEasyWin);
   else if (gameMode == mode::Moderate)
-    showModerateWin(game);
+    showFramedWin(game, kModerateWin);
   else if (gameMode == mode::Hard)
     showHardWin(game);
   else
