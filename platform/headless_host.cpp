@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/ascii.h"
@@ -124,17 +125,24 @@ void HeadlessHost::advanceTo(double t, bool polling) {
 
 namespace {
 
-double parseSeconds(const std::string& item, const std::string& arg) {
+// The number that the whole of word reads as by parse (a std::sto... function), or nothing.
+template <class Parse>
+auto wholeWord(const std::string& word, Parse parse) -> std::optional<decltype(parse(word, nullptr))> {
   std::size_t used = 0;
-  double value = 0;
   try {
-    value = std::stod(arg, &used);
+    const auto value = parse(word, &used);
+    if (!word.empty() && used == word.size()) return value;
   } catch (const std::exception&) {
-    used = 0;
+    // No number, or one out of the type's range.
   }
-  if (arg.empty() || used != arg.size() || !std::isfinite(value) || value < 0)
+  return std::nullopt;
+}
+
+double parseSeconds(const std::string& item, const std::string& arg) {
+  const auto value = wholeWord(arg, [](const std::string& w, std::size_t* used) { return std::stod(w, used); });
+  if (!value || !std::isfinite(*value) || *value < 0)
     throw std::runtime_error("script: {" + item + "} needs a number of seconds, 0 or more");
-  return value;
+  return *value;
 }
 
 void writeFile(const std::string& path, const std::string& content) {
@@ -199,15 +207,9 @@ std::vector<int> parseInts(const std::string& item, const std::string& arg, std:
     const std::string word = arg.substr(pos, end - pos);
     pos = arg.find_first_not_of(' ', end);
     if (pos == std::string::npos) pos = arg.size();
-    std::size_t used = 0;
-    long value = 0;
-    try {
-      value = std::stol(word, &used);
-    } catch (const std::exception&) {
-      used = 0;
-    }
-    if (used == 0 || used != word.size() || value < -100000 || value > 100000) break;
-    values.push_back(static_cast<int>(value));
+    const auto value = wholeWord(word, [](const std::string& w, std::size_t* used) { return std::stol(w, used); });
+    if (!value || *value < -100000 || *value > 100000) break;
+    values.push_back(static_cast<int>(*value));
   }
   if (values.size() != count || pos != arg.size())
     throw std::runtime_error("script: {" + item + "} needs " + std::to_string(count) + " whole numbers");
