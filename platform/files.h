@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_replacement.h"
+
 namespace tb {
 
 // A DOS name: a base of up to eight characters, then a dot and an extension of up to three.
@@ -55,11 +57,10 @@ class TextFiles {
   void sendPending(bool closing);
 
   State state_ = State::Closed;
-  std::string name_;      // the name as the program gave it
-  std::string path_;      // the file on disk (for output, with symbolic links followed)
-  std::string tempPath_;  // output goes here until closeFile
-  bool inPlace_ = false;  // output: the file itself is written over when it is closed
-  int fd_ = -1;
+  std::string name_;          // the name as the program gave it
+  std::string path_;          // the file on disk (for output, with symbolic links followed)
+  int fd_ = -1;               // input: the file
+  FileReplacement output_;    // output: the file and its replacement
   std::vector<char> buffer_;  // input: bytes read ahead; output: records not yet written
   std::size_t pos_ = 0;       // input: the read position in buffer_
   std::size_t length_ = 0;    // input: the bytes of buffer_ that hold data
