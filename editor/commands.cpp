@@ -108,7 +108,7 @@ void chooseColour(Editor& editor) {
     screen.setTextColour(23);
     // Nothing typed is 0, colour 0: there is no cancel here.
     const float number = editor.p.input.inputNumber();
-    if (number >= 0 && number <= 256) {
+    if (number >= 0 && number <= kLastColour) {
       editor.currentColour = number;  // as typed: 2.5 is shown and saved as 2.5
       rebuildEditScreen(editor);
       return;

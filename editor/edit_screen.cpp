@@ -25,8 +25,8 @@ constexpr std::array<const char*, 8> kLegend = {
 // The ticks above and below the colour bar at x = currentColour.
 void drawMarkers(Editor& editor, float colour) {
   Screen& screen = editor.p.screen;
-  screen.drawLine(editor.currentColour, 160, editor.currentColour, 169, colour);
-  screen.drawLine(editor.currentColour, 191, editor.currentColour, 200, colour);
+  screen.drawLine(editor.currentColour, colourBar::markersTop, editor.currentColour, colourBar::top - 1, colour);
+  screen.drawLine(editor.currentColour, colourBar::bottom + 1, editor.currentColour, colourBar::markersBottom, colour);
 }
 
 void printColourNumber(Editor& editor) {
@@ -38,7 +38,8 @@ void printColourNumber(Editor& editor) {
 void fillSwatch(Editor& editor) { editor.p.screen.fillBox(280, 20, 300, 40, editor.currentColour); }
 
 void putCursor(Editor& editor) {
-  editor.p.screen.putBlock(at(10 * editor.editX), at(10 * editor.editY), editor.cellCursor, PutMode::Xor);
+  editor.p.screen.putBlock(at(kCellPixels * editor.editX), at(kCellPixels * editor.editY), editor.cellCursor,
+                           PutMode::Xor);
 }
 
 }  // namespace
@@ -57,7 +58,7 @@ void drawEditorPanel(Editor& editor) {
   for (const char* line : kLegend) screen.printAt(row++, 16, 22, line);
   screen.printAt(1, 7, 25, "Tumbleblast Graphics Editor");
   printColourNumber(editor);
-  for (int i = 0; i <= 256; ++i) screen.drawLine(at(i), 170, at(i), 190, at(i));
+  for (float c = 0; c <= kLastColour; c += 1) screen.drawLine(c, colourBar::top, c, colourBar::bottom, c);
   drawMarkers(editor, 15);
   fillSwatch(editor);
 }
@@ -68,7 +69,7 @@ void redrawTileView(Editor& editor) {
     for (int x = 1; x <= kTileSize; ++x) {
       const float k = cellColour(editor.cell(editor.currentTile, x, y));
       // 11 × 11: the next square, and at the end the frame, cover the extra row and column.
-      screen.fillBox(at(10 * x), at(10 * y), at(10 * x + 10), at(10 * y + 10), k);
+      screen.fillBox(at(kCellPixels * x), at(kCellPixels * y), at(kCellPixels * (x + 1)), at(kCellPixels * (y + 1)), k);
       screen.plot(at(9 + x), at(112 + y), k);
     }
   }
@@ -112,7 +113,7 @@ void placeColour(Editor& editor) {
   const int y = editor.editY;
   const float k = cellColour(editor.currentColour);
   screen.plot(at(9 + x), at(112 + y), k);
-  screen.fillBox(at(10 * x), at(10 * y), at(10 * x + 9), at(10 * y + 9), k);
+  screen.fillBox(at(kCellPixels * x), at(kCellPixels * y), at(kCellPixels * (x + 1) - 1), at(kCellPixels * (y + 1) - 1), k);
   editor.cell(editor.currentTile, x, y) = editor.currentColour;
   putCursor(editor);
 }

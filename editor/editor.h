@@ -18,6 +18,19 @@ constexpr int kTileCells = kTileSize * kTileSize;
 inline bool sameNumber(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 using TileCells = std::array<float, kTileCells>;  // one tile, row by row
 
+// The colours the editor paints with: 0 to 256 (256 draws as 0), as C, Z, X and the colour bar
+// allow.
+constexpr float kLastColour = 256;
+
+// What the edit screen's drawing and the mouse share: cell (x, y) of the enlarged tile covers the
+// 10 × 10 pixels from (10x, 10y); colour c of the colour bar is the column x = c from y 170 to
+// 190, its markers in the strips above and below it.
+constexpr int kCellPixels = 10;
+namespace colourBar {
+constexpr float top = 170, bottom = 190;
+constexpr float markersTop = 160, markersBottom = 200;  // the outer ends of the two strips
+}  // namespace colourBar
+
 // The preview's cursor frames change every 200 passes, the game's animationDelay as tbclear
 // sets it.
 constexpr int kPreviewDelay = 200;

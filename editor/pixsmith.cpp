@@ -52,8 +52,8 @@ bool handleToolKey(Editor& editor, const std::string& k) {
   } else if (k == key::function(8)) {
     flipTopBottom(editor);
   } else if (k == key::pageUp) {
-    // A whole ring of the palette's hues, while it stays within 0 to 256.
-    if (editor.currentColour <= 256 - 24) stepColour(editor, 24);
+    // A whole ring of the palette's hues, while it stays within the colours.
+    if (editor.currentColour <= kLastColour - 24) stepColour(editor, 24);
   } else if (k == key::pageDown) {
     if (editor.currentColour >= 24) stepColour(editor, -24);
   } else {
@@ -80,7 +80,7 @@ bool handleKey(Editor& editor, const std::string& k) {
     chooseTile(editor);
   } else if (letter == "Z" && editor.currentColour > 0) {
     stepColour(editor, -1);
-  } else if (letter == "X" && editor.currentColour < 256) {
+  } else if (letter == "X" && editor.currentColour < kLastColour) {
     stepColour(editor, 1);
   } else if (k == key::enter) {
     paintCell(editor);

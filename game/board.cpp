@@ -41,7 +41,9 @@ void drawBorder(Screen& screen, int columns, int rows) {
   }
 }
 
-void drawPanelLabels(Screen& screen, float continuousAtStart) {
+// The status panel's labels and boxes.
+void drawPanel(Game& game) {
+  Screen& screen = game.p.screen;
   screen.printAt(22, 4, 48, "Spaces Left:");
   screen.printAt(23, 6, 48, "Time Used:");
   screen.printAt(22, 22, 50, "Current Location");
@@ -49,8 +51,8 @@ void drawPanelLabels(Screen& screen, float continuousAtStart) {
   screen.setTextColour(15);
   screen.drawBox(22, 166, 160, 184, 32);
   screen.drawBox(166, 166, 295, 193, 35);
-  screen.drawBox(223, 176, 239, 191, 40);
-  screen.fillBox(224, 177, 238, 190, continuousAtStart == 1 ? 40 : 184);
+  screen.drawBox(indicator::left, indicator::top, indicator::right, indicator::bottom, indicator::frameColour);
+  fillIndicator(game, game.settings.continuousAtStart == 1 ? indicator::on : indicator::off);
   for (int i = 0; i <= 15; ++i) {
     auto f = static_cast<float>(i);
     screen.drawBox(248 + f, 177, 291 - f, 190, 16 + f);
@@ -108,7 +110,7 @@ void drawField(Game& game) {
 void drawPanelAndCoverGrid(Game& game) {
   const PlayState& st = game.play;
   updatePanel(game);
-  drawPanelLabels(game.p.screen, game.settings.continuousAtStart);
+  drawPanel(game);
   for (int y = 1; y <= st.rows; ++y)
     for (int x = 1; x <= st.columns; ++x) {
       game.board.state(x, y) = square::Hidden;

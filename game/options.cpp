@@ -58,9 +58,9 @@ constexpr OptionItem kMoreOptions[] = {
 
 using Items = std::span<const OptionItem>;
 
-// Item i (from 0) stands at menu position 2i + 1, on text row 2i + 13; its value one row below.
+// Item i (from 0) stands at menu position 2i + 1; its value one row below its text.
 float positionOf(std::size_t i) { return 2 * static_cast<float>(i) + 1; }
-float valueRow(std::size_t i) { return positionOf(i) + 13; }
+float valueRow(std::size_t i) { return itemRow(positionOf(i)) + 1; }
 
 // A number's trailing blank erases a digit a step removed. A switch shows nothing unless it is
 // exactly 0 or 1 (an edited file may hold anything).
@@ -157,11 +157,11 @@ void printSubMenu(Game& game, const std::vector<std::string>& items) {
   Screen& screen = game.p.screen;
   clearMenuArea(game);
   screen.setTextColour(15);
-  float row = 13;
+  float position = 1;
   for (const std::string& item : items) {
-    screen.locate(row, 4);
+    screen.locate(itemRow(position), 4);
     screen.printText(item, true);
-    row += 2;
+    position += 2;
   }
 }
 

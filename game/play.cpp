@@ -19,18 +19,16 @@ void putTileAtCursor(Game& game, int tile) {
   putTile(game, 10 * game.play.cursorX, 10 * game.play.cursorY, tile);
 }
 
-void fillIndicator(Game& game, float colour) { game.p.screen.fillBox(224, 177, 238, 190, colour); }
-
 // M: continuous mode on or off, shown by the indicator. A value other than 0 or 1 (from an
 // edited options file) stays as it is.
 void toggleContinuousMode(Game& game) {
   float& mode = game.play.continuousMode;
   if (mode == 1) {
     mode = 0;
-    fillIndicator(game, 184);
+    fillIndicator(game, indicator::off);
   } else if (mode == 0) {
     mode = 1;
-    fillIndicator(game, 40);
+    fillIndicator(game, indicator::on);
   }
 }
 
@@ -50,6 +48,10 @@ Outcome stepCursor(Game& game, int dx, int dy, bool uncover) {
 }
 
 }  // namespace
+
+void fillIndicator(Game& game, float colour) {
+  game.p.screen.fillBox(indicator::left + 1, indicator::top + 1, indicator::right - 1, indicator::bottom - 1, colour);
+}
 
 ScreenId playLoop(Game& game) {
   Platform& p = game.p;
@@ -99,13 +101,17 @@ Outcome moveCursor(Game& game, int dx, int dy) { return stepCursor(game, dx, dy,
 Outcome handleClick(Game& game, const MouseEvent& e) {
   if (e.kind != MouseEvent::Kind::Press) return Outcome::Continue;
   PlayState& st = game.play;
-  // The continuous-mode indicator with its frame.
-  if (e.button == MouseButton::Left && e.x >= 223 && e.x <= 239 && e.y >= 176 && e.y <= 191) return handleKey(game, "M");
-  const int x = e.x / 10;
-  const int y = e.y / 10;
-  if (x < 1 || x > st.columns || y < 1 || y > st.rows) return Outcome::Continue;
-  const int dx = x - whole(st.cursorX);
-  const int dy = y - whole(st.cursorY);
+  const auto x = static_cast<float>(e.x);
+  const auto y = static_cast<float>(e.y);
+  if (e.button == MouseButton::Left && x >= indicator::left && x <= indicator::right && y >= indicator::top &&
+      y <= indicator::bottom)
+    return handleKey(game, "M");
+  // Square (x, y) covers the pixels from (10x, 10y).
+  const int squareX = e.x / 10;
+  const int squareY = e.y / 10;
+  if (squareX < 1 || squareX > st.columns || squareY < 1 || squareY > st.rows) return Outcome::Continue;
+  const int dx = squareX - whole(st.cursorX);
+  const int dy = squareY - whole(st.cursorY);
   // A right click tags: it must not uncover the square in continuous mode on its way there.
   const bool left = e.button == MouseButton::Left;
   if (dx != 0 || dy != 0) {

@@ -8,6 +8,16 @@
 
 namespace tb {
 
+// The continuous-mode indicator on the status panel: a frame, and inside it a box in the
+// colour of the mode. A click on the frame acts as M.
+namespace indicator {
+constexpr float left = 223, top = 176, right = 239, bottom = 191;  // the frame
+constexpr float frameColour = 40;
+constexpr float on = 40, off = 184;  // the box's colours
+}  // namespace indicator
+// Fills the indicator's box in colour.
+void fillIndicator(Game& game, float colour);
+
 // What a key, a click or uncovering a square led to.
 enum class Outcome { Continue, Won, Lost, Abandoned };
 // The screen an outcome continues in: Play while the game goes on, else Win, Lose or Abandon.
