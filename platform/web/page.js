@@ -346,17 +346,28 @@ const TB = (() => {
   }
 
   // ---- The page's own controls ------------------------------------------------------------
-  const DOS_CHARACTERS = /[^A-Z0-9_\-!#$%&'()@^`{}~]/g;
-
-  function chooseFile(accept) {
-    return new Promise((resolve) => {
-      const input = document.createElement('input');
-      input.type = 'file';
-      input.accept = accept;
-      input.onchange = () => resolve(input.files[0] || null);
-      input.click();
+  // Calls one of the program's exports that answers with a text; numbers go as they are,
+  // strings as UTF-8 copies. (Not ccall: with Asyncify it hands back a promise whenever the
+  // program is asleep, which is always.)
+  function call(name, ...args) {
+    const copies = [];
+    const values = args.map((a) => {
+      if (typeof a !== 'string') return a;
+      const size = lengthBytesUTF8(a) + 1;
+      const at = _malloc(size);
+      stringToUTF8(a, at, size);
+      copies.push(at);
+      return at;
     });
+    try {
+      const answer = Module['_' + name](...values);
+      return typeof answer === 'number' && answer ? UTF8ToString(answer) : '';
+    } finally {
+      copies.forEach((at) => _free(at));
+    }
   }
+
+  const DOS_CHARACTERS = /[^A-Z0-9_\-!#$%&'()@^`{}~]/g;
 
   async function readFile(file) {
     if (file.size > 1 << 20) throw new Error(file.name + ' is larger than any file of the programs');
@@ -385,12 +396,10 @@ const TB = (() => {
   // Writes bytes as UPLOAD.$$$ and lets the program's code take it as name if it reads whole.
   function upload(bytes, name) {
     FS.writeFile(FOLDER + '/' + UPLOAD, bytes);
-    return Module.ccall('tb_web_accept_upload', 'string', ['string'], [name]);
+    return call('tb_web_accept_upload', name);
   }
 
-  async function importTileSet() {
-    const file = await chooseFile('.gfx,.GFX,.png,image/png');
-    if (!file) return;
+  async function importTileSet(file) {
     try {
       const bytes = await readFile(file);
       const name = tileSetName(file.name);
@@ -400,8 +409,7 @@ const TB = (() => {
         const sheet = await picture.decode(bytes);
         const at = _malloc(sheet.rgba.length);
         HEAPU8.set(sheet.rgba, at);
-        problem = Module.ccall('tb_web_import_sheet', 'string', ['number', 'number', 'number', 'string', 'string'],
-                               [at, sheet.width, sheet.height, file.name, name]);
+        problem = call('tb_web_import_sheet', at, sheet.width, sheet.height, file.name, name);
         _free(at);
       } else {
         problem = upload(bytes, name);
@@ -438,9 +446,7 @@ const TB = (() => {
     download(files.read(name), name, 'application/octet-stream');
   }
 
-  async function uploadFile(name, restart) {
-    const file = await chooseFile('.' + name.split('.')[1] + ',.' + name.split('.')[1].toLowerCase());
-    if (!file) return;
+  async function uploadFile(file, name, restart) {
     try {
       const bytes = await readFile(file);
       if (restart && !confirm('The game starts again with the options of ' + file.name + '. Go on?')) return;
@@ -455,7 +461,7 @@ const TB = (() => {
 
   function reset() {
     if (!confirm('Reset the high scores and the options to the first ones? The game starts again.')) return;
-    say(Module.ccall('tb_web_reset', 'string', [], []));
+    say(call('tb_web_reset'));
   }
 
   function wire() {
@@ -465,12 +471,23 @@ const TB = (() => {
     };
     on('full-screen', () => view.toggleFullScreen());
     on('mute', () => audio.toggleMute());
-    on('import', importTileSet);
+    // Each file the page takes comes through a file input of its own in the page.
+    const picker = (button, id, action) => {
+      const input = $(id);
+      if (!input) return;
+      on(button, () => input.click());
+      input.addEventListener('change', () => {
+        const file = input.files[0];
+        input.value = '';
+        if (file) action(file);
+      });
+    };
+    picker('import', 'import-file', importTileSet);
     on('export-button', exportTileSet);
     on('scores-down', () => downloadFile('TBLAST.HIS'));
-    on('scores-up', () => uploadFile('TBLAST.HIS', false));
+    picker('scores-up', 'scores-file', (file) => uploadFile(file, 'TBLAST.HIS', false));
     on('options-down', () => downloadFile('TBLAST.DAT'));
-    on('options-up', () => uploadFile('TBLAST.DAT', true));
+    picker('options-up', 'options-file', (file) => uploadFile(file, 'TBLAST.DAT', true));
     on('reset', reset);
     on('export-close', () => $('export').close());
     for (const event of ['pointerdown', 'keydown']) {
