@@ -139,6 +139,7 @@ const TB = (() => {
     },
 
     present(rgba, width, height) {
+      if (!times.firstPicture) times.firstPicture = performance.now();
       if (this.source.width !== width || this.source.height !== height) {
         this.source.width = width;
         this.source.height = height;
@@ -200,6 +201,7 @@ const TB = (() => {
     lastHostEnd: -Infinity,
     lastContextEnd: 0,
     muted: false,
+    trace: null,  // an array to note every tone in (the benchmarks)
 
     start() {
       if (this.context) {
@@ -259,6 +261,7 @@ const TB = (() => {
       this.gate.gain.setValueAtTime(0, to);
       this.lastHostEnd = end;
       this.lastContextEnd = to;
+      if (this.trace) this.trace.push([performance.now() / 1000, start, end, hertz, from, to]);
     },
 
     stop(t) {
@@ -281,6 +284,9 @@ const TB = (() => {
   // ---- The program's life in the page -----------------------------------------------------
   let runtimeReady = false;
   let started = false;
+  // Milliseconds since the page's start: the start notice shown (the program loaded, its
+  // files read), the player's start, the first picture after it.
+  const times = {ready: 0, started: 0, firstPicture: 0};
   const page = {
     // The first start needs the player's gesture (browsers start sound only then), and that
     // key or click goes no further; a start again needs the button.
@@ -293,6 +299,7 @@ const TB = (() => {
           setTimeout(resolve, 0);  // once the event that started it is over
         };
         if (!ended) {
+          times.ready = performance.now();
           notice.textContent = 'Click or press a key to start';
           notice.className = 'start';
           notice.hidden = false;
@@ -302,6 +309,7 @@ const TB = (() => {
             event.stopImmediatePropagation();
             window.removeEventListener('keydown', onEvent, true);
             $('screen').removeEventListener('pointerdown', onEvent, true);
+            times.started = performance.now();
             audio.start();
             go();
           };
@@ -503,8 +511,25 @@ const TB = (() => {
   }
   wire();
 
+  // The program's sleeps: a timer, ended early by wake (a key for the program, a stop).
+  let waking = null;
+  function nap(ms) {
+    return new Promise((resolve) => {
+      const done = () => {
+        clearTimeout(timer);
+        waking = null;
+        resolve();
+      };
+      const timer = setTimeout(done, ms);
+      waking = done;
+    });
+  }
+  function wake() {
+    if (waking) waking();
+  }
+
   return {
-    files, picture, view, audio, page, keysForProgram,
+    files, picture, view, audio, page, keysForProgram, times, nap, wake,
     ready() { runtimeReady = true; },
     failed(what) {
       const notice = $('notice');

@@ -28,6 +28,9 @@ EM_JS(void, tb_js_play, (double start, double end, double hertz), { TB.audio.pla
 EM_JS(void, tb_js_stop, (double t), { TB.audio.stop(t); });
 EM_JS(void, tb_js_toggle_mute, (), { TB.audio.toggleMute(); });
 EM_JS(void, tb_js_store, (const char* name), { TB.files.store(UTF8ToString(name)); });
+// Sleeps ms milliseconds, or less when a key or the page wants the program (tb_js_wake).
+EM_ASYNC_JS(void, tb_js_nap, (double ms), { await TB.nap(ms); });
+EM_JS(void, tb_js_wake, (), { TB.wake(); });
 // clang-format on
 
 namespace tb {
@@ -35,8 +38,16 @@ namespace {
 
 constexpr int kBatch = 16;            // passes between two looks at the clock
 constexpr double kFallBehind = 0.05;  // a loop this far behind starts afresh, not in a burst
-// Below this a wait is spun out: the browser's shortest sleep is a few milliseconds.
-constexpr double kSpin = 0.001;
+// A polling loop runs this far ahead of its passes' times before it sleeps: each wake-up costs
+// the page more than the passes do, and a key ends the sleep at once. A frame's time while the
+// picture changes or a tone sounds; longer once everything has been still for a while.
+constexpr double kRunAhead = 1.0 / 60;
+constexpr double kRunAheadStill = 0.1;
+constexpr double kStillAfter = 1.0;
+// A wait this close to its end is over: the browser sleeps whole milliseconds and often a few
+// more, and spinning out the rest costs the page more than the moment is worth (a late tone
+// still joins the one before it).
+constexpr double kEarly = 0.0005;
 
 WebHost* gCurrent = nullptr;
 
@@ -80,7 +91,10 @@ bool WebHost::onKey(const std::string& key, const std::string& code, bool ctrl, 
   const WebKey k = readWebKey(key, code, ctrl, alt, shift, meta);
   switch (k.kind) {
     case WebKey::Browser: return false;
-    case WebKey::Program: keys_.push_back(k.text); return true;
+    case WebKey::Program:
+      keys_.push_back(k.text);
+      tb_js_wake();
+      return true;
     case WebKey::FullScreen:
       if (!repeat) tb_js_full_screen();
       return true;
@@ -119,6 +133,7 @@ void WebHost::presentFrame() {
 void WebHost::requestStop(int status) {
   stopRequested_ = true;
   stopStatus_ = status;
+  tb_js_wake();
 }
 
 void WebHost::checkStop() const {
@@ -131,13 +146,8 @@ void WebHost::wait(double until) {
     checkStop();
     wantFrame();
     const double left = until - now();
-    if (!(left > 0)) return;  // also for a time that is not a number
-    if (left <= kSpin) {
-      while (now() < until) {
-      }
-      return;
-    }
-    emscripten_sleep(static_cast<unsigned>(std::max(1.0, std::floor(std::min(left, 1.0) * 1000))));
+    if (!(left > kEarly)) return;  // also for a time that is not a number
+    tb_js_nap(std::ceil(std::min(left, 1.0) * 1000));
   }
 }
 
@@ -147,10 +157,19 @@ void WebHost::pass() {
   double due = batchBase_ + static_cast<double>(passes_ - batchBasePasses_) / kPassesPerSecond;
   const double t = now();
   if (t - due > kFallBehind) {
-    batchBase_ = due = t;
+    batchBase_ = t;
     batchBasePasses_ = passes_;
+  } else if (due - t >= runAhead(t)) {
+    wait(due);
   }
-  wait(due);
+}
+
+double WebHost::runAhead(double t) {
+  if (display_ && display_->version != seenVersion_) {
+    seenVersion_ = display_->version;
+    lastChange_ = t;
+  }
+  return t - lastChange_ > kStillAfter && t > soundEnd_ ? kRunAheadStill : kRunAhead;
 }
 
 double WebHost::now() { return emscripten_get_now() / 1000.0; }
@@ -175,6 +194,7 @@ void WebHost::speakerPlay(double start, double end, int freq) {
   const double rate = tb_js_sample_rate();
   const bool sounds = rate > 0 && audible(freq, static_cast<int>(rate));
   tb_js_play(start, end, sounds ? pitFrequency(freq) : 0.0);
+  soundEnd_ = std::max(soundEnd_, end);
 }
 
 void WebHost::speakerStop(double t) { tb_js_stop(t); }

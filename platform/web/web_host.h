@@ -58,6 +58,8 @@ class WebHost : public Host {
   void wait(double until);
   void checkStop() const;
   void wantFrame();
+  // How far the polling loop may run ahead of its passes' times at t.
+  double runAhead(double t);
 
   const Display* display_ = nullptr;
   std::uint64_t shownVersion_ = 0;
@@ -69,6 +71,9 @@ class WebHost : public Host {
   std::uint64_t passes_ = 0;
   double batchBase_ = 0;
   std::uint64_t batchBasePasses_ = 0;
+  std::uint64_t seenVersion_ = 0;  // the picture as runAhead last saw it, and when it changed
+  double lastChange_ = 0;
+  double soundEnd_ = 0;  // where the last tone scheduled ends
   bool stopRequested_ = false;
   int stopStatus_ = 0;
 };
