@@ -77,9 +77,11 @@ def start_times(page, server, runs):
         t = page.driver.execute_script("return TB.times")
         ready.append(t["ready"])
         first.append(t["firstPicture"] - t["started"])
-    print("start (%d runs): page load to the start notice %.0f ms (%.0f to %.0f); start key to the first "
-          "picture %.0f ms (%.0f to %.0f)" % (runs, statistics.median(ready), min(ready), max(ready),
-                                               statistics.median(first), min(first), max(first)))
+    # The first load compiles the program; later ones find it in the browser's cache.
+    print("start: first load to the start notice %.0f ms, start key to the first picture %.0f ms; "
+          "%d loads more: %.0f ms (%.0f to %.0f) and %.0f ms (%.0f to %.0f)"
+          % (ready[0], first[0], runs - 1, statistics.median(ready[1:]), min(ready[1:]), max(ready[1:]),
+             statistics.median(first[1:]), min(first[1:]), max(first[1:])))
 
 
 def idle(page, server, seconds):
@@ -150,7 +152,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--web", default=os.path.join(ROOT, "build-web"))
     parser.add_argument("--idle", type=float, default=10)
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=6)
     args = parser.parse_args()
     build, site = os.path.abspath(args.build), os.path.join(os.path.abspath(args.web), "site")
     download_size(site)

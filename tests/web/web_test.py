@@ -15,6 +15,7 @@ same keys. The roads:
      and the high-score list shown (tbrun with its clock standing, as the page's stands);
   3. a tile set painted and saved in pixsmith.html, downloaded through the page's export and
      chosen in the game's Change Graphics, a game begun on it, and the options saved on quit;
+     a tile sheet PNG imported as png_to_gfx reads it, and a file too short refused;
   4. a reload that keeps the files: the list with the record's name, the game on the tile set;
   5. the page's "Reset scores and options", which gives tbclear's files and starts afresh.
 
@@ -408,6 +409,8 @@ def tile_set(page, server, build, work, out, downloads):
     except RuntimeError as e:
         ok &= check(False, "MINE.GFX exported as a download", str(e))
 
+    ok &= imports(page, build, work, folder)
+
     game = [
         road.Step("intro3", "intro", [], 8, shape=[road.cells(23, 17, 24)]),
         road.Step("title3", "title with the main menu", ["space"], 4),
@@ -430,6 +433,34 @@ def tile_set(page, server, build, work, out, downloads):
     page.keys(["space"])
     ok &= check(page.file("TBLAST.DAT") == open(os.path.join(folder, "TBLAST.DAT"), "rb").read(),
                 "TBLAST.DAT names MINE", "the headless run's")
+    return ok
+
+
+def imports(page, build, work, folder):
+    """The page's import: a tile sheet PNG (gfx_to_png's picture of MINE.GFX) comes in as
+    png_to_gfx makes it; a file too short for a tile set is refused and leaves nothing."""
+    import subprocess
+    sheet, expected = os.path.join(work, "sheet.png"), os.path.join(work, "SHEET.GFX")
+    subprocess.run([os.path.join(build, "tools", "gfx_to_png"), os.path.join(folder, "MINE.GFX"), sheet], check=True)
+    subprocess.run([os.path.join(build, "tools", "png_to_gfx"), sheet, expected], check=True)
+    page.driver.find_element("id", "import-file").send_keys(sheet)
+    page.alert("SHEET")
+    try:
+        page.wait_for(lambda: page.file("SHEET.GFX") is not None, "SHEET.GFX", 10)
+    except RuntimeError:
+        pass
+    ok = check(page.file("SHEET.GFX") == open(expected, "rb").read(), "a tile sheet PNG imported",
+               "png_to_gfx's SHEET.GFX")
+    short = os.path.join(work, "short.gfx")
+    with open(short, "wb") as f:
+        f.write(b"16\r\n" * 10)
+    page.driver.find_element("id", "import-file").send_keys(short)
+    page.alert("SHORT")
+    page.wait_for(lambda: "short.gfx" in page.driver.execute_script(
+        "return document.getElementById('status').textContent"), "a word on the import", 10)
+    status = page.driver.execute_script("return document.getElementById('status').textContent")
+    ok &= check("Input past end of file" in status and page.file("SHORT.GFX") is None,
+                "a short tile set refused", status)
     return ok
 
 
