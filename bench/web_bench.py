@@ -9,13 +9,18 @@
   siren      the 1,480 tones of the win siren (a small grid won) against their 3.70 s: the
              program's wall time for them, the span the sound was scheduled over on the audio
              clock, and the audio clock's pace against the wall clock (target: within 2 %)
+  sound      the siren as the page's speaker sounds it (rendered offline by the browser) against
+             the window's speaker (build/bench/speaker_wave): levels and the difference
 
 usage: python3 bench/web_bench.py [--build DIR] [--web DIR] [--idle SECONDS] [--runs N]
 Needs both builds (make build, make web) and the browser test's packages.
 """
 
 import argparse
+import array
+import base64
 import gzip
+import math
 import os
 import shutil
 import statistics
@@ -147,6 +152,42 @@ def siren(page, server, build, work):
           % (wall, wall / 3.7, scheduled, scheduled / 3.7, host, clock, pace[2], pace[3] + pace[4]))
 
 
+def pit_frequency(freq, rate):
+    """The hertz the page plays for a requested frequency (0 for silence), as web_host.cpp."""
+    if freq <= 0 or freq >= 20000:
+        return 0.0
+    hz = 1193182.0 / min(65536.0, round(1193182.0 / freq))
+    return hz if hz <= rate / 2 else 0.0
+
+
+def sound(page, server, build, rate=48000):
+    import subprocess
+    tones, t = [], 0.05
+    for sweep in range(40):
+        for f in range(100, 1001, 25):
+            tones.append((t, t + 0.0025, f + 100 * (sweep + 1)))
+            t += 0.0025
+    text = "".join("%r %r %d\n" % tone for tone in tones)
+    native = subprocess.run([os.path.join(build, "bench", "speaker_wave"), str(rate)], input=text.encode(),
+                            capture_output=True, check=True).stdout
+    ref = array.array("f", native)
+    page.open(server.url + "index.html")
+    got = page.driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "TB.audio.render(arguments[0], arguments[1]).then((samples) => {"
+        "  const bytes = new Uint8Array(samples.buffer); let s = '';"
+        "  for (let i = 0; i < bytes.length; i += 8192) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));"
+        "  done(btoa(s)); });",
+        [[a, b, pit_frequency(f, rate)] for a, b, f in tones], rate)
+    web = array.array("f", base64.b64decode(got))
+    n = min(len(ref), len(web))
+    rms = lambda xs: math.sqrt(sum(x * x for x in xs) / max(1, len(xs)))
+    diff = rms([ref[i] - web[i] for i in range(n)])
+    r, w = rms(ref[:n]), rms(web[:n])
+    print("sound: the siren at %d Hz: window's speaker %.4f RMS, page's %.4f (level %+.2f dB); difference %.4f "
+          "RMS, %.1f dB below the window's" % (rate, r, w, 20 * math.log10(w / r), diff, 20 * math.log10(r / diff)))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
@@ -167,6 +208,7 @@ def main():
         start_times(page, server, args.runs)
         idle(page, server, args.idle)
         siren(page, server, build, work)
+        sound(page, server, build)
     finally:
         if driver is not None:
             driver.quit()

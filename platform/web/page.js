@@ -192,6 +192,38 @@ const TB = (() => {
   // tone and a gain gate switches it.
   const LATENCY = 0.05;
   const LEVEL = 0.25;
+
+  // The speaker's nodes on context: the oscillator, its gate and the filters' output.
+  function speakerGraph(context) {
+    const harmonics = 2048;
+    const real = new Float32Array(harmonics);
+    const imag = new Float32Array(harmonics);
+    for (let k = 1; k < harmonics; k += 2) imag[k] = 4 / (Math.PI * k);
+    const oscillator = context.createOscillator();
+    oscillator.setPeriodicWave(context.createPeriodicWave(real, imag, {disableNormalization: true}));
+    const gate = context.createGain();
+    gate.gain.value = 0;
+    const dt = 1 / context.sampleRate;
+    const rcLow = 1 / (2 * Math.PI * 4500);
+    const rcHigh = 1 / (2 * Math.PI * 120);
+    const lowGain = dt / (rcLow + dt);
+    const highGain = rcHigh / (rcHigh + dt);
+    const low = context.createIIRFilter([lowGain], [1, lowGain - 1]);
+    const high = context.createIIRFilter([highGain, -highGain], [1, -highGain]);
+    oscillator.connect(gate).connect(low).connect(high);
+    oscillator.start();
+    return {oscillator, gate, output: high};
+  }
+
+  // A tone of hertz (0 silence) from context time from to to: whatever was planned from then
+  // on gives way to it.
+  function scheduleTone(speaker, from, to, hertz) {
+    speaker.gate.gain.cancelScheduledValues(from);
+    speaker.oscillator.frequency.cancelScheduledValues(from);
+    if (hertz > 0) speaker.oscillator.frequency.setValueAtTime(hertz, from);
+    speaker.gate.gain.setValueAtTime(hertz > 0 ? LEVEL : 0, from);
+    speaker.gate.gain.setValueAtTime(0, to);
+  }
   const audio = {
     context: null,
     oscillator: null,
@@ -212,26 +244,11 @@ const TB = (() => {
       if (!Context) return;
       try {
         const context = new Context({latencyHint: 'interactive'});
-        const harmonics = 2048;
-        const real = new Float32Array(harmonics);
-        const imag = new Float32Array(harmonics);
-        for (let k = 1; k < harmonics; k += 2) imag[k] = 4 / (Math.PI * k);
-        const oscillator = context.createOscillator();
-        oscillator.setPeriodicWave(context.createPeriodicWave(real, imag, {disableNormalization: true}));
-        const gate = context.createGain();
-        gate.gain.value = 0;
-        const dt = 1 / context.sampleRate;
-        const rcLow = 1 / (2 * Math.PI * 4500);
-        const rcHigh = 1 / (2 * Math.PI * 120);
-        const lowGain = dt / (rcLow + dt);
-        const highGain = rcHigh / (rcHigh + dt);
-        const low = context.createIIRFilter([lowGain], [1, lowGain - 1]);
-        const high = context.createIIRFilter([highGain, -highGain], [1, -highGain]);
+        const speaker = speakerGraph(context);
         const master = context.createGain();
         master.gain.value = this.muted ? 0 : 1;
-        oscillator.connect(gate).connect(low).connect(high).connect(master).connect(context.destination);
-        oscillator.start();
-        Object.assign(this, {context, oscillator, gate, master});
+        speaker.output.connect(master).connect(context.destination);
+        Object.assign(this, {context, oscillator: speaker.oscillator, gate: speaker.gate, master});
       } catch (e) {
         this.context = null;
       }
@@ -254,11 +271,7 @@ const TB = (() => {
       if (!this.context) return;
       const from = start === this.lastHostEnd ? this.lastContextEnd : this.contextTime(start);
       const to = from + (end - start);
-      this.gate.gain.cancelScheduledValues(from);
-      this.oscillator.frequency.cancelScheduledValues(from);
-      if (hertz > 0) this.oscillator.frequency.setValueAtTime(hertz, from);
-      this.gate.gain.setValueAtTime(hertz > 0 ? LEVEL : 0, from);
-      this.gate.gain.setValueAtTime(0, to);
+      scheduleTone(this, from, to, hertz);
       this.lastHostEnd = end;
       this.lastContextEnd = to;
       if (this.trace) this.trace.push([performance.now() / 1000, start, end, hertz, from, to]);
@@ -271,6 +284,17 @@ const TB = (() => {
       this.oscillator.frequency.cancelScheduledValues(at);
       this.gate.gain.setValueAtTime(0, at);
       this.lastHostEnd = -Infinity;
+    },
+
+    // The samples the speaker makes of tones [start, end, hertz] (seconds from 0), rendered
+    // offline at rate: for comparing the page's sound with the window's.
+    render(tones, rate) {
+      const end = tones.reduce((last, t) => Math.max(last, t[1]), 0) + 0.1;
+      const context = new OfflineAudioContext(1, Math.ceil(end * rate), rate);
+      const speaker = speakerGraph(context);
+      speaker.output.connect(context.destination);
+      for (const [from, to, hertz] of tones) scheduleTone(speaker, from, to, hertz);
+      return context.startRendering().then((buffer) => buffer.getChannelData(0));
     },
 
     toggleMute() {
