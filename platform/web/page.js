@@ -150,7 +150,7 @@ const TB = (() => {
     },
 
     draw() {
-      if (!runtimeReady) return;
+      if (!runtimeReady || !this.source.width) return;  // nothing shown yet
       const screen = $('screen');
       const canvas = $('picture');
       const ratio = window.devicePixelRatio || 1;
