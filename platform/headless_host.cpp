@@ -127,10 +127,12 @@ void writeFile(const std::string& path, const std::string& content) {
   if (!out.flush()) throw std::runtime_error("script: cannot write " + path);
 }
 
-std::string soundLog(const std::vector<ToneRecord>& tones) {
+// The tones begun by time t; those still waiting in the queue are not heard yet.
+std::string soundLog(const std::vector<ToneRecord>& tones, double t) {
   std::string log;
   char line[64];
   for (const auto& r : tones) {
+    if (r.start > t + kEpsilon) continue;
     std::snprintf(line, sizeof line, "%.4f %d %.4f\n", r.start, r.freq, r.duration);
     log += line;
   }
@@ -138,9 +140,9 @@ std::string soundLog(const std::vector<ToneRecord>& tones) {
 }
 
 // Writes what the script asked for at this moment: a picture, the frame, the text or the sound.
-void record(const HeadlessHost& host, const std::string& what, const std::string& path) {
+void record(HeadlessHost& host, const std::string& what, const std::string& path) {
   if (what == "sound") {
-    writeFile(path, soundLog(host.sounds()));
+    writeFile(path, soundLog(host.sounds(), host.now()));
     return;
   }
   const Display* display = host.display();

@@ -66,7 +66,7 @@ class HeadlessHost : public Host {
 
 // Loads a runner script: typed characters and {Enter} {Esc} {Up} {Down} {Left} {Right}
 // {Backspace} {Home} {End} {Ins} {Del} {Tab}, {gap S}, {wait S}, {shot FILE}, {frame FILE},
-// {text FILE}, {sound FILE}. Output files are relative to outputDir. Throws std::runtime_error
+// {text FILE}, {sound FILE} (the tones begun so far). Output files are relative to outputDir. Throws std::runtime_error
 // on a malformed script. Ends the run (endAt) after the last item.
 void loadScript(HeadlessHost& host, std::string_view script, const std::string& outputDir);
 

@@ -1,8 +1,6 @@
 #include "platform/keyboard.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -137,20 +135,19 @@ std::optional<float> toNumber(const std::string& line) {
   const std::size_t i = firstNonBlank(line);
   if (i == line.size()) return 0.0f;
   std::size_t used = 0;
-  const double value = parseNumberPrefix(std::string_view(line).substr(i), &used);
+  const float value = parseNumberPrefix(std::string_view(line).substr(i), &used);
   if (used == 0 || firstNonBlank(line, i + used) != line.size()) return std::nullopt;
-  // A number beyond single precision cannot be kept; the player types it again.
-  if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) return std::nullopt;
-  return static_cast<float>(value);
+  return value;
 }
 
-// One text field: quoted up to its closing quote, or the line without a comma.
+// One text field: quoted up to its closing quote, or the line up to its end; a comma outside
+// the quotes would start a second value.
 std::optional<std::string> toText(const std::string& line) {
   const std::size_t i = firstNonBlank(line);
   if (i < line.size() && line[i] == '"') {
     const std::size_t close = line.find('"', i + 1);
     if (close == std::string::npos) return line.substr(i + 1);
-    if (firstNonBlank(line, close + 1) != line.size()) return std::nullopt;
+    if (line.find(',', close + 1) != std::string::npos) return std::nullopt;
     return line.substr(i + 1, close - i - 1);
   }
   if (line.find(',', i) != std::string::npos) return std::nullopt;

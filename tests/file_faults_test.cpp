@@ -6,7 +6,10 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -258,28 +261,86 @@ std::string expectedOutcome(const Writer& w, const char* message) {
   return out;
 }
 
-TEST(FileFaults, AReadOnlyFolderRefusesEveryWrite) {
+// Makes the folder read-only, and its files too when asked, for a user the permissions bind:
+// the superuser writes anyway, so then the child becomes nobody, who owns folder and files.
+// Gives the reason when that cannot be done.
+std::string readOnlyFolder(const tbtest::TempDir& dir, bool filesToo) {
+  if (::geteuid() == 0) {
+    const uid_t nobody = 65534;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (::chown(entry.path().c_str(), nobody, nobody) != 0) return "cannot give the files away";
+    if (::chown(dir.path().c_str(), nobody, nobody) != 0) return "cannot give the folder away";
+    if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) return "cannot become nobody";
+  }
+  if (filesToo)
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (::chmod(entry.path().c_str(), 0444) != 0) return "cannot make the files read-only";
+  return ::chmod(dir.path().c_str(), 0555) == 0 ? "" : "cannot make the folder read-only";
+}
+
+TEST(FileFaults, AReadOnlyFolderOfReadOnlyFilesRefusesEveryWrite) {
   for (const Writer& w : writers()) {
     SCOPED_TRACE(w.name);
     tbtest::TempDir dir;
     lay(w.old);
-    // The superuser writes anyway: the child becomes nobody, who owns the folder but may
-    // not write in it.
-    const std::string got = inChild(
-        [&]() -> std::string {
-          if (::geteuid() == 0) {
-            const uid_t nobody = 65534;
-            for (const auto& entry : fs::directory_iterator(dir.path()))
-              if (::chown(entry.path().c_str(), nobody, nobody) != 0) return "cannot give the files away";
-            if (::chown(dir.path().c_str(), nobody, nobody) != 0) return "cannot give the folder away";
-            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) return "cannot become nobody";
-          }
-          return ::chmod(dir.path().c_str(), 0555) == 0 ? "" : "cannot make the folder read-only";
-        },
-        [&] { return writeOutcome(w, {}); });
+    const std::string got = inChild([&] { return readOnlyFolder(dir, true); }, [&] { return writeOutcome(w, {}); });
     if (got.rfind("skip: ", 0) == 0) GTEST_SKIP() << got;
     EXPECT_EQ(got, expectedOutcome(w, tb::message::permissionDenied));
   }
+}
+
+// What a writer's run leaves: its status, then each file of the folder with its bytes.
+std::string writtenFiles(const Writer& w) {
+  std::string out = "status " + std::to_string(runWith(w.program, w.script).status) + "\n";
+  for (const auto& [name, bytes] : folder()) out += name + ":\n" + bytes + "\n";
+  return out;
+}
+
+// A shared install: the files may be written, the folder takes no new file. Each writer
+// writes its files over in place, the same bytes it writes anywhere else.
+TEST(FileFaults, AReadOnlyFolderOfWritableFilesIsWrittenInPlace) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.name);
+    std::string expected;
+    {
+      tbtest::TempDir dir;
+      lay(w.old);
+      expected = writtenFiles(w);
+    }
+    tbtest::TempDir dir;
+    lay(w.old);
+    const std::string got = inChild([&] { return readOnlyFolder(dir, false); }, [&] { return writtenFiles(w); });
+    if (got.rfind("skip: ", 0) == 0) GTEST_SKIP() << got;
+    EXPECT_EQ(got, expected);
+  }
+}
+
+// Runs the reset tool of the build in the current folder and kills it after a moment, again
+// and again: wherever the kill lands, each data file has at most one temporary file beside it,
+// and a run that is let be puts the files right and leaves none.
+TEST(FileFaults, KilledResetRunsLeaveAtMostOneTemporaryFileEach) {
+  tbtest::TempDir dir;
+  const std::string tbclear = std::string(TB_BUILD_DIR) + "/reset/tbclear";
+  mash::Rng rng(11);
+  for (int run = 0; run < 60; ++run) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int devnull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devnull, 1);
+      ::dup2(devnull, 2);
+      ::execl(tbclear.c_str(), "tbclear", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::usleep(static_cast<useconds_t>(rng.below(3000)));
+    ::kill(child, run % 2 == 0 ? SIGKILL : SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  }
+  std::set<std::string> allowed = {tb::kSettingsFile, tb::kHighScoreFile, ".TBLAST.DAT.tmp", ".TBLAST.HIS.tmp"};
+  for (const auto& [name, bytes] : folder()) EXPECT_TRUE(allowed.count(name)) << name;
+  EXPECT_EQ(runWith(tb::runTbclear, "").status, 0);
+  const auto after = folder();
+  EXPECT_EQ(after, (std::map<std::string, std::string>{{tb::kSettingsFile, kDefaultDat}, {tb::kHighScoreFile, kDefaultHis}}));
 }
 
 TEST(FileFaults, AFullDiskRefusesEveryWrite) {

@@ -247,19 +247,21 @@ TEST(Pixsmith, ColourStepsStopAtZeroAnd256) {
 TEST(Pixsmith, EnterPaintsTheCellAndTheActualSizePixel) {
   EditorRun e;
   Display painted, after;
-  e.keys("X").press(key::right).press(key::down).keys("\r").snap(painted).press(key::right).snap(after).run();
+  // Cell (3, 2), off the diagonal: column 3, row 2, at actual size pixel (12, 114).
+  e.keys("X").press(key::right, 2).press(key::down).keys("\r").snap(painted).press(key::right).snap(after).run();
 
-  EXPECT_EQ(shownCell(painted, 2, 2), 2);
-  EXPECT_EQ(actualPixel(painted, 2, 2), 2);
+  EXPECT_EQ(shownCell(painted, 3, 2), 2);
+  EXPECT_EQ(px(painted, 12, 114), 2);
+  EXPECT_EQ(px(painted, 11, 115), 0);
   // The cursor outline stays visible over the new colour.
-  EXPECT_EQ(cursorCells(painted), (std::vector<std::pair<int, int>>{{2, 2}}));
-  EXPECT_EQ(px(painted, 20, 20), 2 ^ 15);
+  EXPECT_EQ(cursorCells(painted), (std::vector<std::pair<int, int>>{{3, 2}}));
+  EXPECT_EQ(px(painted, 30, 20), 2 ^ 15);
   // Once the cursor moves on, the cell is one solid square; nothing else was painted.
   for (int y = 20; y <= 29; ++y)
-    for (int x = 20; x <= 29; ++x) ASSERT_EQ(px(after, x, y), 2);
+    for (int x = 30; x <= 39; ++x) ASSERT_EQ(px(after, x, y), 2);
   for (int y = 1; y <= 10; ++y)
     for (int x = 1; x <= 10; ++x) {
-      const int expected = x == 2 && y == 2 ? 2 : 0;
+      const int expected = x == 3 && y == 2 ? 2 : 0;
       EXPECT_EQ(actualPixel(after, x, y), expected);
       EXPECT_EQ(shownCell(after, x, y), expected);
     }

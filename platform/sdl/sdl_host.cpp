@@ -14,6 +14,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/png.h"
+#include "platform/sdl/display_check.h"
 #include "platform/sdl/shots.h"
 #include "platform/sdl/speaker_synth.h"
 #include "platform/sdl/view_geometry.h"
@@ -158,9 +159,11 @@ struct SdlHost::Impl {
 };
 
 SdlHost::Impl::Impl(const std::string& windowTitle) : title(windowTitle) {
+  requireDisplay(nullptr);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   try {
+    requireDisplay(SDL_GetCurrentVideoDriver());
     openWindow();
   } catch (...) {
     SDL_Quit();
@@ -315,12 +318,10 @@ void SdlHost::Impl::toggleFullScreen() {
 
 void SdlHost::Impl::saveShot() {
   if (!display) return;
-  std::string name = nextShotName();
-  if (name.empty()) return;
   try {
-    savePng(composeImage(*display), name);
+    saveNextShot(composeImage(*display));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: cannot save %s: %s\n", title.c_str(), name.c_str(), e.what());
+    std::fprintf(stderr, "%s: cannot save a screenshot: %s\n", title.c_str(), e.what());
   }
 }
 
