@@ -39,8 +39,8 @@ class TextFiles {
   // Closes the channel without keeping a file being written (the program is ending on an error).
   void abandon();
   bool isOpen() const;
-  // Called with the file's name in the current folder each time closeFile has put a written
-  // file in place.
+  // Called with the file's path (its name in the current folder, or where a link led) each
+  // time closeFile has put a written file in place.
   void onWritten(std::function<void(const std::string&)> hook) { written_ = std::move(hook); }
 
   // The longest string a field yields; the rest of a longer field is skipped.

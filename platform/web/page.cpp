@@ -1,6 +1,7 @@
 #include "platform/web/page.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,9 @@ constexpr int kRestart = 1000;
 }  // namespace
 
 void runPage(const PageProgram& program) {
+  // The browser's process starts with a umask that takes every permission away, which would
+  // give new files none; a desktop's is 022.
+  ::umask(022);
   bool restart = false;
   bool ended = false;
   int status = 0;

@@ -82,7 +82,13 @@ const TB = (() => {
 
     // Keeps the file name of the folder in the browser and hands it to the other pages.
     store(name) {
-      const bytes = FS.readFile(FOLDER + '/' + name);
+      let bytes;
+      try {
+        bytes = FS.readFile(name);  // relative to the folder, which is the current one
+      } catch (e) {
+        say('The browser did not keep ' + name + ': ' + e, true);
+        return;
+      }
       if (this.channel) this.channel.postMessage({name, bytes});
       if (!this.db) return;
       try {

@@ -1,5 +1,5 @@
 // PNG pictures in the browser: the browser's own codecs (a canvas's toBlob, createImageBitmap)
-// through page.js. Both wait for the browser through Asyncify, so they are for the program's
+// through page.js. They wait for the browser through Asyncify, so they are for the program's
 // own run, not for the page's event handlers.
 #include <emscripten.h>
 
@@ -13,11 +13,15 @@
 #include "platform/web/picture.h"
 
 // clang-format off
-EM_ASYNC_JS(int, tb_js_save_png, (const char* path, const std::uint8_t* rgba, int width, int height), {
+// The PNG file's bytes in memory from malloc, or 0; their count goes to size[0].
+EM_ASYNC_JS(std::uint8_t*, tb_js_encode_png, (const std::uint8_t* rgba, int width, int height, int* size), {
   try {
     const blob = await TB.picture.encode(HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
-    FS.writeFile(UTF8ToString(path), new Uint8Array(await blob.arrayBuffer()));
-    return 1;
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    const out = _malloc(bytes.length);
+    HEAPU8.set(bytes, out);
+    HEAP32[size >> 2] = bytes.length;
+    return out;
   } catch (e) {
     return 0;
   }
@@ -61,14 +65,31 @@ bool pngSize(const std::string& path, long long& width, long long& height) {
 
 }  // namespace
 
-void savePng(const Image& image, const std::string& path) {
+std::vector<unsigned char> encodePng(const Image& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
-    throw std::runtime_error("savePng: malformed image for " + path);
+    throw std::runtime_error("encodePng: malformed image");
   std::vector<std::uint8_t> rgba;
   toRgba(image, rgba);
-  if (!tb_js_save_png(path.c_str(), rgba.data(), image.width, image.height))
-    throw std::runtime_error("savePng: " + path + ": the browser could not write the picture");
+  int size[1] = {0};
+  std::uint8_t* bytes = tb_js_encode_png(rgba.data(), image.width, image.height, size);
+  if (!bytes) throw std::runtime_error("encodePng: the browser could not make the picture");
+  std::vector<unsigned char> file(bytes, bytes + size[0]);
+  std::free(bytes);
+  return file;
+}
+
+void savePng(const Image& image, const std::string& path) {
+  std::vector<unsigned char> file;
+  try {
+    file = encodePng(image);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error("savePng: " + path + ": " + e.what());
+  }
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  const bool ok = f && std::fwrite(file.data(), 1, file.size(), f) == file.size();
+  if (f && std::fclose(f) != 0) throw std::runtime_error("savePng: " + path + ": cannot write it");
+  if (!ok) throw std::runtime_error("savePng: " + path + ": cannot write it");
 }
 
 Image loadPng(const std::string& path) {
