@@ -105,9 +105,17 @@ def idle(page, server, seconds):
 
 def siren(page, server, build, work):
     """A small grid won with the sound traced; the siren is the run of 1,480 tones of 2.5 ms."""
-    intro = road.Step("i", "", [], 8)
-    title = road.Step("t", "", ["space"], 4)
-    keys = web_test.winning_keys(build, work, [intro, title, road.Step("", "", ["Enter"], 1)])
+    intro = road.Step("intro", "intro", [], 8, shape=[road.cells(23, 17, 24)])
+    title = road.Step("title", "title with the main menu", ["space"], 4)
+    small = road.Step("small", "game begun on the small grid", ["Enter"], 1, ignore=[(10, 10, 39, 39)])
+    keys = web_test.winning_keys(build, work, [intro, title, small])
+    folder = os.path.join(work, "siren")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    with open(os.path.join(folder, "TBLAST.DAT"), "wb") as f:
+        f.write(web_test.SMALL_DAT)
+    shutil.copy(os.path.join(work, "defaults", "TBLAST.HIS"), folder)
+    web_test.headless(build, "tblast", folder, [intro, title, small], work, still=True)
     page.open(server.url + "index.html?clock=" + web_test.CLOCK)
     upload = os.path.join(work, "small.dat")
     with open(upload, "wb") as f:
@@ -115,41 +123,43 @@ def siren(page, server, build, work):
     page.driver.find_element("id", "options-file").send_keys(upload)
     page.alert()
     page.keys(["space"])
-    time.sleep(9)
-    page.keys(["space"])
-    time.sleep(5)
-    page.keys(["Enter"])
-    time.sleep(1.5)
+    if not page.play([intro, title, small]):
+        print("siren: the small grid's game did not begin as in tbrun")
+        return
     page.driver.execute_script("TB.audio.trace = []")
     page.keys(keys)
-    time.sleep(8)
+    page.wait_for(lambda: page.driver.execute_script("return TB.audio.trace.length") >= 1480, "the siren", 30)
+    time.sleep(4)
     trace = page.driver.execute_script("return TB.audio.trace")
     pace = page.driver.execute_script(
         "const c = TB.audio.context; return c ? [c.currentTime, performance.now() / 1000, c.sampleRate,"
         " c.baseLatency || 0, c.outputLatency || 0] : null")
-    # The siren: the longest run of tones of one 2.5 ms unit, each joined to the one before.
+    # The siren: 1,480 tones of one 2.5 ms unit in a row; a tone that came too late to join
+    # the one before leaves a gap.
     best, run = [], []
     for entry in trace:
-        if abs(entry[2] - entry[1] - 0.0025) < 1e-9 and (not run or entry[1] == run[-1][2]):
+        if abs(entry[2] - entry[1] - 0.0025) < 1e-9:
             run.append(entry)
         else:
-            run = [entry] if abs(entry[2] - entry[1] - 0.0025) < 1e-9 else []
+            run = []
         if len(run) > len(best):
             best = list(run)
     if len(best) < 1480:
-        print("siren: only %d joined tones of 2.5 ms were traced" % len(best))
+        print("siren: only %d tones of 2.5 ms in a row were traced" % len(best))
         return
     tones = best[:1480]
     wall = tones[-1][0] - tones[0][0] + 0.0025
     scheduled = tones[-1][5] - tones[0][4]
     host = tones[-1][2] - tones[0][1]
+    gaps = [b[1] - a[2] for a, b in zip(tones, tones[1:]) if b[1] != a[2]]
     time.sleep(2)
     pace2 = page.driver.execute_script("const c = TB.audio.context; return [c.currentTime, performance.now() / 1000]")
     clock = (pace2[0] - pace[0]) / (pace2[1] - pace[1])
     print("siren: 1480 tones, 3.7000 s of sound: program %.4f s wall (ratio %.4f); scheduled over %.4f s of the "
-          "audio clock (ratio %.4f), %.4f s of the host's; audio clock %.4f of the wall clock's pace; %.0f Hz, "
-          "output latency %.3f s"
-          % (wall, wall / 3.7, scheduled, scheduled / 3.7, host, clock, pace[2], pace[3] + pace[4]))
+          "audio clock (ratio %.4f), %.4f s of the host's, %d gaps of %.4f s in all; audio clock %.4f of the "
+          "wall clock's pace; %.0f Hz, output latency %.3f s"
+          % (wall, wall / 3.7, scheduled, scheduled / 3.7, host, len(gaps), sum(gaps), clock, pace[2],
+             pace[3] + pace[4]))
 
 
 def pit_frequency(freq, rate):

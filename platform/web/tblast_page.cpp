@@ -1,5 +1,5 @@
 // The game's page (index.html): tblast, with tbclear behind the page's "Reset scores and
-// options" and for the first visit, when the browser's folder has no files yet.
+// options" and for the first visit, when the browser's folder lacks the game's files.
 #include <emscripten.h>
 
 #include <filesystem>
@@ -47,9 +47,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tb_web_reset() {
 // The game afresh, with the files as they now are (an upload of TBLAST.DAT).
 extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_restart() { tb::restartPageProgram(); }
 
-int main() {
-  tb::runPage({tb::runTblast, [] {
-                 if (!std::filesystem::exists(tb::kSettingsFile) || !std::filesystem::exists(tb::kHighScoreFile))
-                   resetFiles();
-               }});
+namespace {
+
+// The first visit: TBLAST.DAT and TBLAST.HIS with tbclear's defaults where they are missing; a
+// file already there (options uploaded before the first start) stays.
+void makeMissingFiles() {
+  namespace fs = std::filesystem;
+  const char* const names[] = {tb::kHighScoreFile, tb::kSettingsFile};
+  if (fs::exists(names[0]) && fs::exists(names[1])) return;
+  const fs::path folder = fs::current_path();
+  const fs::path defaults = "/tbclear";
+  std::error_code ec;
+  fs::create_directories(defaults, ec);
+  fs::current_path(defaults, ec);
+  if (!ec) {
+    tb::HeadlessHost host;
+    host.console = false;
+    tb::Platform platform(host);
+    tb::runTbclear(platform);
+  }
+  fs::current_path(folder, ec);
+  for (const char* name : names) {
+    if (fs::exists(name) || !fs::exists(defaults / name)) continue;
+    fs::rename(defaults / name, name, ec);
+    if (!ec) tb::storeWebFile(name);
+  }
 }
+
+}  // namespace
+
+int main() { tb::runPage({tb::runTblast, makeMissingFiles}); }

@@ -283,6 +283,7 @@ def winning_keys(build, work, before):
 
     def outcome(path, n):
         folder = os.path.join(work, "win%d" % n)
+        shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
         with open(os.path.join(folder, "TBLAST.DAT"), "wb") as f:
             f.write(SMALL_DAT)
