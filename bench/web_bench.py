@@ -12,7 +12,7 @@
   sound      the siren as the page's speaker sounds it (rendered offline by the browser) against
              the window's speaker (build/bench/speaker_wave): levels and the difference
 
-usage: python3 bench/web_bench.py [--build DIR] [--web DIR] [--idle SECONDS] [--runs N]
+usage: /usr/bin/python3 bench/web_bench.py [--build DIR] [--web DIR] [--idle SECONDS] [--runs N]
 Needs both builds (make build, make web) and the browser test's packages.
 """
 
