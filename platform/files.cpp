@@ -520,12 +520,16 @@ void TextFiles::openOutput(std::string_view name) {
   } else {
     tempPath_ = temporary;
     watchTemporary(tempPath_);
-    // The new file keeps the old one's group, owner (where that may be given) and permissions.
+    // The new file keeps the old one's group, owner (where that may be given) and permissions;
+    // where they cannot be given, the save goes on with the new file's own.
     if (exists) {
-      (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-      (void)::fchown(fd, old.st_uid, static_cast<gid_t>(-1));
+      if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      }
+      if (::fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0) {
+      }
     }
-    (void)::fchmod(fd, exists ? old.st_mode & 07777 : newFileMode());
+    if (::fchmod(fd, exists ? old.st_mode & 07777 : newFileMode()) != 0) {
+    }
   }
   fd_ = fd;
   buffer_.clear();

@@ -24,18 +24,32 @@ Keyboard::Keyboard(Host& host) : host_(host) {}
 std::string Keyboard::pollKey() {
   host_.pass();
   collect();
+  while (!buffer_.empty() && buffer_.front().mouse) buffer_.pop_front();
   if (buffer_.empty()) return "";
-  std::string key = std::move(buffer_.front());
+  std::string key = std::move(buffer_.front().key);
   buffer_.pop_front();
+  --keysBuffered_;
   return key;
+}
+
+InputEvent Keyboard::pollInput() {
+  host_.pass();
+  collect();
+  if (buffer_.empty()) return {};
+  InputEvent event = std::move(buffer_.front());
+  buffer_.pop_front();
+  if (!event.mouse) --keysBuffered_;
+  return event;
 }
 
 void Keyboard::flushKeys() {
   for (int i = 0; i < 30; ++i) pollKey();
+  // The clicks after the last key of the buffer.
+  while (!buffer_.empty() && buffer_.front().mouse) buffer_.pop_front();
 }
 
 void Keyboard::waitForKey() {
-  while (pollKey().empty()) {
+  while (!pollInput().endsWait()) {
   }
 }
 
@@ -44,14 +58,31 @@ void Keyboard::collect() {
   host_.takeKeys(incoming_);
   for (auto& key : incoming_) {
     // A full buffer drops further keys, as the BIOS did.
-    if (buffer_.size() < kBufferSize) buffer_.push_back(std::move(key));
+    if (keysBuffered_ >= kBufferSize) continue;
+    buffer_.push_back(InputEvent{std::move(key), std::nullopt});
+    ++keysBuffered_;
   }
   incoming_.clear();
+  incomingMouse_.clear();
+  host_.takeMouse(incomingMouse_);
+  for (const MouseEvent& e : incomingMouse_) {
+    // A drag reports the pointer far more often than a program looks: only where it got to
+    // since the last look counts.
+    if (e.kind == MouseEvent::Kind::Motion && !buffer_.empty() && buffer_.back().mouse &&
+        buffer_.back().mouse->kind == MouseEvent::Kind::Motion) {
+      buffer_.back().mouse = e;
+      continue;
+    }
+    if (buffer_.size() - keysBuffered_ >= kMouseBufferSize) continue;
+    buffer_.push_back(InputEvent{"", e});
+  }
+  incomingMouse_.clear();
 }
 
 void Keyboard::discardPending() {
   collect();
   buffer_.clear();
+  keysBuffered_ = 0;
 }
 
 

@@ -16,45 +16,50 @@ namespace tb {
 
 namespace {
 
-// The picture as libpng takes it: three bytes a pixel, row after row.
-std::vector<png_byte> rgbBytes(const Image& image, const std::string& what) {
+// The picture as libpng takes it: three bytes a pixel (four with alpha), row after row.
+std::vector<png_byte> pixelBytes(const Image& image, const std::string& what, bool alpha) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
     throw std::runtime_error("savePng: malformed image for " + what);
   std::vector<png_byte> bytes;
-  bytes.reserve(image.rgb.size() * 3);
+  bytes.reserve(image.rgb.size() * (alpha ? 4 : 3));
   for (std::uint32_t p : image.rgb) {
     bytes.push_back(static_cast<png_byte>(p >> 16));
     bytes.push_back(static_cast<png_byte>(p >> 8));
     bytes.push_back(static_cast<png_byte>(p));
+    if (alpha) bytes.push_back(static_cast<png_byte>(p >> 24));
   }
   return bytes;
 }
 
-png_image imageHeader(const Image& image) {
+png_image imageHeader(const Image& image, bool alpha) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGB;
+  png.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
   return png;
 }
 
-}  // namespace
-
-void savePng(const Image& image, const std::string& path) {
-  const std::vector<png_byte> bytes = rgbBytes(image, path);
-  png_image png = imageHeader(image);
+void writePng(const Image& image, const std::string& path, bool alpha) {
+  const std::vector<png_byte> bytes = pixelBytes(image, path, alpha);
+  png_image png = imageHeader(image, alpha);
   const bool ok = png_image_write_to_file(&png, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
   const std::string why = png.message;
   png_image_free(&png);
   if (!ok) throw std::runtime_error("savePng: " + path + ": " + why);
 }
 
+}  // namespace
+
+void savePng(const Image& image, const std::string& path) { writePng(image, path, false); }
+
+void savePngWithAlpha(const Image& image, const std::string& path) { writePng(image, path, true); }
+
 std::vector<unsigned char> encodePng(const Image& image) {
-  const std::vector<png_byte> bytes = rgbBytes(image, "a picture in memory");
-  png_image png = imageHeader(image);
+  const std::vector<png_byte> bytes = pixelBytes(image, "a picture in memory", false);
+  png_image png = imageHeader(image, false);
   png_alloc_size_t size = 0;
   bool ok = png_image_write_to_memory(&png, nullptr, &size, 0, bytes.data(), 0, nullptr) != 0;
   std::vector<unsigned char> file(size);

@@ -1,7 +1,8 @@
 // Faults of the data files, end to end through the programs: missing, empty, short, binary
 // and huge files for every program that reads them, and a read-only folder and a full disk
 // for every program that writes. Each ends in the report of the file operations with its
-// message, leaves what was on disk as it was, and never crashes.
+// message (the editor shows it on its prompt screen and goes on), leaves what was on disk as
+// it was, and never crashes.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -66,6 +67,7 @@ std::string binaryBytes() {
 struct Ending {
   int status = -1;
   std::string message;  // the fatal report's, "" when there was none
+  std::string screen;   // the text on the screen at the end, row after row
 };
 
 // Runs a program in the current folder with a script of keys; the script's end also ends
@@ -76,7 +78,23 @@ Ending runWith(const Program& program, const std::string& script) {
   tb::loadScript(host, script, ".");
   mash::StderrCapture capture;
   const int status = program(p);
-  return {status, mash::reportMessage(capture.text())};
+  std::string screen;
+  for (const auto& row : tb::readScreenText(p.display)) screen += row + "\n";
+  return {status, mash::reportMessage(capture.text()), screen};
+}
+
+// The ending in words: the status, and the message of the fatal report, or for a program that
+// goes on (the editor reports a file it cannot load or save on its prompt screen and waits
+// for a key there) the message on the screen.
+std::string reported(bool goesOn, const Ending& end, const char* message) {
+  std::string out = "status " + std::to_string(end.status) + ", " + end.message;
+  if (goesOn) out += end.screen.find(std::string(message) + ": ") != std::string::npos ? message : "(not shown)";
+  return out;
+}
+
+// The script's end stops a program that goes on: status 3.
+std::string expectedEnding(bool goesOn, const char* message) {
+  return std::string(goesOn ? "status 3, " : "status 1, ") + message;
 }
 
 // The game with a record to enter: checkHighScore after an Easy win in 37 seconds.
@@ -112,6 +130,7 @@ struct Reader {
   const char* file;
   std::string whole;                          // the file as its writer makes it
   std::map<std::string, std::string> others;  // what else the folder holds
+  bool goesOn = false;                        // reports on the screen and goes on
 };
 
 const std::vector<Reader>& readers() {
@@ -122,7 +141,7 @@ const std::vector<Reader>& readers() {
        tb::kHighScoreFile, kDefaultHis, {{tb::kSettingsFile, kDefaultDat}}},
       {"game tile set", tb::runTblast, "", "TILES.GFX", builtInGfx(),
        {{tb::kSettingsFile, kTilesDat}, {tb::kHighScoreFile, kDefaultHis}}},
-      {"editor load", tb::runPixsmith, "{wait 1}LTILES{Enter}{wait 1}", "TILES.GFX", builtInGfx(), {}},
+      {"editor load", tb::runPixsmith, "{wait 1}LTILES{Enter}{wait 1}", "TILES.GFX", builtInGfx(), {}, true},
   };
   return list;
 }
@@ -147,8 +166,7 @@ TEST(FileFaults, BadDataFilesEndInTheirReport) {
       if (c.make) mash::writeFile(r.file, c.make(r.whole));
       const auto before = folder();
       const Ending end = runWith(r.program, r.script);
-      EXPECT_EQ(end.status, 1);
-      EXPECT_EQ(end.message, c.message);
+      EXPECT_EQ(reported(r.goesOn, end, c.message), expectedEnding(r.goesOn, c.message));
       EXPECT_EQ(folder(), before);
     }
     // The whole file reads: the same road goes on past it.
@@ -193,8 +211,7 @@ TEST(FileFaults, HugeOneLineFilesAreReadInBoundedMemory) {
     lay(r.others);
     fs::rename("HUGE", r.file);
     const Ending end = runWith(r.program, r.script);
-    EXPECT_EQ(end.status, 1);
-    EXPECT_EQ(end.message, tb::message::inputPastEnd);
+    EXPECT_EQ(reported(r.goesOn, end, tb::message::inputPastEnd), expectedEnding(r.goesOn, tb::message::inputPastEnd));
     EXPECT_TRUE(intact(r.file));
     fs::rename(r.file, "HUGE");
   }
@@ -215,6 +232,7 @@ struct Writer {
   Program program;
   const char* script;
   std::map<std::string, std::string> old;
+  bool goesOn = false;  // reports on the screen and goes on
 };
 
 const std::vector<Writer>& writers() {
@@ -224,7 +242,7 @@ const std::vector<Writer>& writers() {
        {{tb::kSettingsFile, "10,10,10,200,1,0,1,0,\"\"\r\n"}, {tb::kHighScoreFile, kDefaultHis}}},
       {"game record", recordWin, "{wait 1}Pim{Enter}{wait 1}",
        {{tb::kHighScoreFile, "999,\"Pim\",999,\"Pim\",999,\"Pim\",999,\"Pim\"\r\n"}}},
-      {"editor save", tb::runPixsmith, "{wait 1}SOLD{Enter}{wait 1}", {{"OLD.GFX", builtInGfx()}}},
+      {"editor save", tb::runPixsmith, "{wait 1}SOLD{Enter}{wait 1}", {{"OLD.GFX", builtInGfx()}}, true},
       {"reset tool", tb::runTbclear, "",
        {{tb::kSettingsFile, "10,10,10,200,1,0,1,0,\"\"\r\n"}, {tb::kHighScoreFile, "999,\"Pim\",999\r\n"}}},
   };
@@ -242,9 +260,9 @@ std::string inChild(const std::function<std::string()>& setup, const std::functi
 
 // What a writer's run came to, in words: the message, whether the old files are as they
 // were, and what else the folder holds (besides the names in ignore).
-std::string writeOutcome(const Writer& w, const std::set<std::string>& ignore) {
+std::string writeOutcome(const Writer& w, const std::set<std::string>& ignore, const char* message) {
   const Ending end = runWith(w.program, w.script);
-  std::string out = "status " + std::to_string(end.status) + ", " + end.message;
+  std::string out = reported(w.goesOn, end, message);
   auto now = folder();
   for (const auto& [name, bytes] : w.old) {
     out += now[name] == bytes ? ", " + name + " kept" : ", " + name + " changed";
@@ -256,7 +274,7 @@ std::string writeOutcome(const Writer& w, const std::set<std::string>& ignore) {
 }
 
 std::string expectedOutcome(const Writer& w, const char* message) {
-  std::string out = "status 1, " + std::string(message);
+  std::string out = expectedEnding(w.goesOn, message);
   for (const auto& [name, bytes] : w.old) out += ", " + name + " kept";
   return out;
 }
@@ -283,7 +301,8 @@ TEST(FileFaults, AReadOnlyFolderOfReadOnlyFilesRefusesEveryWrite) {
     SCOPED_TRACE(w.name);
     tbtest::TempDir dir;
     lay(w.old);
-    const std::string got = inChild([&] { return readOnlyFolder(dir, true); }, [&] { return writeOutcome(w, {}); });
+    const std::string got = inChild([&] { return readOnlyFolder(dir, true); },
+                                    [&] { return writeOutcome(w, {}, tb::message::permissionDenied); });
     if (got.rfind("skip: ", 0) == 0) GTEST_SKIP() << got;
     EXPECT_EQ(got, expectedOutcome(w, tb::message::permissionDenied));
   }
@@ -365,7 +384,7 @@ TEST(FileFaults, AFullDiskRefusesEveryWrite) {
           std::fclose(fill);
           return "";
         },
-        [&] { return writeOutcome(w, {"FILL"}); });
+        [&] { return writeOutcome(w, {"FILL"}, tb::message::diskFull); });
     if (got.rfind("skip: ", 0) == 0) GTEST_SKIP() << got;
     EXPECT_EQ(got, expectedOutcome(w, tb::message::diskFull));
   }

@@ -1,10 +1,7 @@
 // The tile-set tools: gfx_builtin, gfx_to_png and png_to_gfx, run as the programs they are.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -18,24 +15,9 @@
 
 namespace {
 
-struct Result {
-  int status;
-  std::string errors;
-};
-
 // Runs a tool of the build in the current folder with the given arguments.
-Result tool(const std::string& name, const std::string& arguments) {
-  const std::string command =
-      std::string(TB_BUILD_DIR) + "/tools/" + name + " " + arguments + " 2> TOOL.ERR";
-  const int raw = std::system(command.c_str());
-  std::string errors;
-  FILE* f = std::fopen("TOOL.ERR", "rb");
-  if (f) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) errors.append(buffer, n);
-    std::fclose(f);
-  }
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, errors};
+tbtest::Ran tool(const std::string& name, const std::string& arguments) {
+  return tbtest::runCommand(std::string(TB_BUILD_DIR) + "/tools/" + name + " " + arguments);
 }
 
 // The sheet's pixel at (x, y).
@@ -180,8 +162,8 @@ TEST(GfxTools, SheetsAreReadByTheirStoredSamples) {
   for (Stored how : {Stored::GammaOne, Stored::SixteenBit, Stored::Palette}) {
     SCOPED_TRACE(static_cast<int>(how));
     ASSERT_TRUE(writeStored(sheet, "stored.png", how));
-    const Result r = tool("png_to_gfx", "stored.png STORED.GFX");
-    EXPECT_EQ(r.status, 0) << r.errors;
+    const tbtest::Ran r = tool("png_to_gfx", "stored.png STORED.GFX");
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(dir.read("STORED.GFX") == dir.read("BUILTIN.GFX"));
     std::filesystem::remove("STORED.GFX");
   }
@@ -194,9 +176,9 @@ TEST(GfxTools, TileSetNamesEndInGfx) {
   ASSERT_EQ(tool("gfx_to_png", "TILES.GFX sheet.png").status, 0);
   for (const auto& [name, arguments] : std::vector<std::pair<std::string, std::string>>{
            {"png_to_gfx", "sheet.png TILES"}, {"png_to_gfx", "sheet.png TILES.DAT"}, {"gfx_builtin", "TILES"}}) {
-    const Result r = tool(name, arguments);
+    const tbtest::Ran r = tool(name, arguments);
     EXPECT_EQ(r.status, 1) << arguments;
-    EXPECT_NE(r.errors.find(": a tile-set file's name ends in .GFX"), std::string::npos) << r.errors;
+    EXPECT_NE(r.err.find(": a tile-set file's name ends in .GFX"), std::string::npos) << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "TILES"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "TILES.DAT"));
@@ -212,17 +194,17 @@ TEST(GfxTools, BadSheetsAreReportedWithTheirPixel) {
   foreign.rgb[static_cast<std::size_t>(3 * 325 + 84)] = 0x123456;
   foreign.rgb[static_cast<std::size_t>(300 * 325 + 300)] = 0x654321;
   tb::savePng(foreign, "foreign.png");
-  Result r = tool("png_to_gfx", "foreign.png OUT.GFX");
+  tbtest::Ran r = tool("png_to_gfx", "foreign.png OUT.GFX");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.errors.find("pixel (84, 3) (tile 2 CURSOR 2, x 1, y 1) has the colour #123456"), std::string::npos)
-      << r.errors;
+  EXPECT_NE(r.err.find("pixel (84, 3) (tile 2 CURSOR 2, x 1, y 1) has the colour #123456"), std::string::npos)
+      << r.err;
 
   tb::Image mixed = good;  // a palette colour, but not the colour of the rest of its square
   mixed.rgb[static_cast<std::size_t>(250 * 325 + 5)] = tb::paletteRgb(1);
   tb::savePng(mixed, "mixed.png");
   r = tool("png_to_gfx", "mixed.png OUT.GFX");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.errors.find("pixel (5, 250) (tile 13 REVEALED, x 1, y 1) differs"), std::string::npos) << r.errors;
+  EXPECT_NE(r.err.find("pixel (5, 250) (tile 13 REVEALED, x 1, y 1) differs"), std::string::npos) << r.err;
 
   // The first pixel at fault in reading order, whatever its fault: a palette colour out of
   // place in tile 1 comes before a colour of no palette further right on the same row.
@@ -232,7 +214,7 @@ TEST(GfxTools, BadSheetsAreReportedWithTheirPixel) {
   tb::savePng(both, "both.png");
   r = tool("png_to_gfx", "both.png OUT.GFX");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.errors.find("pixel (5, 3) (tile 1 CURSOR 1, x 1, y 1) differs"), std::string::npos) << r.errors;
+  EXPECT_NE(r.err.find("pixel (5, 3) (tile 1 CURSOR 1, x 1, y 1) differs"), std::string::npos) << r.err;
 
   tb::Image small = good;
   small.width = small.height = 10;
@@ -240,7 +222,7 @@ TEST(GfxTools, BadSheetsAreReportedWithTheirPixel) {
   tb::savePng(small, "small.png");
   r = tool("png_to_gfx", "small.png OUT.GFX");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.errors.find("10 x 10 pixels; a tile sheet is 325 x 325"), std::string::npos) << r.errors;
+  EXPECT_NE(r.err.find("10 x 10 pixels; a tile sheet is 325 x 325"), std::string::npos) << r.err;
   EXPECT_EQ(dir.read("OUT.GFX"), "");
 }
 
@@ -264,14 +246,14 @@ TEST(GfxTools, ArgumentsAndFileErrors) {
       {"png_to_gfx", "missing.png OUT.GFX", 1, "png_to_gfx: "},
   };
   for (const auto& c : cases) {
-    const Result r = tool(c.name, c.arguments);
+    const tbtest::Ran r = tool(c.name, c.arguments);
     EXPECT_EQ(r.status, c.status) << c.name << " " << c.arguments;
-    EXPECT_NE(r.errors.find(c.error), std::string::npos) << r.errors;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
   }
   dir.write("SHORT.GFX", "1\r\n2\r\n");
-  const Result r = tool("gfx_to_png", "SHORT.GFX out.png");
+  const tbtest::Ran r = tool("gfx_to_png", "SHORT.GFX out.png");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.errors.find("SHORT.GFX: Input past end of file"), std::string::npos) << r.errors;
+  EXPECT_NE(r.err.find("SHORT.GFX: Input past end of file"), std::string::npos) << r.err;
 }
 
 TEST(GfxTools, FilesInAnotherFolder) {

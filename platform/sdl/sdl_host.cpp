@@ -15,6 +15,7 @@
 #include "platform/keyboard.h"
 #include "platform/png.h"
 #include "platform/sdl/display_check.h"
+#include "platform/sdl/pointer_map.h"
 #include "platform/sdl/shots.h"
 #include "platform/sdl/speaker_synth.h"
 #include "platform/sdl/view_geometry.h"
@@ -108,6 +109,7 @@ struct SdlHost::Impl {
   void pump();
   void onKey(const SDL_KeyboardEvent& e);
   void onText(const char* text);
+  void onMouse(const SDL_Event& e);
   bool frameWanted() const {
     return windowDirty || (display && (!shownAny || display->version != shownVersion));
   }
@@ -143,6 +145,8 @@ struct SdlHost::Impl {
 
   bool closed = false;
   std::vector<std::string> keys;
+  std::vector<MouseEvent> mice;
+  PointerFilter pointer;
   double lastPump = 0;
   std::uint64_t passes = 0;
   double batchBase = 0;
@@ -273,6 +277,10 @@ void SdlHost::Impl::pump() {
         break;
       case SDL_KEYDOWN: onKey(e.key); break;
       case SDL_TEXTINPUT: onText(e.text.text); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEWHEEL: onMouse(e); break;
       case SDL_RENDER_TARGETS_RESET: windowDirty = true; break;
       case SDL_RENDER_DEVICE_RESET:
         dropTextures();
@@ -302,7 +310,47 @@ void SdlHost::Impl::onKey(const SDL_KeyboardEvent& e) {
     return;
   }
   std::string s = keyString(k);
+  // Ctrl with a letter gives its control code, as a PC keyboard did (text input has none);
+  // with Alt too it is AltGr, which types a character of its own.
+  if (s.empty() && ctrl && !alt) {
+    if (k.sym >= SDLK_a && k.sym <= SDLK_z) s = key::control(static_cast<char>('a' + (k.sym - SDLK_a)));
+    if (k.sym == SDLK_LEFTBRACKET || k.sym == SDLK_BACKSLASH || k.sym == SDLK_RIGHTBRACKET)
+      s = key::control(static_cast<char>(k.sym));
+  }
   if (!s.empty()) keys.push_back(std::move(s));
+}
+
+// The mouse in picture coordinates, through the same 4:3 area the picture is shown in.
+void SdlHost::Impl::onMouse(const SDL_Event& e) {
+  int windowW = 0, windowH = 0, outW = 0, outH = 0;
+  SDL_GetWindowSize(window, &windowW, &windowH);
+  SDL_GetRendererOutputSize(renderer, &outW, &outH);
+  auto at = [&](int x, int y) { return pictureFromWindow(x, y, windowW, windowH, outW, outH); };
+  MouseEvent m;
+  PicturePoint p;
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) return;
+      m.kind = e.type == SDL_MOUSEBUTTONDOWN ? MouseEvent::Kind::Press : MouseEvent::Kind::Release;
+      m.button = e.button.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right;
+      p = at(e.button.x, e.button.y);
+      break;
+    case SDL_MOUSEMOTION:
+      m.kind = MouseEvent::Kind::Motion;
+      p = at(e.motion.x, e.motion.y);
+      break;
+    default: {
+      const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (notches == 0) return;
+      m.kind = MouseEvent::Kind::Wheel;
+      m.wheel = notches;
+      break;
+    }
+  }
+  m.x = p.x;
+  m.y = p.y;
+  if (pointer.accept(m)) mice.push_back(m);
 }
 
 void SdlHost::Impl::onText(const char* text) {
@@ -461,6 +509,12 @@ void SdlHost::takeKeys(std::vector<std::string>& out) {
   if (h.closed) throw HostStop{0};
   for (auto& k : h.keys) out.push_back(std::move(k));
   h.keys.clear();
+}
+
+void SdlHost::takeMouse(std::vector<MouseEvent>& out) {
+  Impl& h = *impl_;
+  for (auto& m : h.mice) out.push_back(m);
+  h.mice.clear();
 }
 
 void SdlHost::speakerPlay(double start, double end, int freq) { impl_->timeline.play(start, end, freq); }

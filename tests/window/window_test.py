@@ -38,7 +38,7 @@ EXIT_TIMEOUT = 15.0
 KEYS = {
     "Enter": ("{Enter}", "Return"), "Up": ("{Up}", "Up"), "Down": ("{Down}", "Down"),
     "Left": ("{Left}", "Left"), "Right": ("{Right}", "Right"), "space": (" ", "space"),
-    "y": ("y", "y"),
+    "y": ("y", "y"), "n": ("n", "n"),
 }
 
 
@@ -291,9 +291,7 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     out = os.path.abspath(args.out or os.path.join(build, "window-test"))
-    missing = xwindow.missing_tools()
-    if xwindow.faketime_library() is None:
-        missing.append("faketime")
+    missing = xwindow.missing_tools(faketime=True)
     if missing:
         print("window test: missing tools; install them with: apt-get install -y " + " ".join(missing))
         return 2
