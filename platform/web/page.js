@@ -533,6 +533,37 @@ const TB = (() => {
         if (started) audio.start();  // a context the browser held back starts on the next gesture
       }, true);
     }
+    // The mouse on the picture, as the window takes it: presses and releases of the left and
+    // right buttons, motion while one is held (also beyond the page), the wheel.
+    const screen = $('screen');
+    const pointer = (kind, button, event, wheel) => {
+      if (!started || !runtimeReady) return;
+      const box = screen.getBoundingClientRect();
+      const ratio = window.devicePixelRatio || 1;
+      Module._tb_web_mouse(kind, button, event.clientX - box.left, event.clientY - box.top, screen.clientWidth,
+                           screen.clientHeight, Math.max(1, Math.round(screen.clientWidth * ratio)),
+                           Math.max(1, Math.round(screen.clientHeight * ratio)), wheel);
+    };
+    screen.addEventListener('pointerdown', (event) => {
+      if (!started || (event.button !== 0 && event.button !== 2) || event.target.closest('button')) return;
+      screen.setPointerCapture(event.pointerId);
+      pointer(0, event.button, event, 0);
+    });
+    screen.addEventListener('pointerup', (event) => {
+      if (event.button === 0 || event.button === 2) pointer(1, event.button, event, 0);
+    });
+    screen.addEventListener('pointermove', (event) => {
+      if (event.buttons & 3) pointer(2, event.buttons & 1 ? 0 : 2, event, 0);
+    });
+    screen.addEventListener('wheel', (event) => {
+      if (!started || !event.deltaY) return;
+      event.preventDefault();
+      const notches = Math.max(1, Math.round(Math.abs(event.deltaMode ? event.deltaY : event.deltaY / 100)));
+      pointer(3, 0, event, event.deltaY < 0 ? notches : -notches);
+    }, {passive: false});
+    screen.addEventListener('contextmenu', (event) => {
+      if (started) event.preventDefault();  // the right button is the program's
+    });
     window.addEventListener('resize', () => view.draw());
     document.addEventListener('fullscreenchange', () => view.draw());
     if (typeof WebAssembly !== 'object') {

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/sdl/pointer_map.h"
 #include "platform/sdl/speaker_synth.h"
 #include "platform/web/picture.h"
 #include "platform/web/web_keys.h"
@@ -189,6 +190,20 @@ void WebHost::takeKeys(std::vector<std::string>& out) {
   keys_.clear();
 }
 
+void WebHost::onMouse(MouseEvent e, double x, double y, int width, int height, int pixelsWide, int pixelsHigh) {
+  const PicturePoint p = pictureFromWindow(x, y, width, height, pixelsWide, pixelsHigh);
+  e.x = p.x;
+  e.y = p.y;
+  if (!pointer_.accept(e)) return;
+  mice_.push_back(e);
+  tb_js_wake();
+}
+
+void WebHost::takeMouse(std::vector<MouseEvent>& out) {
+  for (auto& m : mice_) out.push_back(m);
+  mice_.clear();
+}
+
 void WebHost::speakerPlay(double start, double end, int freq) {
   if (!(end > start)) return;
   const double rate = tb_js_sample_rate();
@@ -206,4 +221,18 @@ void WebHost::fileWritten(const std::string& name) { storeWebFile(name); }
 // The page's animation frame, asked for by wantFrame.
 extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_present() {
   if (tb::WebHost* host = tb::WebHost::current()) host->presentFrame();
+}
+
+// A pointer event of the page's screen area (kind: 0 press, 1 release, 2 motion, 3 wheel;
+// button: 0 left, 2 right), in CSS pixels of an area of width × height drawn at pixelsWide ×
+// pixelsHigh device pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_mouse(int kind, int button, double x, double y, int width, int height,
+                                                  int pixelsWide, int pixelsHigh, int wheel) {
+  tb::WebHost* host = tb::WebHost::current();
+  if (!host || kind < 0 || kind > 3) return;
+  tb::MouseEvent e;
+  e.kind = static_cast<tb::MouseEvent::Kind>(kind);
+  e.button = button == 2 ? tb::MouseButton::Right : tb::MouseButton::Left;
+  e.wheel = wheel;
+  host->onMouse(e, x, y, width, height, pixelsWide, pixelsHigh);
 }

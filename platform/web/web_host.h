@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/mouse.h"
 
 namespace tb {
 
@@ -34,6 +35,8 @@ class WebHost : public Host {
   long timeOfDayHundredths() override;
   // Moves the keys typed since the last call to out.
   void takeKeys(std::vector<std::string>& out) override;
+  // Moves the mouse events on the picture since the last call to out.
+  void takeMouse(std::vector<MouseEvent>& out) override;
   // Schedules a tone on the page's Web Audio speaker.
   void speakerPlay(double start, double end, int freq) override;
   // Cuts the speaker from t on.
@@ -47,6 +50,9 @@ class WebHost : public Host {
   void requestStop(int status);
   // Shows the current picture on the canvas (the page calls it on an animation frame).
   void presentFrame();
+  // Queues a mouse event at (x, y) of the page's screen area, which is width × height CSS
+  // pixels drawn at pixelsWide × pixelsHigh device pixels.
+  void onMouse(MouseEvent e, double x, double y, int width, int height, int pixelsWide, int pixelsHigh);
   // Queues a keydown's key string or handles a host key; false for keys left to the browser.
   bool onKey(const std::string& key, const std::string& code, bool ctrl, bool alt, bool shift, bool meta,
              bool repeat);
@@ -68,6 +74,8 @@ class WebHost : public Host {
   std::vector<std::uint8_t> rgba_;  // the composed picture handed to the canvas
   long fixedClock_;
   std::vector<std::string> keys_;
+  std::vector<MouseEvent> mice_;
+  PointerFilter pointer_;
   std::uint64_t passes_ = 0;
   double batchBase_ = 0;
   std::uint64_t batchBasePasses_ = 0;

@@ -28,6 +28,12 @@ inline WebKey readWebKey(std::string key, const std::string& code, bool ctrl, bo
   // AltGr arrives as Ctrl+Alt on some systems and types a character.
   const bool altGr = ctrl && alt;
   if (key.size() == 1 && key[0] >= 32 && key[0] <= 126) {
+    const char c = key[0];
+    // Ctrl with a letter, [, \ or ] gives its control code, as in the window; with Shift it
+    // stays the browser's (its developer tools and the like).
+    if (ctrl && !alt && !shift && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '[' || c == '\\' ||
+                                   c == ']'))
+      return program(key::control(c));
     if ((ctrl || alt) && !altGr) return {};
     return program(key);
   }

@@ -16,7 +16,8 @@ same keys. The roads:
   3. a tile set painted and saved in pixsmith.html, downloaded through the page's export and
      chosen in the game's Change Graphics, a game begun on it, and the options saved on quit;
      a tile sheet PNG imported as png_to_gfx reads it, and a file too short refused;
-  4. a reload that keeps the files: the list with the record's name, the game on the tile set;
+  4. a reload that keeps the files: the misc menu by a mouse click, the list with the record's
+     name, the game on the tile set;
   5. the page's "Reset scores and options", which gives tbclear's files and starts afresh.
 
 usage: web_test.py [--build DIR] [--web DIR] [--out DIR]
@@ -59,6 +60,8 @@ def selenium_key(name):
 
 
 def tbrun_key(name):
+    if name.startswith("click:"):  # a left click at a picture point, "click:X:Y"
+        return "{click %s %s}" % tuple(name.split(":")[1:])
     if name in road.KEYS:
         return road.KEYS[name][0]
     return "{%s}" % name if len(name) > 1 else name
@@ -179,9 +182,19 @@ class Page:
         raise RuntimeError("no %s after %.0f s" % (what, timeout))
 
     def keys(self, names):
+        """Types the keys; "click:X:Y" clicks the left button on picture point (X, Y)."""
         from selenium.webdriver.common.action_chains import ActionChains
         for name in names:
-            ActionChains(self.driver).send_keys(selenium_key(name)).perform()
+            if name.startswith("click:"):
+                x, y = (int(v) for v in name.split(":")[1:])
+                canvas = self.driver.find_element("id", "picture")
+                box = self.driver.execute_script("const r = arguments[0].getBoundingClientRect(); "
+                                                 "return [r.width, r.height];", canvas)
+                dx = (x + 0.5) / 320 * box[0] - box[0] / 2
+                dy = (y + 0.5) / 200 * box[1] - box[1] / 2
+                ActionChains(self.driver).move_to_element_with_offset(canvas, int(dx), int(dy)).click().perform()
+            else:
+                ActionChains(self.driver).send_keys(selenium_key(name)).perform()
 
     def canvas(self):
         got = self.driver.execute_script(READ_CANVAS)
@@ -470,7 +483,8 @@ def reload(page, build, work, out):
     plan = [
         road.Step("intro4", "intro after the reload", [], 8, shape=[road.cells(23, 17, 24)]),
         road.Step("title4", "title with the main menu", ["space"], 4),
-        road.Step("misc4", "misc menu", ["Down"] * 3 + ["Enter"], 1),
+        # The mouse: a click on Misc moves the bar there and acts as Enter.
+        road.Step("misc4", "misc menu, by a click on its item", ["click:160:148"], 1),
         road.Step("list4", "the list with the record's name", ["Down", "Down", "Enter"], 4),
         road.Step("menu4", "main menu", ["space", "Down", "Down", "Enter"], 2),
         road.Step("mine4", "game begun on MINE after the reload", ["Up"] * 4 + ["Enter"], 1,
