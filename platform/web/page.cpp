@@ -27,6 +27,13 @@ namespace {
 // The status of a program stopped to be started afresh; no program ends with it.
 constexpr int kRestart = 1000;
 
+bool blankTextScreen(const Display& display) {
+  if (display.mode != ScreenMode::Text) return false;
+  for (const TextCell& cell : display.text)
+    if (cell.ch != ' ' && cell.ch != 0 && cell.ch != 255) return false;
+  return true;
+}
+
 }  // namespace
 
 void runPage(const PageProgram& program) {
@@ -44,6 +51,9 @@ void runPage(const PageProgram& program) {
     Platform platform(host);
     tb_js_running();
     status = program.run(platform);
+    // The program's last picture stays: the screen it ended on, or, where it went back to an
+    // empty text screen (after a report on the graphics screen), the report.
+    if (!blankTextScreen(platform.display)) host.presentFrame();
     restart = status == kRestart;
     ended = true;
   }
