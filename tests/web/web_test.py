@@ -17,7 +17,7 @@ same keys. The roads:
      chosen in the game's Change Graphics, a game begun on it, and the options saved on quit;
      a tile sheet PNG imported as png_to_gfx reads it, and a file too short refused;
   4. a reload that keeps the files: the misc menu by a mouse click, the list with the record's
-     name, the game on the tile set;
+     name, the game on the tile set; Ctrl+F5's picture download and Ctrl+F8's sound switch;
   5. the page's "Reset scores and options", which gives tbclear's files and starts afresh.
 
 usage: web_test.py [--build DIR] [--web DIR] [--out DIR]
@@ -478,7 +478,7 @@ def imports(page, build, work, folder):
     return ok
 
 
-def reload(page, build, work, out):
+def reload(page, build, work, out, downloads):
     """Road 4: the page reloaded; the files are still there."""
     plan = [
         road.Step("intro4", "intro after the reload", [], 8, shape=[road.cells(23, 17, 24)]),
@@ -503,6 +503,33 @@ def reload(page, build, work, out):
                ", ".join(names))
     page.keys(["space"])
     ok &= page.play(plan)
+    ok &= host_keys(page, downloads)
+    return ok
+
+
+def host_keys(page, downloads):
+    """Ctrl+F5 downloads the picture as SHOT0001.PNG; Ctrl+F8 turns the sound off and on."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+
+    def chord(key):
+        ActionChains(page.driver).key_down(Keys.CONTROL).send_keys(key).key_up(Keys.CONTROL).perform()
+
+    chord(Keys.F5)
+    shot = os.path.join(downloads, "SHOT0001.PNG")
+    try:
+        page.wait_for(lambda: os.path.exists(shot) and os.path.getsize(shot) > 0, "SHOT0001.PNG", 10)
+        time.sleep(0.5)
+        picture = xwindow.load_png(shot)
+        want = page.canvas()
+        ok = check((picture[0], picture[1]) == (320, 200) and picture[2] == want[2], "Ctrl+F5 downloads the picture")
+    except RuntimeError as e:
+        ok = check(False, "Ctrl+F5 downloads the picture", str(e))
+    label = lambda: page.driver.execute_script("return document.getElementById('mute').textContent")
+    chord(Keys.F8)
+    off = label()
+    chord(Keys.F8)
+    ok &= check(off == "Sound off" and label() == "Sound on", "Ctrl+F8 turns the sound off and on")
     return ok
 
 
@@ -563,7 +590,7 @@ def main():
         ok = first_visit(page, server, build, work, out)
         ok = ok and record(page, build, work, out)
         ok = ok and tile_set(page, server, build, work, out, downloads)
-        ok = ok and reload(page, build, work, out)
+        ok = ok and reload(page, build, work, out, downloads)
         ok = ok and reset(page, build, work)
     except Exception as e:  # a road that went astray: say where, keep the page's picture
         print("web test: %s: %s" % (type(e).__name__, e))
