@@ -263,6 +263,7 @@ void TextFiles::closeFile() {
     fatalError(hostMessage(error), where::closeFile, name_);
   }
   state_ = State::Closed;
+  if (written_) written_(path_);
 }
 
 void TextFiles::abandon() {

@@ -25,7 +25,7 @@ TEST(KeyHelpers, ScanAndUpper) {
   EXPECT_EQ(tb::upper("q"), "Q");
   EXPECT_EQ(tb::upper("aZ9 {x}"), "AZ9 {X}");
   // Only ASCII letters change: a byte of code page 437 stays as it is.
-  EXPECT_EQ(tb::upper("\x84a"), "\x84A");
+  EXPECT_EQ(tb::upper("\x84" "a"), "\x84" "A");
   EXPECT_EQ(tb::lower("TBLAST \x8E"), "tblast \x8E");
 }
 
