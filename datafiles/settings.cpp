@@ -1,5 +1,7 @@
 #include "datafiles/settings.h"
 
+#include <iterator>
+
 namespace tb {
 
 namespace {
@@ -10,6 +12,7 @@ constexpr float Settings::*kNumberFields[] = {
     &Settings::animationDelay, &Settings::soundOn, &Settings::continuousAtStart,
     &Settings::explosionOn,    &Settings::customGraphics,
 };
+static_assert(std::size(kNumberFields) == kSettingsNumbers);
 
 }  // namespace
 

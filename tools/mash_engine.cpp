@@ -11,6 +11,7 @@
 
 #include "datafiles/gfx_file.h"
 #include "datafiles/highscores.h"
+#include "datafiles/record_layout.h"
 #include "datafiles/settings.h"
 #include "editor/pixsmith.h"
 #include "game/tblast.h"
@@ -116,25 +117,12 @@ class KeyStream {
 // number of lines, each one field ended by CR LF, and the loader reading every field.
 std::string fileProblem(const std::string& name) {
   const std::string upper = tb::upper(name);
-  // Each kind: its line count and which lines hold strings.
-  std::size_t lines = 0;
-  std::function<bool(std::size_t)> isText;
-  std::function<void(tb::TextFiles&)> load;
-  if (upper == tb::kSettingsFile) {
-    lines = 9;
-    isText = [](std::size_t i) { return i == 8; };
-    load = [](tb::TextFiles& f) { (void)tb::loadSettings(f); };
-  } else if (upper == tb::kHighScoreFile) {
-    lines = 8;
-    isText = [](std::size_t i) { return i % 2 == 1; };
-    load = [](tb::TextFiles& f) { (void)tb::loadHighScores(f); };
-  } else if (upper.size() > 4 && upper.substr(upper.size() - 4) == ".GFX") {
-    lines = tb::kTileNumbers;
-    isText = [](std::size_t) { return false; };
-    load = [&name](tb::TextFiles& f) { (void)tb::readGfxFile(f, name); };
-  } else {
-    return "no data file of the programs";
-  }
+  // Each line one record, as the layout has it; then the program's own loader reads it.
+  const std::string layout = tb::recordLayout(name);
+  if (layout.empty()) return "no data file of the programs";
+  std::function<void(tb::TextFiles&)> load = [&name](tb::TextFiles& f) { (void)tb::readGfxFile(f, name); };
+  if (upper == tb::kSettingsFile) load = [](tb::TextFiles& f) { (void)tb::loadSettings(f); };
+  if (upper == tb::kHighScoreFile) load = [](tb::TextFiles& f) { (void)tb::loadHighScores(f); };
   struct stat info {};
   if (::stat(name.c_str(), &info) != 0) return "missing";
   if (info.st_size > 1 << 20) return "larger than any such file";
@@ -149,11 +137,11 @@ std::string fileProblem(const std::string& name) {
     found.push_back(text.substr(at, end - at));
     at = end + 2;
   }
-  if (found.size() != lines)
-    return std::to_string(found.size()) + " lines instead of " + std::to_string(lines);
+  if (found.size() != layout.size())
+    return std::to_string(found.size()) + " lines instead of " + std::to_string(layout.size());
   for (std::size_t i = 0; i < found.size(); ++i) {
     const std::string& line = found[i];
-    const bool ok = isText(i) ? line.size() >= 2 && line.front() == '"' && line.back() == '"' &&
+    const bool ok = layout[i] == 't' ? line.size() >= 2 && line.front() == '"' && line.back() == '"' &&
                                     line.find('"', 1) == line.size() - 1
                               : !line.empty() && line.find_first_of(" ,\"\r\n") == std::string::npos;
     if (!ok) return "line " + std::to_string(i + 1) + " is no single field: " + line;
