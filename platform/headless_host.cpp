@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/ascii.h"
+#include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/png.h"
 #include "platform/text_reader.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr double kPassSeconds = 1.0 / kPassesPerSecond;
 // Passes add up 1/2000 s at a time; a due event must not slip a pass through rounding.
 constexpr double kEpsilon = 1e-9;
-constexpr long kHundredthsPerDay = 8640000;
 }  // namespace
 
 HeadlessHost::HeadlessHost(long startHundredths) : start_(startHundredths) {

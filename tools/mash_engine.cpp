@@ -474,7 +474,8 @@ Summary mashFolder(const FolderKind& kind, std::uint64_t seed, double seconds, c
     while (pick >= progs[which].weight) pick -= progs[which++].weight;
     const Program& program = progs[which];
     // Now and then a start just before midnight, so the day's end falls inside a game.
-    const long start = rng.below(5) == 0 ? 8640000L - rng.below(30000) : static_cast<long>(rng.below(8640000));
+    const long start = rng.below(5) == 0 ? tb::kHundredthsPerDay - rng.below(30000)
+                                         : static_cast<long>(rng.below(static_cast<int>(tb::kHundredthsPerDay)));
     const int run = ++summary.runs;
     std::vector<std::string> found;
     auto fault = [&](const std::string& what, double at) {
