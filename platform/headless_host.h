@@ -1,5 +1,7 @@
 // The headless host: the same machine with the frame kept in memory, a virtual clock and
-// keys from a script, for tests and tools. Runs are repeatable: same script, same picture.
+// keys from a script, for tests and tools. Runs are repeatable: same script, same picture. Each
+// pass moves the virtual clock on by 1/kPassesPerSecond and a wait moves it to its end at once;
+// the tones are recorded, not played; it is a console unless told otherwise.
 #pragma once
 #include <functional>
 #include <map>
