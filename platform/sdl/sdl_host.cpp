@@ -15,8 +15,8 @@
 #include "platform/keyboard.h"
 #include "platform/png.h"
 #include "platform/sdl/shots.h"
-#include "platform/sdl/speaker_synth.h"
-#include "platform/sdl/view_geometry.h"
+#include "platform/speaker.h"
+#include "platform/view_geometry.h"
 
 namespace tb {
 namespace {

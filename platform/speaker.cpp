@@ -1,0 +1,98 @@
+#include "platform/speaker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tb {
+
+double pitFrequency(int freq) {
+  double divisor = std::min(65536.0, std::nearbyint(kPitHz / freq));
+  return kPitHz / divisor;
+}
+
+bool audible(int freq, int sampleRate) {
+  return freq > 0 && freq < 20000 && pitFrequency(freq) <= sampleRate / 2.0;
+}
+
+void SpeakerTimeline::play(double start, double end, int freq) {
+  if (!(end > start)) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(entries_, [&](const SpeakerEntry& e) { return e.end < start - 1.0; });
+  entries_.push_back({start, end, freq});
+}
+
+void SpeakerTimeline::stop(double t) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(entries_, [&](const SpeakerEntry& e) { return e.start >= t; });
+  for (auto& e : entries_) e.end = std::min(e.end, t);
+}
+
+void SpeakerTimeline::take(double from, double to, std::vector<SpeakerEntry>& out) {
+  out.clear();
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(entries_, [&](const SpeakerEntry& e) { return e.end <= from; });
+  for (const auto& e : entries_)
+    if (e.start < to) out.push_back(e);
+}
+
+std::size_t SpeakerTimeline::size() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return entries_.size();
+}
+
+SpeakerSynth::SpeakerSynth(int sampleRate) : rate_(sampleRate) {
+  const double dt = 1.0 / sampleRate;
+  const double pi = 3.14159265358979323846;
+  double rcLow = 1.0 / (2 * pi * 4500.0);
+  double rcHigh = 1.0 / (2 * pi * 120.0);
+  lowGain_ = dt / (rcLow + dt);
+  highGain_ = rcHigh / (rcHigh + dt);
+}
+
+void SpeakerSynth::render(const std::vector<SpeakerEntry>& entries, double t0, float* out, int count) {
+  for (int i = 0; i < count; ++i) {
+    double t = t0 + static_cast<double>(i) / rate_;
+    const SpeakerEntry* active = nullptr;
+    for (const auto& e : entries)
+      if (e.start <= t && t < e.end && (!active || e.start >= active->start)) active = &e;
+    double x = 0;
+    if (active && audible(active->freq, rate_)) {
+      double step = pitFrequency(active->freq) / rate_;
+      x = square(step);
+      phase_ += step;
+      phase_ -= std::floor(phase_);
+    }
+    low_ += lowGain_ * (x - low_);
+    high_ = highGain_ * (high_ + low_ - lastLow_);
+    lastLow_ = low_;
+    out[i] = static_cast<float>(high_);
+  }
+}
+
+namespace {
+
+// The polynomial band-limited step's correction at phase t for a step of dt.
+double blep(double t, double dt) {
+  if (t < dt) {
+    t /= dt;
+    return t + t - t * t - 1.0;
+  }
+  if (t > 1.0 - dt) {
+    t = (t - 1.0) / dt;
+    return t * t + t + t + 1.0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+double SpeakerSynth::square(double step) const {
+  double value = phase_ < 0.5 ? kLevel : -kLevel;
+  value += kLevel * blep(phase_, step);
+  double shifted = phase_ + 0.5;
+  shifted -= std::floor(shifted);
+  value -= kLevel * blep(shifted, step);
+  return value;
+}
+
+}  // namespace tb
