@@ -17,7 +17,6 @@ bool audible(int freq, int sampleRate) {
 void SpeakerTimeline::play(double start, double end, int freq) {
   if (!(end > start)) return;
   std::lock_guard<std::mutex> lock(mutex_);
-  std::erase_if(entries_, [&](const SpeakerEntry& e) { return e.end < start - 1.0; });
   entries_.push_back({start, end, freq});
 }
 

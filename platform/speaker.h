@@ -29,7 +29,7 @@ bool audible(int freq, int sampleRate);
 // The tones waiting to sound, shared between the program's thread and the audio callback.
 class SpeakerTimeline {
  public:
-  // Adds a tone; entries that ended more than a second before start are dropped.
+  // Adds a tone, however far ahead it starts; it stays until the audio has been taken past it.
   void play(double start, double end, int freq);
   // Cuts every tone from t on: later ones vanish, a sounding one ends at t.
   void stop(double t);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/headless_host.h"
+#include "platform/sound.h"
 #include "platform/speaker.h"
 
 namespace {
@@ -82,6 +84,56 @@ TEST(SpeakerSynth, BuffersJoinWithoutASeam) {
   }
   joined.resize(once.size());
   for (std::size_t i = 0; i < once.size(); ++i) ASSERT_NEAR(joined[i], once[i], 1e-6) << i;
+}
+
+// The headless clock with the speaker played as a window plays it: what Sound queues goes on a
+// timeline, and the audio is taken from it and rendered in device-sized buffers as time passes.
+class AudibleHost : public tb::HeadlessHost {
+ public:
+  void speakerPlay(double start, double end, int freq) override {
+    HeadlessHost::speakerPlay(start, end, freq);
+    timeline.play(start, end, freq);
+  }
+  void sleepUntil(double t) override {
+    HeadlessHost::sleepUntil(t);
+    const int frames = 1024;
+    while (static_cast<double>(audio.size() + frames) / kRate <= now()) {
+      const double t0 = static_cast<double>(audio.size()) / kRate;
+      timeline.take(t0, t0 + frames / double(kRate), scratch);
+      audio.resize(audio.size() + frames);
+      synth.render(scratch, t0, audio.data() + audio.size() - frames, frames);
+    }
+  }
+  tb::SpeakerTimeline timeline;
+  tb::SpeakerSynth synth{kRate};
+  std::vector<tb::SpeakerEntry> scratch;
+  std::vector<float> audio;
+};
+
+TEST(SpeakerTimeline, AWholeTuneQueuedAtOnceSoundsEveryNote) {
+  // The title jingle: all its entries are on the timeline before the first one sounds, the
+  // last rest more than a second ahead.
+  AudibleHost host;
+  tb::Sound sound(host);
+  sound.playMusic("<<<C8D8E16F16P16>C4<>>>");
+  sound.tone(30000, 1);  // a pause after it, so the tune's end is rendered too
+  struct Note {
+    double start, length;
+    int freq;
+  };
+  const Note notes[] = {{0, 0.21875, 131}, {0.25, 0.21875, 147}, {0.5, 0.109375, 165},
+                        {0.625, 0.109375, 175}, {0.875, 0.4375, 262}};
+  for (const Note& n : notes) {
+    // Two sign changes a period over the note's steady middle.
+    const auto from = static_cast<std::size_t>((n.start + 0.01) * kRate);
+    const auto to = static_cast<std::size_t>((n.start + n.length - 0.01) * kRate);
+    ASSERT_LE(to, host.audio.size());
+    const double heard = signChanges(host.audio, from, to) / 2.0 / (static_cast<double>(to - from) / kRate);
+    EXPECT_NEAR(heard, tb::pitFrequency(n.freq), 0.03 * n.freq) << n.freq << " Hz at " << n.start;
+    // The silent eighth after each note is silent once the filter has rung out.
+    const auto quiet = static_cast<std::size_t>((n.start + n.length + 0.008) * kRate);
+    EXPECT_LT(peak(host.audio, quiet, quiet + kRate / 200), 0.01f) << "after " << n.freq << " Hz";
+  }
 }
 
 TEST(SpeakerTimeline, StopCutsTheSoundingToneAndDropsLaterOnes) {

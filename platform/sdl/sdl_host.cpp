@@ -462,7 +462,10 @@ void SdlHost::takeKeys(std::vector<std::string>& out) {
   h.keys.clear();
 }
 
-void SdlHost::speakerPlay(double start, double end, int freq) { impl_->timeline.play(start, end, freq); }
+void SdlHost::speakerPlay(double start, double end, int freq) {
+  // Only a device takes the timeline past its entries; without one nothing would ever leave it.
+  if (impl_->device) impl_->timeline.play(start, end, freq);
+}
 
 void SdlHost::speakerStop(double t) { impl_->timeline.stop(t); }
 
