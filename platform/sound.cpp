@@ -16,6 +16,13 @@ constexpr long kMaxUnits = 65535;
 // A call arriving this soon after the last entry ended joins it without a gap, so that a
 // host that oversleeps a little does not make a run of short tones drift.
 constexpr double kJoinSlack = 0.005;
+// A wait that the host ended late (a loaded machine, a frame shown within it) is the host's
+// delay, not the program's: the program's time runs on as if it had ended on time, and its
+// entries still join the last one, so the tones keep their places and the program catches up
+// instead of slipping. That holds while the clock is at most this far past the join, which the
+// real-time hosts have not yet rendered (they render the speaker some tens of milliseconds
+// behind their clock); a longer stall starts the next entry afresh.
+constexpr double kCatchUp = 0.025;
 
 [[noreturn]] void illegalTone() { fatalError(message::illegalFunctionCall, where::tone); }
 [[noreturn]] void illegalMusic() { fatalError(message::illegalFunctionCall, where::playMusic); }
@@ -93,14 +100,17 @@ void Sound::tone(float freq, float duration) {
   }
   const float units = std::nearbyint(duration * 22.0f);
   if (units == 0) return;  // too short to sound at all
+  beginCall();
   if (foreground_) waitForQueue();
   queueEntry(static_cast<int>(hz), std::min(static_cast<long>(units), kMaxUnits));
+  endCall();
 }
 
 void Sound::playMusic(std::string_view text) {
   static constexpr int kSemitone[] = {9, 11, 0, 2, 4, 5, 7};  // A to G
   MusicReader reader(text);
   bool queued = false;
+  beginCall();
   while (reader.more()) {
     const char command = reader.next();
     switch (command) {
@@ -149,6 +159,7 @@ void Sound::playMusic(std::string_view text) {
     }
   }
   if (queued && foreground_) waitForQueue();
+  endCall();
 }
 
 void Sound::stop() {
@@ -157,8 +168,19 @@ void Sound::stop() {
   lastEnd_ = -std::numeric_limits<double>::infinity();
 }
 
-void Sound::waitForQueue() {
-  if (host_.now() < lastEnd_) host_.sleepUntil(lastEnd_);
+void Sound::beginCall() {
+  const double now = host_.now();
+  programTime_ = timed_ ? std::min(programTime_ + (now - returnedAt_), now) : now;
+}
+
+void Sound::endCall() {
+  returnedAt_ = host_.now();
+  timed_ = true;
+}
+
+void Sound::waitUntil(double t) {
+  if (host_.now() < t) host_.sleepUntil(t);
+  programTime_ = std::max(programTime_, t);
 }
 
 void Sound::queueEntry(int freq, long units) {
@@ -170,10 +192,12 @@ void Sound::queueEntry(int freq, long units) {
   };
   double now = prune();
   while (ends_.size() >= kQueueSize) {
-    host_.sleepUntil(ends_.front());
+    waitUntil(ends_.front());
     now = prune();
   }
-  const double start = now - lastEnd_ <= kJoinSlack ? lastEnd_ : now;
+  const bool joins = programTime_ - lastEnd_ <= kJoinSlack && now - lastEnd_ <= kCatchUp;
+  const double start = joins ? lastEnd_ : now;
+  if (!joins) programTime_ = now;
   const double end = start + static_cast<double>(units) * kUnitSeconds;
   host_.speakerPlay(start, end, freq);
   ends_.push_back(end);

@@ -197,6 +197,34 @@ TEST(Tone, ShortForegroundTonesDoNotDrift) {
   entries(host);  // no gaps
 }
 
+// The headless clock, but every wait ends `late` seconds after the time asked for, as on a
+// loaded machine.
+class OversleepingHost : public HeadlessHost {
+ public:
+  explicit OversleepingHost(double lateBy) : late(lateBy) {}
+  void sleepUntil(double t) override { HeadlessHost::sleepUntil(t + late); }
+  double late;
+};
+
+TEST(Tone, AWaitThatEndsLateCatchesUpInsteadOfSlipping) {
+  // The siren's run of one-unit tones with every wait 10 ms late: the tones keep their places,
+  // one after the other from 0 on, and the run ends on time (but for the last wake).
+  OversleepingHost host(0.010);
+  Sound sound(host);
+  for (int i = 0; i < 400; ++i) sound.tone(static_cast<float>(1000 + i), 0.05f);
+  const auto tones = host.sounds();
+  ASSERT_EQ(tones.size(), 400u);
+  entries(host);  // no gaps
+  EXPECT_NEAR(tones.back().start, 399 * 0.0025, 1e-9);
+  EXPECT_LT(host.now(), 1.0 + 0.011);
+  // A wait 40 ms late is more than the sound can make up for: the next tone starts when called.
+  OversleepingHost stalled(0.040);
+  Sound slow(stalled);
+  slow.tone(1000, 0.05f);
+  slow.tone(1000, 0.05f);
+  EXPECT_NEAR(stalled.sounds().back().start, 0.0425, 1e-9);
+}
+
 TEST(Tone, LateCallerLeavesAGap) {
   HeadlessHost host;
   Sound sound(host);
