@@ -226,7 +226,7 @@ def window_run(build, work, out, plan, expected_dat, farewell):
         command = ["/usr/bin/time", "-v", "-o", rss_file] + command
     ok = True
     with xwindow.Xvfb() as x:
-        env = x.env(True, TZ="UTC", LD_PRELOAD=faketime, FAKETIME=FROZEN, FAKETIME_DONT_FAKE_MONOTONIC="1")
+        env = x.env(False, TZ="UTC", LD_PRELOAD=faketime, FAKETIME=FROZEN, FAKETIME_DONT_FAKE_MONOTONIC="1")
         with open(os.path.join(work, "tblast.out"), "wb") as stdout, \
                 open(os.path.join(work, "tblast.err"), "wb") as stderr:
             proc = subprocess.Popen(command, cwd=folder, env=env, stdout=stdout, stderr=stderr,
