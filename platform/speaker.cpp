@@ -94,4 +94,25 @@ double SpeakerSynth::square(double step) const {
   return value;
 }
 
+SpeakerStream::SpeakerStream(int sampleRate, double latency) : synth_(sampleRate), latency_(latency) {
+  scratch_.reserve(64);
+}
+
+double SpeakerStream::render(SpeakerTimeline& timeline, double now, float* out, int count) {
+  const double rate = synth_.sampleRate();
+  const double wanted = now - latency_;
+  const double at = base_ + static_cast<double>(samples_) / rate;
+  if (!started_ || std::abs(wanted - at) > 0.03) {
+    base_ = wanted - static_cast<double>(samples_) / rate;
+    started_ = true;
+  } else {
+    base_ += (wanted - at) * 0.02;
+  }
+  const double t0 = base_ + static_cast<double>(samples_) / rate;
+  timeline.take(t0, t0 + count / rate, scratch_);
+  synth_.render(scratch_, t0, out, count);
+  samples_ += static_cast<std::uint64_t>(count);
+  return t0;
+}
+
 }  // namespace tb

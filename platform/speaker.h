@@ -3,6 +3,7 @@
 // No device here, so the sound can be checked without one.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -69,6 +70,27 @@ class SpeakerSynth {
   double low_ = 0;
   double lastLow_ = 0;
   double high_ = 0;
+};
+
+// The speaker as an audio device pulls it, buffer by buffer: each buffer's samples belong to the
+// host's clock `latency` seconds ago, so that tones queued a little late still sound in full at
+// their places. The mapping follows the clock slowly and jumps only after a stall, so neither the
+// device's own pace nor a late callback moves the tones.
+class SpeakerStream {
+ public:
+  SpeakerStream(int sampleRate, double latency);
+  int sampleRate() const { return synth_.sampleRate(); }
+  // Renders the next count samples from timeline, now being the host's clock as the device asks;
+  // returns the clock time of the first of them.
+  double render(SpeakerTimeline& timeline, double now, float* out, int count);
+
+ private:
+  SpeakerSynth synth_;
+  double latency_;
+  std::vector<SpeakerEntry> scratch_;  // the entries of one buffer
+  std::uint64_t samples_ = 0;
+  double base_ = 0;
+  bool started_ = false;
 };
 
 }  // namespace tb

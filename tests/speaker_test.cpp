@@ -136,6 +136,34 @@ TEST(SpeakerTimeline, AWholeTuneQueuedAtOnceSoundsEveryNote) {
   }
 }
 
+TEST(SpeakerStream, BuffersPlayTheClockALatencyAgoSoLateTonesStillSoundInFull) {
+  tb::SpeakerStream stream(kRate, 0.05);
+  tb::SpeakerTimeline timeline;
+  timeline.play(0.10, 0.20, 1000);
+  std::vector<float> audio;
+  std::vector<double> starts;
+  const int frames = 1024;
+  for (int k = 0; audio.size() < static_cast<std::size_t>(0.5 * kRate); ++k) {
+    const double now = 0.05 + static_cast<double>(k * frames) / kRate;
+    // Queued when the clock is already 25 ms past the tone's start.
+    if (now >= 0.325 && now < 0.325 + frames / double(kRate)) timeline.play(0.30, 0.40, 2000);
+    audio.resize(audio.size() + frames);
+    starts.push_back(stream.render(timeline, now, audio.data() + audio.size() - frames, frames));
+  }
+  EXPECT_NEAR(starts[0], 0.0, 1e-9);
+  for (std::size_t k = 1; k < starts.size(); ++k) EXPECT_NEAR(starts[k] - starts[k - 1], frames / double(kRate), 1e-9);
+  auto heard = [&](double from, double to) {
+    const auto a = static_cast<std::size_t>(from * kRate), b = static_cast<std::size_t>(to * kRate);
+    return signChanges(audio, a, b) / 2.0 / (to - from);
+  };
+  EXPECT_NEAR(heard(0.105, 0.195), 1000, 25);
+  EXPECT_NEAR(heard(0.305, 0.395), 2000, 25);
+  EXPECT_LT(peak(audio, static_cast<std::size_t>(0.21 * kRate), static_cast<std::size_t>(0.29 * kRate)), 0.01f);
+  // A device that stalls for a tenth of a second starts again at the clock, not behind it.
+  float out[frames];
+  EXPECT_NEAR(stream.render(timeline, 1.0, out, frames), 0.95, 1e-9);
+}
+
 TEST(SpeakerTimeline, StopCutsTheSoundingToneAndDropsLaterOnes) {
   tb::SpeakerTimeline timeline;
   timeline.play(0.0, 1.0, 1000);

@@ -328,11 +328,8 @@ struct SdlHost::Impl {
 
   SDL_AudioDeviceID device = 0;
   SpeakerTimeline timeline;
-  std::unique_ptr<SpeakerSynth> synth;
-  std::vector<SpeakerEntry> scratch;  // the audio thread's copy of the entries it plays
+  std::unique_ptr<SpeakerStream> stream;
   std::uint64_t samples = 0;
-  double audioBase = 0;
-  bool audioStarted = false;
   std::atomic<bool> muted{false};
   std::FILE* audioLog = nullptr;  // TB_AUDIO_LOG: the clock time of each buffer's first sample
 };
@@ -429,9 +426,8 @@ void SdlHost::Impl::openAudio() {
   SDL_AudioSpec have{};
   device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (!device) return;
-  synth = std::make_unique<SpeakerSynth>(have.freq > 0 ? have.freq : kAudioRate);
-  scratch.reserve(64);
-  if (audioLog) std::fprintf(audioLog, "# rate %d float32 mono monotonic %.6f\n", synth->sampleRate(), start);
+  stream = std::make_unique<SpeakerStream>(have.freq > 0 ? have.freq : kAudioRate, kAudioLatency);
+  if (audioLog) std::fprintf(audioLog, "# rate %d float32 mono monotonic %.6f\n", stream->sampleRate(), start);
   SDL_PauseAudioDevice(device, 0);
 }
 
@@ -440,21 +436,8 @@ void SDLCALL SdlHost::Impl::audioCallback(void* user, Uint8* stream, int len) {
                                         len / static_cast<int>(sizeof(float)));
 }
 
-// The samples of this buffer belong to the clock kAudioLatency ago; the mapping follows the
-// clock slowly and jumps only after a stall, so the device's pace never moves the timeline.
 void SdlHost::Impl::renderAudio(float* out, int count) {
-  const double rate = synth->sampleRate();
-  const double wanted = now() - kAudioLatency;
-  const double at = audioBase + static_cast<double>(samples) / rate;
-  if (!audioStarted || std::abs(wanted - at) > 0.03) {
-    audioBase = wanted - static_cast<double>(samples) / rate;
-    audioStarted = true;
-  } else {
-    audioBase += (wanted - at) * 0.02;
-  }
-  const double t0 = audioBase + static_cast<double>(samples) / rate;
-  timeline.take(t0, t0 + count / rate, scratch);
-  synth->render(scratch, t0, out, count);
+  const double t0 = stream->render(timeline, now(), out, count);
   if (muted.load(std::memory_order_relaxed)) std::fill(out, out + count, 0.0f);
   if (audioLog) std::fprintf(audioLog, "%llu %.6f\n", static_cast<unsigned long long>(samples), t0);
   samples += static_cast<std::uint64_t>(count);
