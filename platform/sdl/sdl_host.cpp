@@ -331,7 +331,9 @@ struct SdlHost::Impl {
   std::unique_ptr<SpeakerStream> stream;
   std::uint64_t samples = 0;
   std::atomic<bool> muted{false};
-  std::FILE* audioLog = nullptr;  // TB_AUDIO_LOG: the clock time of each buffer's first sample
+  // TB_AUDIO_LOG: the tones put on the speaker's timeline, its stops, and the clock time of
+  // each buffer's first sample, so that a recording of the device can be checked against them.
+  std::FILE* audioLog = nullptr;
 };
 
 SdlHost::Impl::Impl(const std::string& windowTitle) : title(windowTitle) {
@@ -439,7 +441,7 @@ void SDLCALL SdlHost::Impl::audioCallback(void* user, Uint8* stream, int len) {
 void SdlHost::Impl::renderAudio(float* out, int count) {
   const double t0 = stream->render(timeline, now(), out, count);
   if (muted.load(std::memory_order_relaxed)) std::fill(out, out + count, 0.0f);
-  if (audioLog) std::fprintf(audioLog, "%llu %.6f\n", static_cast<unsigned long long>(samples), t0);
+  if (audioLog) std::fprintf(audioLog, "buffer %llu %.9f\n", static_cast<unsigned long long>(samples), t0);
   samples += static_cast<std::uint64_t>(count);
 }
 
@@ -620,10 +622,15 @@ void SdlHost::takeKeys(std::vector<std::string>& out) {
 
 void SdlHost::speakerPlay(double start, double end, int freq) {
   // Only a device takes the timeline past its entries; without one nothing would ever leave it.
-  if (impl_->device) impl_->timeline.play(start, end, freq);
+  if (!impl_->device) return;
+  impl_->timeline.play(start, end, freq);
+  if (impl_->audioLog) std::fprintf(impl_->audioLog, "tone %.9f %.9f %d\n", start, end, freq);
 }
 
-void SdlHost::speakerStop(double t) { impl_->timeline.stop(t); }
+void SdlHost::speakerStop(double t) {
+  impl_->timeline.stop(t);
+  if (impl_->audioLog) std::fprintf(impl_->audioLog, "stop %.9f\n", t);
+}
 
 bool SdlHost::closed() const { return impl_->closed; }
 

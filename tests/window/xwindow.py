@@ -15,7 +15,8 @@ import subprocess
 import time
 
 SCREEN = "1024x768x24"  # room for the window's first size, 960 x 720, and true colour
-TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "import": "imagemagick", "convert": "imagemagick"}
+TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "import": "imagemagick", "convert": "imagemagick",
+         "xprop": "x11-utils"}
 
 
 def missing_tools(extra=None):
@@ -108,6 +109,19 @@ def find_window(env, title):
     out = _x(env, "xdotool", "search", "--onlyvisible", "--name", "^%s$" % title, check=False)
     ids = out.split()
     return ids[-1].decode() if ids else None
+
+
+def minimum_size(env, window):
+    """The smallest size the window asks the window manager for, (width, height), or None."""
+    out = _x(env, "xprop", "-id", window, "WM_NORMAL_HINTS", check=False).decode(errors="replace")
+    for line in out.splitlines():
+        if "minimum size" in line:
+            words = line.split()
+            try:
+                return int(words[-3]), int(words[-1])
+            except (ValueError, IndexError):
+                return None
+    return None
 
 
 def focus(env, window):

@@ -1,0 +1,280 @@
+"""The window's moving parts against the headless run: the pictures it showed (its frame log)
+and the sound it played (recorded by SDL's disk audio driver), each compared with what tbrun
+logged for the same stretch of the road.
+
+Pictures: every picture that tbrun holds for at least one refresh interval within a stretch
+must appear in the window's frame log within the same stretch, in the same order; and every
+picture that tbrun shows for a refresh interval in all (a flashing bar's two pictures, each
+held for a few milliseconds at a time) must appear in it at least once.
+
+Sound, in two halves. The tones the window put on its speaker's timeline (its audio log) must be
+tbrun's tones of the stretch: the same tones in the same order, each at its frequency and for its
+length, each starting within 5 ms of its place once the stretch is lined up. And the recording
+must be those tones: the samples are turned back into the speaker's square wave (the host's
+filter undone) and must agree, sample by sample, with the wave the logged tones make as the
+host's speaker makes it (the timer's frequency, the phase running on from tone to tone, each
+buffer at the clock time the log gives it), silence included.
+
+Only the Python standard library.
+"""
+
+import array
+import math
+import statistics
+
+TOLERANCE = 0.005  # seconds a run of tones may be off its place
+PIT_HZ = 1193182.0
+LEVEL = 0.25       # the square wave's height, as the host's synthesis makes it
+
+
+def read_frame_log(path):
+    """(refresh interval, the host's start on the monotonic clock, [(seconds, hash)])."""
+    interval, start, frames = 1 / 60, 0.0, []
+    with open(path) as f:
+        for line in f:
+            words = line.split()
+            if not words:
+                continue
+            if words[0] == "#":
+                fields = dict(zip(words[1::2], words[2::2]))
+                interval = float(fields.get("refresh", interval))
+                start = float(fields.get("monotonic", start))
+                continue
+            frames.append((float(words[0]), words[1]))
+    return interval, start, frames
+
+
+def read_pictures(path):
+    """tbrun's {frames} log: [(seconds the picture began to show, hash)]."""
+    with open(path) as f:
+        return [(float(a), b) for a, b in (line.split() for line in f if line.strip())]
+
+
+def read_tones(path):
+    """tbrun's {sound} log: [(start seconds, hertz, duration seconds)]."""
+    tones = []
+    with open(path) as f:
+        for line in f:
+            words = line.split()
+            if len(words) >= 3:
+                tones.append((float(words[0]), int(words[1]), float(words[2])))
+    return tones
+
+
+def held(pictures, span):
+    """The pictures shown within span (from, to): [(start, seconds held within span, hash)]."""
+    lo, hi = span
+    out = []
+    for i, (start, h) in enumerate(pictures):
+        end = pictures[i + 1][0] if i + 1 < len(pictures) else hi
+        a, b = max(start, lo), min(end, hi)
+        if b > a:
+            out.append((a, b - a, h))
+    return out
+
+
+def check_pictures(name, pictures, span, window_frames, window_span, interval):
+    """Lines saying how the stretch compares; the first word is "matched" or "DIFFERS"."""
+    wanted = held(pictures, span)
+    lasting = [h for _, d, h in wanted if d >= interval - 1e-9]
+    total = {}
+    for _, d, h in wanted:
+        total[h] = total.get(h, 0) + d
+    seen = [h for t, h in window_frames if window_span[0] <= t < window_span[1]]
+    # In order: each lasting picture found after the one before it.
+    missing, at = [], 0
+    for n, h in enumerate(lasting):
+        try:
+            at = seen.index(h, at) + 1
+        except ValueError:
+            missing.append(n)
+    briefly = [h for h, d in total.items() if d >= interval - 1e-9 and h not in seen]
+    line = "%-34s %s: %d of %d pictures held a refresh or longer shown in order, %d kinds of " \
+           "picture, %d window frames" % (
+               name, "matched" if not missing and not briefly else "DIFFERS",
+               len(lasting) - len(missing), len(lasting), len(total), len(seen))
+    lines = [line]
+    if missing:
+        lines.append("  missing or out of order: pictures %s of %d (from %.3f s)" % (
+            ", ".join(str(n + 1) for n in missing[:12]), len(lasting), span[0]))
+    if briefly:
+        lines.append("  never shown: %d pictures that tbrun shows for a refresh in all" % len(briefly))
+    return not missing and not briefly, lines
+
+
+def pit(freq):
+    """The frequency the speaker sounds for a requested one."""
+    return PIT_HZ / min(65536.0, round(PIT_HZ / freq))
+
+
+def audible(freq, rate):
+    return 0 < freq < 20000 and pit(freq) <= rate / 2
+
+
+def blep(t, dt):
+    """The host synthesis's softening of a square wave's edge at phase t for a step of dt."""
+    if t < dt:
+        t /= dt
+        return t + t - t * t - 1.0
+    if t > 1.0 - dt:
+        t = (t - 1.0) / dt
+        return t * t + t + t + 1.0
+    return 0.0
+
+
+class Recording:
+    """The disk audio driver's samples, with the host's audio log: the tones put on the
+    timeline and its stops, in order, and the clock time of each buffer's first sample."""
+
+    def __init__(self, raw_path, log_path):
+        self.rate, self.buffers, entries = 48000, [], []
+        with open(log_path) as f:
+            for line in f:
+                words = line.split()
+                if not words:
+                    continue
+                if words[0] == "#":
+                    self.rate = int(dict(zip(words[1::2], words[2::2]))["rate"])
+                elif words[0] == "buffer":
+                    self.buffers.append((int(words[1]), float(words[2])))
+                elif words[0] == "tone":
+                    entries.append([float(words[1]), float(words[2]), int(words[3])])
+                elif words[0] == "stop":
+                    # As the timeline stops: later tones vanish, a sounding one ends there.
+                    t = float(words[1])
+                    entries = [e for e in entries if e[0] < t]
+                    for e in entries:
+                        e[1] = min(e[1], t)
+        self.entries = sorted((tuple(e) for e in entries if e[1] > e[0]), key=lambda e: e[0])
+        self.samples = array.array("f")
+        with open(raw_path, "rb") as f:
+            self.samples.frombytes(f.read())
+        if self.samples.itemsize != 4:
+            raise RuntimeError("float samples are not 32-bit here")
+
+    def _search(self, key, where):
+        """The last buffer whose first sample (key 0) or its time (key 1) is at most where."""
+        lo, hi = 0, len(self.buffers) - 1
+        while lo < hi:
+            mid = (lo + hi + 1) // 2
+            if self.buffers[mid][key] <= where:
+                lo = mid
+            else:
+                hi = mid - 1
+        return self.buffers[lo]
+
+    def time_of(self, n):
+        """The host clock's time of sample n."""
+        first, t0 = self._search(0, n)
+        return t0 + (n - first) / self.rate
+
+    def index_of(self, t):
+        """The first sample at or after host time t."""
+        first, t0 = self._search(1, t)
+        return min(len(self.samples), max(0, first + int(math.ceil((t - t0) * self.rate - 1e-9))))
+
+    def tones(self, span):
+        """The tones put on the timeline that start within span: [(start, hertz, seconds)]."""
+        return [(a, f, b - a) for a, b, f in self.entries if span[0] <= a < span[1]]
+
+    def square(self, first, last):
+        """Samples first..last-1 turned back into the speaker's square wave: the host's one-pole
+        high-pass (120 Hz) and low-pass (4.5 kHz) undone. Starts from rest, so first must lie in
+        silence."""
+        dt = 1.0 / self.rate
+        rc_low, rc_high = 1 / (2 * math.pi * 4500.0), 1 / (2 * math.pi * 120.0)
+        low_gain, high_gain = dt / (rc_low + dt), rc_high / (rc_high + dt)
+        y = self.samples
+        out = array.array("d", bytes(8 * max(0, last - first)))
+        low = last_low = 0.0
+        prev = y[first - 1] if first > 0 else 0.0
+        for i in range(first, min(last, len(y))):
+            yi = y[i]
+            low = last_low + yi / high_gain - prev
+            out[i - first] = last_low + (low - last_low) / low_gain
+            last_low, prev = low, yi
+        return out
+
+    def wave(self, first, last, phase):
+        """The square wave the logged tones make over samples first..last-1, as the host's
+        speaker makes it, from the given phase: [(tone index or None, value)]."""
+        out, k = [], 0
+        entries = self.entries
+        for n in range(first, last):
+            t = self.time_of(n)
+            while k < len(entries) and entries[k][1] <= t:
+                k += 1
+            # Where tones overlap, the one that started last sounds.
+            active = None
+            j = k
+            while j < len(entries) and entries[j][0] <= t:
+                if t < entries[j][1]:
+                    active = j
+                j += 1
+            if active is None or not audible(entries[active][2], self.rate):
+                out.append((active, 0.0))
+                continue
+            step = pit(entries[active][2]) / self.rate
+            value = (LEVEL if phase < 0.5 else -LEVEL) + LEVEL * blep(phase, step) \
+                - LEVEL * blep((phase + 0.5) % 1.0, step)
+            out.append((active, value))
+            phase = (phase + step) % 1.0
+        return out
+
+
+def check_tones(name, tones, span, recording, window_span):
+    """The tones the window put on its timeline within window_span against tbrun's within span:
+    (matched, lines)."""
+    want = [t for t in tones if span[0] <= t[0] < span[1] and t[2] > 0]
+    got = recording.tones(window_span)
+    same = len(got) == len(want) and all(g[1] == w[1] and abs(g[2] - w[2]) < 1e-6 for g, w in zip(got, want))
+    if not same or not want:
+        lines = ["%-34s DIFFERS: %d tones on the window's speaker, %d in tbrun's log" % (name, len(got), len(want))]
+        for n, (g, w) in enumerate(zip(got, want)):
+            if g[1] != w[1] or abs(g[2] - w[2]) >= 1e-6:
+                lines.append("  tone %d: %d Hz for %.4f s, tbrun %d Hz for %.4f s" % (n + 1, g[1], g[2], w[1], w[2]))
+                break
+        return False, lines
+    shift = statistics.median(g[0] - w[0] for g, w in zip(got, want))
+    worst = max(abs(g[0] - w[0] - shift) for g, w in zip(got, want))
+    ok = worst <= TOLERANCE
+    sounding = sum(1 for _, f, _ in want if audible(f, recording.rate))
+    return ok, ["%-34s %s: %d tones (%d sounding), each at its frequency and length, starting within %.1f ms "
+                "of its place" % (name, "matched" if ok else "DIFFERS", len(want), sounding, worst * 1000)]
+
+
+def check_recording(name, recording, window_span):
+    """The recording over window_span against the wave of the logged tones: (matched, lines)."""
+    first, last = recording.index_of(window_span[0]), recording.index_of(window_span[1])
+    square = recording.square(first, last)
+    # The phase the speaker carries into the stretch: fitted on the first sounding tone.
+    audible_entries = [e for e in recording.entries if window_span[0] <= e[0] < window_span[1]
+                       and audible(e[2], recording.rate)]
+    if not audible_entries:
+        return False, ["%-34s DIFFERS: no sounding tone logged" % name]
+    a = recording.index_of(audible_entries[0][0])
+    b = min(last, a + int(0.004 * recording.rate))
+
+    def misfit(phase):
+        return sum((v - square[a - first + n]) ** 2 for n, (_, v) in enumerate(recording.wave(a, b, phase)))
+
+    coarse = min(range(100), key=lambda p: misfit(p / 100)) / 100
+    phase = min(((coarse + q / 2000) % 1.0 for q in range(-20, 21)), key=misfit)
+    off, sounding, silent_off = {}, {}, 0
+    for n, (k, v) in enumerate(recording.wave(first, a, 0.0) + recording.wave(a, last, phase)):
+        bad = abs(v - square[n]) > 0.1 * LEVEL
+        if k is None or v == 0.0:
+            silent_off += bad
+        else:
+            sounding[k] = sounding.get(k, 0) + 1
+            off[k] = off.get(k, 0) + bad
+    wrong = [k for k in sounding if off[k] > 0.02 * sounding[k]]
+    ok = not wrong and silent_off <= 0.001 * (last - first)
+    lines = ["%-34s %s: %d of %d sounding tones as logged, sample for sample; %d of %d silent samples off" % (
+        name, "matched" if ok else "DIFFERS", len(sounding) - len(wrong), len(sounding), silent_off,
+        (last - first) - sum(sounding.values()))]
+    for k in sorted(wrong)[:8]:
+        s0, e0, f0 = recording.entries[k]
+        lines.append("  %d Hz at %.4f s for %.1f ms: %d of %d samples off the wave" % (
+            f0, s0, (e0 - s0) * 1000, off[k], sounding[k]))
+    return ok, lines
