@@ -195,13 +195,17 @@ class Recording:
             last_low, prev = low, yi
         return out
 
-    def wave(self, first, last, phase):
+    def wave(self, first, last, phase, spread=0.0):
         """The square wave the logged tones make over samples first..last-1, as the host's
-        speaker makes it, from the given phase: [(tone index or None, value)]."""
+        speaker makes it, from the given phase: [(tone index or None, lowest, highest)], the
+        values the wave takes for phases within spread of the one it runs at."""
         out, k = [], 0
         entries = self.entries
         for n in range(first, last):
             t = self.time_of(n)
+            # A buffer may start a little before the one before it ended: the clock goes back.
+            while k > 0 and entries[k - 1][1] > t:
+                k -= 1
             while k < len(entries) and entries[k][1] <= t:
                 k += 1
             # Where tones overlap, the one that started last sounds.
@@ -212,14 +216,18 @@ class Recording:
                     active = j
                 j += 1
             if active is None or not audible(entries[active][2], self.rate):
-                out.append((active, 0.0))
+                out.append((active, 0.0, 0.0))
                 continue
             step = pit(entries[active][2]) / self.rate
-            value = (LEVEL if phase < 0.5 else -LEVEL) + LEVEL * blep(phase, step) \
-                - LEVEL * blep((phase + 0.5) % 1.0, step)
-            out.append((active, value))
+            values = [square_wave((phase + d) % 1.0, step) for d in ((0.0, -spread, spread) if spread else (0.0,))]
+            out.append((active, min(values), max(values)))
             phase = (phase + step) % 1.0
         return out
+
+
+def square_wave(phase, step):
+    """The host synthesis's square wave at a phase, its edges softened for a step of step."""
+    return (LEVEL if phase < 0.5 else -LEVEL) + LEVEL * blep(phase, step) - LEVEL * blep((phase + 0.5) % 1.0, step)
 
 
 def check_tones(name, tones, span, recording, window_span):
@@ -256,14 +264,16 @@ def check_recording(name, recording, window_span):
     b = min(last, a + int(0.004 * recording.rate))
 
     def misfit(phase):
-        return sum((v - square[a - first + n]) ** 2 for n, (_, v) in enumerate(recording.wave(a, b, phase)))
+        return sum((v - square[a - first + n]) ** 2 for n, (_, v, _) in enumerate(recording.wave(a, b, phase)))
 
     coarse = min(range(100), key=lambda p: misfit(p / 100)) / 100
     phase = min(((coarse + q / 2000) % 1.0 for q in range(-20, 21)), key=misfit)
+    # Agreement within a tenth of the wave's height, and within a thousandth of a period (two
+    # thousandths at the fit's edges) where an edge falls between two samples.
     off, sounding, silent_off = {}, {}, 0
-    for n, (k, v) in enumerate(recording.wave(first, a, 0.0) + recording.wave(a, last, phase)):
-        bad = abs(v - square[n]) > 0.1 * LEVEL
-        if k is None or v == 0.0:
+    for n, (k, low, high) in enumerate(recording.wave(first, a, 0.0) + recording.wave(a, last, phase, 0.002)):
+        bad = not (low - 0.1 * LEVEL <= square[n] <= high + 0.1 * LEVEL)
+        if k is None or (low == 0.0 and high == 0.0):
             silent_off += bad
         else:
             sounding[k] = sounding.get(k, 0) + 1

@@ -70,6 +70,7 @@ class Step:
     def __init__(self, shot, name, keys, wait, ignore=(), shape=(), gap=0.1):
         self.shot, self.name, self.keys, self.wait = shot + ".png", name, list(keys), wait
         self.ignore, self.shape, self.gap = list(ignore), list(shape), gap
+        self.sounds_for = 0.0  # seconds after the keys that the step's tones and pauses last
 
 
 def steps(columns, rows, loss=None, win=None):
@@ -326,8 +327,11 @@ def report(step, got, want, found, out):
 
 
 def wait_for_screen(env, window, step, want, out):
-    """Reads the window until it shows the screen; True when it did within the time limit."""
+    """Reads the window until it shows the screen; True when it did within the time limit.
+    While the step's tones and pauses pace the game, the window is left alone: reading it back
+    costs the X server and the machine enough to make a loaded machine late."""
     began = time.monotonic()
+    time.sleep(max(0.0, step.sounds_for - 0.2))
     got, found = None, None
     while time.monotonic() - began < SCREEN_TIMEOUT:
         picture = xwindow.capture(env, window)
@@ -515,6 +519,10 @@ def main():
         if status != 0:
             print("window test: the headless run ended with status %d, not 0" % status)
             return 1
+        tones = moving_parts.read_tones(os.path.join(out, "sound.txt"))
+        for n, step in enumerate(plan):
+            begin, after = starts[step.shot[:-4]], starts[plan[n + 1].shot[:-4] if n + 1 < len(plan) else "end"]
+            step.sounds_for = max([s + d - begin for s, f, d in tones if begin <= s < after], default=0.0)
         with open(os.path.join(out, "farewell.txt"), encoding="latin-1") as f:
             farewell = farewell_lines(f.read())
         with open(os.path.join(folder, "TBLAST.DAT"), "rb") as f:
