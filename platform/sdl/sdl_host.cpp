@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
 
 #include "platform/keyboard.h"
@@ -114,13 +115,40 @@ timespec monotonicNow() {
 
 double secondsOf(const timespec& ts) { return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9; }
 
-// Opens the file a diagnostic environment variable names, or gives nullptr.
-std::FILE* openLog(const char* variable) {
+// The lines of a log that a test asks for by naming its file in an environment variable. They
+// are kept in memory and written when the host closes, so that a slow disk never holds up the
+// program's timing; each is kept by one thread.
+class LogLines {
+ public:
+  explicit LogLines(const char* variable) : on_(std::getenv(variable) && *std::getenv(variable)) {
+    if (on_) text_.reserve(1 << 20);
+  }
+  explicit operator bool() const { return on_; }
+  const std::string& text() const { return text_; }
+
+  template <typename... Args>
+  void line(const char* format, Args... args) {
+    if (!on_) return;
+    char text[192];
+    const int n = std::snprintf(text, sizeof text, format, args...);
+    if (n > 0) text_.append(text, std::min(static_cast<std::size_t>(n), sizeof text - 1));
+  }
+
+ private:
+  bool on_;
+  std::string text_;
+};
+
+// Writes the parts, in order, to the file that variable names, if it names one.
+void writeLog(const char* variable, std::initializer_list<const LogLines*> parts) {
   const char* path = std::getenv(variable);
-  if (!path || !*path) return nullptr;
+  if (!path || !*path) return;
   std::FILE* f = std::fopen(path, "w");
-  if (!f) std::fprintf(stderr, "%s: cannot write %s\n", variable, path);
-  return f;
+  bool ok = f != nullptr;
+  for (const LogLines* part : parts)
+    if (ok) ok = std::fwrite(part->text().data(), 1, part->text().size(), f) == part->text().size();
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) std::fprintf(stderr, "%s: cannot write %s\n", variable, path);
 }
 
 // Where the picture goes: the whole window, black around the 4:3 area.
@@ -320,7 +348,7 @@ struct SdlHost::Impl {
   PassPacer pacer;
   bool fullRedraw = true;
   const Display* display = nullptr;
-  std::FILE* frameLog = nullptr;  // TB_FRAME_LOG: each frame's time and the hash of its picture
+  LogLines frameLog{"TB_FRAME_LOG"};  // each frame's time and the hash of its picture
 
   bool closed = false;
   std::vector<std::string> keys;
@@ -331,9 +359,11 @@ struct SdlHost::Impl {
   std::unique_ptr<SpeakerStream> stream;
   std::uint64_t samples = 0;
   std::atomic<bool> muted{false};
-  // TB_AUDIO_LOG: the tones put on the speaker's timeline, its stops, and the clock time of
-  // each buffer's first sample, so that a recording of the device can be checked against them.
-  std::FILE* audioLog = nullptr;
+  // TB_AUDIO_LOG: the tones put on the speaker's timeline and its stops (kept by the program's
+  // thread), and the clock time of each buffer's first sample (kept by the audio thread), so that
+  // a recording of the device can be checked against them.
+  LogLines audioLog{"TB_AUDIO_LOG"};
+  LogLines audioBuffers{"TB_AUDIO_LOG"};
 };
 
 SdlHost::Impl::Impl(const std::string& windowTitle) : title(windowTitle) {
@@ -345,10 +375,7 @@ SdlHost::Impl::Impl(const std::string& windowTitle) : title(windowTitle) {
     SDL_Quit();
     throw;
   }
-  frameLog = openLog("TB_FRAME_LOG");
-  if (frameLog)
-    std::fprintf(frameLog, "# refresh %.6f monotonic %.6f view %s\n", planner.interval(), start, view->name().c_str());
-  audioLog = openLog("TB_AUDIO_LOG");
+  frameLog.line("# refresh %.6f monotonic %.6f view %s\n", planner.interval(), start, view->name().c_str());
   openAudio();
   SDL_StartTextInput();
   present();
@@ -359,8 +386,8 @@ SdlHost::Impl::~Impl() {
   view.reset();
   if (window) SDL_DestroyWindow(window);
   SDL_Quit();
-  if (frameLog) std::fclose(frameLog);
-  if (audioLog) std::fclose(audioLog);
+  writeLog("TB_FRAME_LOG", {&frameLog});
+  writeLog("TB_AUDIO_LOG", {&audioLog, &audioBuffers});
 }
 
 // The window is made once, with the way of drawing chosen before it: a renderer where there is a
@@ -429,7 +456,7 @@ void SdlHost::Impl::openAudio() {
   device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (!device) return;
   stream = std::make_unique<SpeakerStream>(have.freq > 0 ? have.freq : kAudioRate, kAudioLatency);
-  if (audioLog) std::fprintf(audioLog, "# rate %d float32 mono monotonic %.6f\n", stream->sampleRate(), start);
+  audioLog.line("# rate %d float32 mono monotonic %.6f\n", stream->sampleRate(), start);
   SDL_PauseAudioDevice(device, 0);
 }
 
@@ -441,7 +468,7 @@ void SDLCALL SdlHost::Impl::audioCallback(void* user, Uint8* stream, int len) {
 void SdlHost::Impl::renderAudio(float* out, int count) {
   const double t0 = stream->render(timeline, now(), out, count);
   if (muted.load(std::memory_order_relaxed)) std::fill(out, out + count, 0.0f);
-  if (audioLog) std::fprintf(audioLog, "buffer %llu %.9f\n", static_cast<unsigned long long>(samples), t0);
+  audioBuffers.line("buffer %llu %.9f\n", static_cast<unsigned long long>(samples), t0);
   samples += static_cast<std::uint64_t>(count);
 }
 
@@ -544,8 +571,7 @@ void SdlHost::Impl::present() {
   fullRedraw = false;
   const double ended = now();
   planner.presented(display ? display->version : 0, began, ended);
-  if (frameLog)
-    std::fprintf(frameLog, "%.6f %016llx\n", ended, static_cast<unsigned long long>(pictureHash(image)));
+  if (frameLog) frameLog.line("%.6f %016llx\n", ended, static_cast<unsigned long long>(pictureHash(image)));
 }
 
 // Sleeps until the clock reaches t, on the kernel's timer to the microsecond, without spinning.
@@ -624,12 +650,12 @@ void SdlHost::speakerPlay(double start, double end, int freq) {
   // Only a device takes the timeline past its entries; without one nothing would ever leave it.
   if (!impl_->device) return;
   impl_->timeline.play(start, end, freq);
-  if (impl_->audioLog) std::fprintf(impl_->audioLog, "tone %.9f %.9f %d\n", start, end, freq);
+  impl_->audioLog.line("tone %.9f %.9f %d\n", start, end, freq);
 }
 
 void SdlHost::speakerStop(double t) {
   impl_->timeline.stop(t);
-  if (impl_->audioLog) std::fprintf(impl_->audioLog, "stop %.9f\n", t);
+  impl_->audioLog.line("stop %.9f\n", t);
 }
 
 bool SdlHost::closed() const { return impl_->closed; }

@@ -247,8 +247,13 @@ def check_tones(name, tones, span, recording, window_span):
     worst = max(abs(g[0] - w[0] - shift) for g, w in zip(got, want))
     ok = worst <= TOLERANCE
     sounding = sum(1 for _, f, _ in want if audible(f, recording.rate))
-    return ok, ["%-34s %s: %d tones (%d sounding), each at its frequency and length, starting within %.1f ms "
-                "of its place" % (name, "matched" if ok else "DIFFERS", len(want), sounding, worst * 1000)]
+    lines = ["%-34s %s: %d tones (%d sounding), each at its frequency and length, starting within %.1f ms "
+             "of its place" % (name, "matched" if ok else "DIFFERS", len(want), sounding, worst * 1000)]
+    if not ok:
+        n = next(n for n, (g, w) in enumerate(zip(got, want)) if abs(g[0] - w[0] - shift) > TOLERANCE)
+        lines.append("  from tone %d on (%d Hz, tbrun %.4f s, window %.4f s) %.1f ms off" % (
+            n + 1, want[n][1], want[n][0], got[n][0], (got[n][0] - want[n][0] - shift) * 1000))
+    return ok, lines
 
 
 def check_recording(name, recording, window_span):
