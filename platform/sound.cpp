@@ -19,10 +19,11 @@ constexpr double kJoinSlack = 0.005;
 // A wait that the host ended late (a loaded machine, a frame shown within it) is the host's
 // delay, not the program's: the program's time runs on as if it had ended on time, and its
 // entries still join the last one, so the tones keep their places and the program catches up
-// instead of slipping. That holds while the clock is at most this far past the join, which the
-// real-time hosts have not yet rendered (they render the speaker some tens of milliseconds
-// behind their clock); a longer stall starts the next entry afresh.
-constexpr double kCatchUp = 0.025;
+// instead of slipping. Up to the few tens of milliseconds that the real-time hosts render the
+// speaker behind their clock, the late entries still sound whole; beyond, the part already
+// played is lost but the tones after it stay on time. A longer stall (a suspended machine)
+// starts the next entry afresh.
+constexpr double kCatchUp = 0.1;
 
 [[noreturn]] void illegalTone() { fatalError(message::illegalFunctionCall, where::tone); }
 [[noreturn]] void illegalMusic() { fatalError(message::illegalFunctionCall, where::playMusic); }

@@ -217,12 +217,13 @@ TEST(Tone, AWaitThatEndsLateCatchesUpInsteadOfSlipping) {
   entries(host);  // no gaps
   EXPECT_NEAR(tones.back().start, 399 * 0.0025, 1e-9);
   EXPECT_LT(host.now(), 1.0 + 0.011);
-  // A wait 40 ms late is more than the sound can make up for: the next tone starts when called.
-  OversleepingHost stalled(0.040);
+  // A wait a quarter of a second late is a stall, not a delay to make up for: the next tone
+  // starts when called.
+  OversleepingHost stalled(0.25);
   Sound slow(stalled);
   slow.tone(1000, 0.05f);
   slow.tone(1000, 0.05f);
-  EXPECT_NEAR(stalled.sounds().back().start, 0.0425, 1e-9);
+  EXPECT_NEAR(stalled.sounds().back().start, 0.2525, 1e-9);
 }
 
 TEST(Tone, LateCallerLeavesAGap) {
