@@ -198,7 +198,8 @@ class Recording:
     def wave(self, first, last, phase, spread=0.0):
         """The square wave the logged tones make over samples first..last-1, as the host's
         speaker makes it, from the given phase: [(tone index or None, lowest, highest)], the
-        values the wave takes for phases within spread of the one it runs at."""
+        values the wave takes for phases within spread of the one it runs at; and the phase
+        it ends with."""
         out, k = [], 0
         entries = self.entries
         for n in range(first, last):
@@ -222,7 +223,7 @@ class Recording:
             values = [square_wave((phase + d) % 1.0, step) for d in ((0.0, -spread, spread) if spread else (0.0,))]
             out.append((active, min(values), max(values)))
             phase = (phase + step) % 1.0
-        return out
+        return out, phase
 
 
 def square_wave(phase, step):
@@ -258,36 +259,57 @@ def check_tones(name, tones, span, recording, window_span):
 
 def check_recording(name, recording, window_span):
     """The recording over window_span against the wave of the logged tones: (matched, lines)."""
+    rate = recording.rate
     first, last = recording.index_of(window_span[0]), recording.index_of(window_span[1])
     square = recording.square(first, last)
-    # The phase the speaker carries into the stretch: fitted on the first sounding tone.
-    audible_entries = [e for e in recording.entries if window_span[0] <= e[0] < window_span[1]
-                       and audible(e[2], recording.rate)]
-    if not audible_entries:
+    # Runs of sounding tones, one after the other without a gap.
+    runs = []
+    for start, end, freq in recording.entries:
+        if window_span[0] <= start < window_span[1] and audible(freq, rate):
+            if runs and abs(runs[-1][1] - start) < 1e-9:
+                runs[-1][1] = end
+            else:
+                runs.append([start, end])
+    if not runs:
         return False, ["%-34s DIFFERS: no sounding tone logged" % name]
-    a = recording.index_of(audible_entries[0][0])
-    b = min(last, a + int(0.004 * recording.rate))
+    off, sounding, silent_off, silent = {}, {}, 0, 0
+    at, carried = first, None
+    for start, end in runs:
+        a, b = max(recording.index_of(start), at), min(recording.index_of(end) + 1, last)
+        for n in range(at, a):  # the silence before the run
+            silent += 1
+            silent_off += abs(square[n - first]) > 0.1 * LEVEL
+        # The phase the speaker carries into the run: where the wave before left it, unless that
+        # does not fit the run's first milliseconds (a tone before it did not sound as logged),
+        # then fitted on them.
+        probe = min(b, a + int(0.004 * rate))
 
-    def misfit(phase):
-        return sum((v - square[a - first + n]) ** 2 for n, (_, v, _) in enumerate(recording.wave(a, b, phase)))
+        def misfit(phase):
+            wave, _ = recording.wave(a, probe, phase)
+            return sum((low - square[a - first + n]) ** 2 for n, (_, low, _) in enumerate(wave))
 
-    coarse = min(range(100), key=lambda p: misfit(p / 100)) / 100
-    phase = min(((coarse + q / 2000) % 1.0 for q in range(-20, 21)), key=misfit)
-    # Agreement within a tenth of the wave's height, and within a thousandth of a period (two
-    # thousandths at the fit's edges) where an edge falls between two samples.
-    off, sounding, silent_off = {}, {}, 0
-    for n, (k, low, high) in enumerate(recording.wave(first, a, 0.0) + recording.wave(a, last, phase, 0.002)):
-        bad = not (low - 0.1 * LEVEL <= square[n] <= high + 0.1 * LEVEL)
-        if k is None or (low == 0.0 and high == 0.0):
-            silent_off += bad
-        else:
-            sounding[k] = sounding.get(k, 0) + 1
-            off[k] = off.get(k, 0) + bad
+        if carried is None or misfit(carried) > 0.01 * LEVEL * LEVEL * (probe - a):
+            coarse = min(range(100), key=lambda p: misfit(p / 100)) / 100
+            carried = min(((coarse + q / 2000) % 1.0 for q in range(-20, 21)), key=misfit)
+        # Agreement within a tenth of the wave's height, and within two thousandths of a period
+        # where an edge falls between two samples.
+        wave, carried = recording.wave(a, b, carried, 0.002)
+        for n, (k, low, high) in enumerate(wave, a):
+            bad = not (low - 0.1 * LEVEL <= square[n - first] <= high + 0.1 * LEVEL)
+            if k is None or (low == 0.0 and high == 0.0):
+                silent += 1
+                silent_off += bad
+            else:
+                sounding[k] = sounding.get(k, 0) + 1
+                off[k] = off.get(k, 0) + bad
+        at = b
+    for n in range(at, last):
+        silent += 1
+        silent_off += abs(square[n - first]) > 0.1 * LEVEL
     wrong = [k for k in sounding if off[k] > 0.02 * sounding[k]]
-    ok = not wrong and silent_off <= 0.001 * (last - first)
+    ok = not wrong and silent_off <= 0.001 * silent
     lines = ["%-34s %s: %d of %d sounding tones as logged, sample for sample; %d of %d silent samples off" % (
-        name, "matched" if ok else "DIFFERS", len(sounding) - len(wrong), len(sounding), silent_off,
-        (last - first) - sum(sounding.values()))]
+        name, "matched" if ok else "DIFFERS", len(sounding) - len(wrong), len(sounding), silent_off, silent)]
     for k in sorted(wrong)[:8]:
         s0, e0, f0 = recording.entries[k]
         lines.append("  %d Hz at %.4f s for %.1f ms: %d of %d samples off the wave" % (
