@@ -2,11 +2,14 @@
 # make edit  - build everything and start the tile editor in ./play
 # make test  - build everything and run every test
 # make fuzz  - build the fuzz targets with clang and libFuzzer in build-fuzz/ (see README)
+# make install [PREFIX=/usr/local] - install the programs, menu entries, icons and manual pages
+# make package - build a Debian package of them in build-package/
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all deps build test play edit sanitize fuzz clean
+.PHONY: all deps build test play edit install package sanitize fuzz clean
 
 all: build
 
@@ -30,13 +33,30 @@ fuzz: deps
 	  -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
 	cmake --build build-fuzz -j $(JOBS)
 
+# The launchers of the menu entries, with the build's programs first on PATH and play/ for
+# the player's folder: they make it and its default files when missing, and start the program.
+LAUNCH = PATH="$(abspath $(BUILD))/game:$(abspath $(BUILD))/editor:$(abspath $(BUILD))/reset:$$PATH" packaging/
+
 play: build
-	mkdir -p play
-	cd play && { [ -f TBLAST.DAT ] && [ -f TBLAST.HIS ] || ../$(BUILD)/reset/tbclear; } && ../$(BUILD)/game/tblast
+	$(LAUNCH)tumbleblast --dir play
 
 edit: build
-	mkdir -p play
-	cd play && ../$(BUILD)/editor/pixsmith
+	$(LAUNCH)tumbleblast-pixsmith --dir play
+
+# What cmake --install puts under PREFIX (with DESTDIR in front when it is set).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package of the same, in build-package/: a build of its own with Debian's flags and
+# the programs in /usr/games, as Debian keeps games; dependencies computed by dpkg-shlibdeps.
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: deps
+	@tools/deps.sh packaging/packages.txt
+	cmake -S . -B build-package -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_BINDIR=games \
+	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" $(CMAKE_FLAGS)
+	cmake --build build-package -j $(JOBS)
+	cd build-package && cpack
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz build-package

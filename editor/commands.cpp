@@ -1,5 +1,8 @@
 // The commands that leave the edit screen for a question: choose tile, choose colour, load
 // and save. Each asks on a cleared screen and rebuilds the edit screen before it returns.
+// A file that cannot be loaded or saved is reported there and the tiles are kept; unsaved
+// tiles go to AUTOSAVE.GFX at the end.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -16,12 +19,38 @@ void printLine(Screen& screen, float colour, const std::string& text) {
   screen.printText(text, true);
 }
 
-// The file commands' question: title, the hint, then the typed name in colour 23.
+// The name that loads the game's own tiles: no file can have it, since * is no DOS character.
+constexpr const char* kBuiltInName = "*BUILTIN";
+
+bool fileExists(Editor& editor, const char* name) {
+  try {
+    editor.p.files.openInput(name);
+    editor.p.files.closeFile();
+    return true;
+  } catch (const FatalError&) {
+    editor.p.files.abandon();
+    return false;
+  }
+}
+
+// The file commands' question: title, the hint, then the typed name in colour 23. The load
+// screen names its extras at the foot of the screen, out of the way of the answer.
 // Returns "" when nothing was typed; a name too long for DOS is asked for again.
-std::string askFileName(Editor& editor, const char* title) {
+std::string askFileName(Editor& editor, const char* title, bool loading) {
   Screen& screen = editor.p.screen;
+  const bool autosaved = loading && fileExists(editor, kAutosaveName);
   for (;;) {
     screen.clearScreen();
+    if (loading) {
+      screen.setTextColour(32);
+      screen.locate(22, 1);
+      screen.printText("(*BUILTIN for the built-in set)", false);
+      if (autosaved) {
+        screen.locate(23, 1);
+        screen.printText("(AUTOSAVE holds work left unsaved)", false);
+      }
+      screen.locate(1, 1);
+    }
     printLine(screen, 48, title);
     printLine(screen, 32, "(No .GFX extension)(Enter to cancel)");
     screen.setTextColour(23);
@@ -32,6 +61,27 @@ std::string askFileName(Editor& editor, const char* title) {
 
 // The name is used as typed; TextFiles refuses what DOS would refuse ("A.GFX" has two dots).
 std::string fileNameOf(const std::string& baseName) { return baseName + ".GFX"; }
+
+// A file error on the prompt screen, below the answer; a key or a click goes back.
+void reportFileError(Editor& editor, const FatalError& error, const char* outcome) {
+  Screen& screen = editor.p.screen;
+  editor.p.files.abandon();
+  screen.lineEnd();
+  printLine(screen, 40, error.text + ": " + error.fileName);
+  printLine(screen, 23, outcome);
+  screen.lineEnd();
+  screen.printText("Hit any key to return to the editor", false);
+  screen.setTextColour(15);
+  editor.p.keyboard.flushKeys();
+  editor.p.keyboard.waitForKey();
+}
+
+// Writes every tile to the file, replacing it whole.
+void writeTiles(TextFiles& files, const std::string& fileName, const AllTiles& tiles) {
+  files.openOutput(fileName);
+  for (float number : tiles) files.writeRecord(number);
+  files.closeFile();
+}
 
 }  // namespace
 
@@ -81,29 +131,58 @@ void chooseColour(Editor& editor) {
 }
 
 void loadTileFile(Editor& editor) {
-  const std::string name = askFileName(editor, "Input filename to load from disk");
-  if (!name.empty()) {
+  const std::string name = askFileName(editor, "Input filename to load from disk", true);
+  if (upper(name) == kBuiltInName) {
+    replaceAllTiles(editor, builtInTileData());
+  } else if (!name.empty()) {
     editor.p.screen.setTextColour(15);
     TextFiles& files = editor.p.files;
-    files.openInput(fileNameOf(name));
-    // File order is the order of editTiles: tile, row, column. No rounding, no range check.
-    for (float& number : editor.editTiles) number = files.readNumber();
-    files.closeFile();
+    try {
+      // File order is the order of editTiles: tile, row, column. No rounding, no range check.
+      // Read whole before anything is replaced, so that a short file leaves the tiles alone.
+      AllTiles loaded;
+      files.openInput(fileNameOf(name));
+      for (float& number : loaded) number = files.readNumber();
+      files.closeFile();
+      replaceAllTiles(editor, loaded);
+    } catch (const FatalError& error) {
+      reportFileError(editor, error, "Nothing was loaded.");
+    }
   }
   rebuildEditScreen(editor);
 }
 
 void saveTileFile(Editor& editor) {
-  const std::string name = askFileName(editor, "Input Filename to save to.");
+  const std::string name = askFileName(editor, "Input Filename to save to.", false);
   if (!name.empty()) {
     editor.p.screen.setTextColour(15);
-    TextFiles& files = editor.p.files;
-    // An existing file of that name is replaced, and only once the new one is written whole.
-    files.openOutput(fileNameOf(name));
-    for (float number : editor.editTiles) files.writeRecord(number);
-    files.closeFile();
+    try {
+      // An existing file of that name is replaced, and only once the new one is written whole.
+      writeTiles(editor.p.files, fileNameOf(name), editor.editTiles);
+      editor.savedTiles = editor.editTiles;
+    } catch (const FatalError& error) {
+      reportFileError(editor, error, "Nothing was saved.");
+    }
   }
   rebuildEditScreen(editor);
+}
+
+bool hasUnsavedChanges(const Editor& editor) {
+  return !std::equal(editor.editTiles.begin(), editor.editTiles.end(), editor.savedTiles.begin(), sameNumber);
+}
+
+KeptWork keepUnsavedWork(Editor& editor) {
+  KeptWork kept;
+  if (!hasUnsavedChanges(editor)) return kept;
+  try {
+    writeTiles(editor.p.files, kAutosaveName, editor.editTiles);
+    editor.savedTiles = editor.editTiles;
+    kept.written = true;
+  } catch (const FatalError& error) {
+    editor.p.files.abandon();
+    kept.failure = error.text;
+  }
+  return kept;
 }
 
 }  // namespace tb

@@ -89,6 +89,8 @@ void redrawTileView(Editor& editor) {
   editor.tileName = tileNameOf(editor.currentTile);
   putCursor(editor);
   drawEditorPanel(editor);
+  drawPreview(editor);
+  drawCopiedTile(editor);
 }
 
 void rebuildEditScreen(Editor& editor) {
@@ -110,9 +112,11 @@ void showCurrentColour(Editor& editor) {
   drawMarkers(editor, 15);
 }
 
-void stepColour(Editor& editor, float step) {
+void stepColour(Editor& editor, float step) { setColour(editor, editor.currentColour + step); }
+
+void setColour(Editor& editor, float colour) {
   drawMarkers(editor, 0);
-  editor.currentColour += step;
+  editor.currentColour = colour;
   showCurrentColour(editor);
 }
 

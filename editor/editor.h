@@ -2,24 +2,66 @@
 // the four commands that leave it for a prompt screen.
 #pragma once
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "game/tiles.h"
 #include "platform/platform.h"
 
 namespace tb {
 
+constexpr int kTileCells = kTileSize * kTileSize;
+// Colour numbers compared bit for bit, so that whatever a file held equals itself.
+inline bool sameNumber(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+using TileCells = std::array<float, kTileCells>;  // one tile, row by row
+using AllTiles = std::array<float, kTileNumbers>;
+
+// The preview's cursor frames change every 200 passes, the game's animationDelay as tbclear
+// sets it.
+constexpr int kPreviewDelay = 200;
+
+// One change for undo and redo: the colour numbers of one tile, or of every tile (a load),
+// before and after.
+struct EditStep {
+  int tile = 0;  // 1 to 16, or 0 for every tile
+  std::vector<float> before;
+  std::vector<float> after;
+};
+
+// A left-button drag on the edit screen: painting over the enlarged tile, or choosing along
+// the colour bar.
+struct Stroke {
+  enum class Kind { None, Paint, Colour };
+  Kind kind = Kind::None;
+  int lastX = 0;  // the cell painted last, 0 once the pointer left the tile
+  int lastY = 0;
+  TileCells before{};  // the tile as the stroke found it, for its one undo step
+};
+
 struct Editor {
   explicit Editor(Platform& platform) : p(platform) {}
   Platform& p;
   // Colour numbers in file order: tile, row, column. Kept as typed or loaded, never rounded.
-  std::array<float, kTileNumbers> editTiles{};
+  AllTiles editTiles{};
   int currentTile = 1;
   std::string tileName = "CURSOR 1";
   float currentColour = 1;
   int editX = 1;
   int editY = 1;
   Block cellCursor;
+
+  // Beyond the original: undo and redo, the copied tile, the tiles as last loaded or saved
+  // (what is unsaved goes to AUTOSAVE.GFX), the preview's cursor frame and the mouse stroke.
+  std::vector<EditStep> undoSteps;
+  std::vector<EditStep> redoSteps;
+  std::optional<TileCells> copiedTile;
+  AllTiles savedTiles{};
+  int previewFrame = 1;
+  int previewCountdown = kPreviewDelay;
+  Stroke stroke;
 
   float& cell(int tile, int x, int y) {
     return editTiles[static_cast<std::size_t>(((tile - 1) * kTileSize + (y - 1)) * kTileSize + (x - 1))];
@@ -45,6 +87,8 @@ void showCurrentColour(Editor& editor);
 void stepColour(Editor& editor, float step);
 // Paints the selected cell in currentColour and shows the cursor over it again.
 void placeColour(Editor& editor);
+// Sets currentColour and shows it, as Z and X do.
+void setColour(Editor& editor, float colour);
 
 // Key U: asks for a tile number 1 to 16; nothing typed cancels.
 void chooseTile(Editor& editor);
@@ -54,5 +98,63 @@ void chooseColour(Editor& editor);
 void loadTileFile(Editor& editor);
 // Key S: asks for a name and saves every tile to NAME.GFX; nothing typed cancels.
 void saveTileFile(Editor& editor);
+
+// Beyond the original (editor/tools.cpp, editor/preview.cpp, editor/autosave.cpp).
+// The colour numbers of one tile.
+TileCells tileCells(const Editor& editor, int tile);
+// Undo and redo step this many changes deep; the oldest is forgotten beyond.
+constexpr std::size_t kUndoDepth = 1000;
+// Keeps the change of tile from before to what it holds now as one undo step (none when
+// nothing changed); forgets what was undone.
+void recordChange(Editor& editor, int tile, const TileCells& before);
+// Replaces every tile (a load) as one undo step; the new tiles count as saved.
+void replaceAllTiles(Editor& editor, const AllTiles& tiles);
+// Ctrl+Z and Ctrl+Y: takes back the last change, or makes again the last one taken back,
+// showing the tile it changed.
+void undo(Editor& editor);
+void redo(Editor& editor);
+// Enter: paints the selected cell as one undo step.
+void paintCell(Editor& editor);
+// Ctrl+C, Ctrl+V: copies the current tile; pastes the copy over the current tile.
+void copyTile(Editor& editor);
+void pasteTile(Editor& editor);
+// Ctrl+F: paints currentColour over the cells joined to the selected one (left, right, up and
+// down) that hold its colour number.
+void fillFromCursor(Editor& editor);
+// F5, F6: the left half mirrored onto the right; the top half mirrored onto the bottom.
+// F7, F8: the tile turned over left to right; top to bottom.
+void mirrorLeftOntoRight(Editor& editor);
+void mirrorTopOntoBottom(Editor& editor);
+void flipLeftRight(Editor& editor);
+void flipTopBottom(Editor& editor);
+// Ctrl+K, and a right click: takes the colour number of a cell as currentColour (one outside
+// 0 to 256 as the palette index it draws as).
+void takeColour(Editor& editor, int x, int y);
+// F1: the extras on a panel over the edit screen, until a key or a click.
+void showHelp(Editor& editor);
+// The mouse on the edit screen: paint, take a colour, choose on the colour bar, the wheel.
+void handleEditorMouse(Editor& editor, const MouseEvent& e);
+// Ends a paint stroke, keeping it as one undo step.
+void endStroke(Editor& editor);
+
+// The live preview beside the enlarged tile: the current tile 3 × 3 at actual size among
+// HIDDEN and REVEALED, the cursor tiles as the game animates them.
+void drawPreview(Editor& editor);
+// One pass of the edit screen's loop: the next cursor frame of the preview when it is due.
+void animatePreview(Editor& editor);
+// The copied tile at actual size beside the current one.
+void drawCopiedTile(Editor& editor);
+
+// True when the tiles differ from the last loaded or saved.
+bool hasUnsavedChanges(const Editor& editor);
+// The file unsaved work goes to on Q or when the window is closed.
+inline constexpr const char* kAutosaveName = "AUTOSAVE.GFX";
+// What became of unsaved tiles at the end.
+struct KeptWork {
+  bool written = false;  // they are in AUTOSAVE.GFX
+  std::string failure;   // the report when they could not be written
+};
+// Writes unsaved tiles to AUTOSAVE.GFX (nothing when there are none) and counts them saved.
+KeptWork keepUnsavedWork(Editor& editor);
 
 }  // namespace tb

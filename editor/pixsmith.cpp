@@ -2,6 +2,8 @@
 #include "editor/pixsmith.h"
 
 #include <array>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "editor/editor.h"
@@ -21,6 +23,43 @@ void startUp(Editor& editor) {
   // Every cell is colour 0, which is what the cleared screen shows already.
   screen.putBlock(10, 10, editor.cellCursor, PutMode::Xor);
   drawEditorPanel(editor);
+  drawPreview(editor);
+}
+
+// The keys beyond the original: control codes, function keys and the page keys, none of which
+// the edit screen ever took. Returns false for a key that is none of them.
+bool handleToolKey(Editor& editor, const std::string& k) {
+  if (k == key::control('Z')) {
+    undo(editor);
+  } else if (k == key::control('Y')) {
+    redo(editor);
+  } else if (k == key::control('C')) {
+    copyTile(editor);
+  } else if (k == key::control('V')) {
+    pasteTile(editor);
+  } else if (k == key::control('F')) {
+    fillFromCursor(editor);
+  } else if (k == key::control('K')) {
+    takeColour(editor, editor.editX, editor.editY);
+  } else if (k == key::function(1)) {
+    showHelp(editor);
+  } else if (k == key::function(5)) {
+    mirrorLeftOntoRight(editor);
+  } else if (k == key::function(6)) {
+    mirrorTopOntoBottom(editor);
+  } else if (k == key::function(7)) {
+    flipLeftRight(editor);
+  } else if (k == key::function(8)) {
+    flipTopBottom(editor);
+  } else if (k == key::pageUp) {
+    // A whole ring of the palette's hues, while it stays within 0 to 256.
+    if (editor.currentColour <= 256 - 24) stepColour(editor, 24);
+  } else if (k == key::pageDown) {
+    if (editor.currentColour >= 24) stepColour(editor, -24);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // Returns false on Q.
@@ -48,15 +87,18 @@ bool handleKey(Editor& editor, const std::string& k) {
   } else if (letter == "X" && editor.currentColour < 256) {
     stepColour(editor, 1);
   } else if (k == key::enter) {
-    placeColour(editor);
+    paintCell(editor);
   } else if (letter == "Q") {
     return false;
+  } else {
+    handleToolKey(editor, k);
   }
   return true;
 }
 
-// The farewell on the text screen, left standing after the program ends.
-void closingBanner(Editor& editor) {
+// The farewell on the text screen, left standing after the program ends, with a word on the
+// unsaved tiles when there were any.
+void closingBanner(Editor& editor, const KeptWork& kept) {
   Screen& screen = editor.p.screen;
   screen.clearScreen();
   screen.setTextScreen();
@@ -73,7 +115,31 @@ void closingBanner(Editor& editor) {
     screen.locate(row, 17);
     screen.printText(line, true);
   }
+  if (kept.written || !kept.failure.empty()) {
+    screen.locate(23, 17);
+    screen.printText(kept.written ? std::string("Your unsaved tiles are kept in ") + kAutosaveName + "."
+                                  : "Your unsaved tiles could not be kept: " + kept.failure,
+                     true);
+  }
   editor.p.keyboard.waitForKey();
+}
+
+// The edit screen's loop until Q.
+void editLoop(Editor& editor) {
+  Keyboard& keyboard = editor.p.keyboard;
+  for (;;) {
+    animatePreview(editor);
+    const InputEvent input = keyboard.pollInput();
+    if (input.mouse) {
+      handleEditorMouse(editor, *input.mouse);
+      continue;
+    }
+    if (input.key.empty()) continue;
+    // A key in the middle of a drag ends the drag's stroke first, so that undo takes back
+    // each in turn.
+    endStroke(editor);
+    if (!handleKey(editor, input.key)) return;
+  }
 }
 
 }  // namespace
@@ -81,14 +147,22 @@ void closingBanner(Editor& editor) {
 int runPixsmith(Platform& platform) {
   return runProgram(platform, "PIXSMITH", [&platform] {
     Editor editor(platform);
-    startUp(editor);
-    // Unsaved tiles are lost on Q: the editor never asks.
-    for (;;) {
-      const std::string k = platform.keyboard.pollKey();
-      if (k.empty()) continue;
-      if (!handleKey(editor, k)) break;
+    try {
+      startUp(editor);
+      editLoop(editor);
+      // The editor never asks to save: unsaved tiles go to AUTOSAVE.GFX instead.
+      closingBanner(editor, keepUnsavedWork(editor));
+    } catch (const HostStop& stop) {
+      // The window closed: nothing is asked either.
+      if (stop.status == 0) {
+        endStroke(editor);
+        const KeptWork kept = keepUnsavedWork(editor);
+        if (!kept.failure.empty())
+          std::fprintf(stderr, "pixsmith: unsaved tiles could not be kept in %s: %s\n", kAutosaveName,
+                       kept.failure.c_str());
+      }
+      throw;
     }
-    closingBanner(editor);
   });
 }
 

@@ -79,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::size_t used = 0;
-  const double value = tb::parseNumberPrefix(bytes, &used);
+  const float value = tb::parseNumberPrefix(bytes, &used);
   if (used > bytes.size()) tbfuzz::fault("parseNumberPrefix: took more characters than there are");
-  if (std::isnan(value) || (used == 0 && value != 0)) tbfuzz::fault("parseNumberPrefix: " + std::to_string(value));
+  if (!std::isfinite(value) || (used == 0 && value != 0)) tbfuzz::fault("parseNumberPrefix: " + std::to_string(value));
   return 0;
 }

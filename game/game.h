@@ -109,8 +109,9 @@ void drawMenuBar(Game& game, float position);
 void moveMenuBar(Game& game, float& position, float step);
 // Clears the menu area (20, 86)-(299, 189).
 void clearMenuArea(Game& game);
-// One pass of a menu's key loop: polls once, moves the bar on Up/Down within 1..lastPosition
-// and returns the key string for the menu's own tests.
+// One pass of a menu's key loop: polls once, moves the bar on Up/Down (or the wheel) within
+// 1..lastPosition and returns the key string for the menu's own tests; a left click on an item
+// moves the bar there and returns Enter.
 std::string menuKey(Game& game, float& position, float lastPosition);
 // Sub-menus: clears menuArea and prints the items at column 4 on rows 13, 15, ... in colour 15.
 void printSubMenu(Game& game, const std::vector<std::string>& items);
@@ -130,6 +131,10 @@ enum class Outcome { Continue, Won, Lost, Abandoned };
 // The screen an outcome continues in: Play while the game goes on, else Win, Lose or Abandon.
 ScreenId screenFor(Outcome outcome);
 Outcome handleKey(Game& game, std::string& key, std::string& second);
+// The mouse in play: a left click on a square moves the cursor there as one move and acts as
+// Enter, a right click moves it there (uncovering nothing) and acts as T, a click on the
+// continuous-mode indicator acts as M.
+Outcome handleClick(Game& game, const MouseEvent& e);
 Outcome moveCursor(Game& game, std::string& key, std::string& second, int dx, int dy);
 void advanceCursorFrame(Game& game);
 void updatePanel(Game& game);

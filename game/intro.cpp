@@ -117,7 +117,7 @@ ScreenId runIntro(Game& game) {
   keyboard.flushKeys();
   // No clock here: PRESENTS changes colour after animationDelay empty polls. With a delay
   // of 0 the countdown passes below 0 at once and PRESENTS never shows.
-  while (keyboard.pollKey().empty()) {
+  while (!keyboard.pollInput().endsWait()) {
     game.play.animationCountdown -= 1;
     if (game.play.animationCountdown == 0) stepPresents(game, presents);
   }

@@ -39,8 +39,33 @@ void moveMenuBar(Game& game, float& position, float step) {
 
 void clearMenuArea(Game& game) { game.p.screen.fillBox(20, 86, 299, 189, 0); }
 
+namespace {
+
+// The mouse in a menu: the wheel moves the bar as the arrows do, and a left click on an item
+// moves the bar there and counts as Enter. Returns the key string the click stands for.
+std::string menuMouse(Game& game, float& position, float lastPosition, const MouseEvent& e) {
+  if (e.kind == MouseEvent::Kind::Wheel) {
+    for (int i = 0; i < e.wheel && position > 1; ++i) moveMenuBar(game, position, -2);
+    for (int i = 0; i > e.wheel && position < lastPosition; --i) moveMenuBar(game, position, 2);
+    return "";
+  }
+  if (e.kind != MouseEvent::Kind::Press || e.button != MouseButton::Left || e.x < 20 || e.x > 299) return "";
+  // The rows the bar covers at each position, one pixel row above the item's text row.
+  for (float item = 1; item <= lastPosition; item += 2) {
+    const float top = 8 * item + 87;
+    if (static_cast<float>(e.y) < top || static_cast<float>(e.y) > top + 8) continue;
+    if (item != position) moveMenuBar(game, position, item - position);
+    return key::enter;
+  }
+  return "";
+}
+
+}  // namespace
+
 std::string menuKey(Game& game, float& position, float lastPosition) {
-  std::string key = game.p.keyboard.pollKey();
+  InputEvent input = game.p.keyboard.pollInput();
+  if (input.mouse) return menuMouse(game, position, lastPosition, *input.mouse);
+  std::string key = std::move(input.key);
   // Only the arrows move the bar: a typed H or P has no scan character.
   std::string scan = scanOf(key);
   if (scan == "H" && position > 1) moveMenuBar(game, position, -2);

@@ -28,10 +28,14 @@ ScreenId playLoop(Game& game) {
   Platform& p = game.p;
   PlayState& st = game.play;
   for (;;) {
-    std::string key = p.keyboard.pollKey();
+    InputEvent input = p.keyboard.pollInput();
+    std::string key = std::move(input.key);
     std::string second = scanOf(key);
     if (!key.empty()) {
       Outcome outcome = handleKey(game, key, second);
+      if (outcome != Outcome::Continue) return screenFor(outcome);
+    } else if (input.mouse) {
+      Outcome outcome = handleClick(game, *input.mouse);
       if (outcome != Outcome::Continue) return screenFor(outcome);
     }
     st.animationCountdown -= 1;
@@ -82,19 +86,54 @@ Outcome handleKey(Game& game, std::string& key, std::string& second) {
   return Outcome::Continue;
 }
 
-Outcome moveCursor(Game& game, std::string& key, std::string& second, int dx, int dy) {
+namespace {
+
+// The steps of a move: the square left shows its tile again, the cursor goes on by (dx, dy),
+// in continuous mode the new square is uncovered, then the panel and the next cursor frame.
+Outcome stepCursor(Game& game, int dx, int dy, bool uncover) {
   PlayState& st = game.play;
-  key.clear();
-  second.clear();
   putTileAtCursor(game, tileFor(stateUnderCursor(game)));
   st.cursorX += static_cast<float>(dx);
   st.cursorY += static_cast<float>(dy);
-  if (st.continuousMode == 1) {
+  if (uncover && st.continuousMode == 1) {
     if (Outcome o = uncoverSquare(game); o != Outcome::Continue) return o;
   }
   updatePanel(game);
   advanceCursorFrame(game);
   return Outcome::Continue;
+}
+
+// Acts on the key string k as handleKey does.
+Outcome actAs(Game& game, const std::string& k) {
+  std::string key = k;
+  std::string second = scanOf(key);
+  return handleKey(game, key, second);
+}
+
+}  // namespace
+
+Outcome moveCursor(Game& game, std::string& key, std::string& second, int dx, int dy) {
+  key.clear();
+  second.clear();
+  return stepCursor(game, dx, dy, true);
+}
+
+Outcome handleClick(Game& game, const MouseEvent& e) {
+  if (e.kind != MouseEvent::Kind::Press) return Outcome::Continue;
+  PlayState& st = game.play;
+  // The continuous-mode indicator with its frame.
+  if (e.button == MouseButton::Left && e.x >= 223 && e.x <= 239 && e.y >= 176 && e.y <= 191) return actAs(game, "M");
+  const int x = e.x / 10;
+  const int y = e.y / 10;
+  if (x < 1 || x > st.columns || y < 1 || y > st.rows) return Outcome::Continue;
+  const int dx = x - whole(st.cursorX);
+  const int dy = y - whole(st.cursorY);
+  // A right click tags: it must not uncover the square in continuous mode on its way there.
+  const bool left = e.button == MouseButton::Left;
+  if (dx != 0 || dy != 0) {
+    if (Outcome o = stepCursor(game, dx, dy, left); o != Outcome::Continue) return o;
+  }
+  return actAs(game, left ? key::enter : "T");
 }
 
 void advanceCursorFrame(Game& game) {

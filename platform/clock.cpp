@@ -6,6 +6,8 @@ namespace tb {
 
 namespace {
 constexpr long kHundredthsPerDay = 8640000;
+constexpr long long kTimerHz = 1193182;           // the PC's timer
+constexpr long long kTimerCountsPerTick = 65536;  // timer counts to one BIOS clock tick
 
 long clampToDay(long hundredths) {
   if (hundredths < 0) return 0;
@@ -17,8 +19,12 @@ long clampToDay(long hundredths) {
 Clock::Clock(Host& host) : host_(host) {}
 
 float Clock::clockSeconds() {
-  // The exact value rounded once to single precision.
-  return static_cast<float>(static_cast<double>(clampToDay(host_.timeOfDayHundredths())) / 100.0);
+  // The time of day moves with the BIOS clock, one tick every 65,536 / 1,193,182 s (about
+  // 1/18.2 s): the time of the last tick, in whole hundredths, rounded once to single precision.
+  const long long hundredths = clampToDay(host_.timeOfDayHundredths());
+  const long long ticks = hundredths * kTimerHz / (kTimerCountsPerTick * 100);
+  const long long tickHundredths = ticks * kTimerCountsPerTick * 100 / kTimerHz;
+  return static_cast<float>(static_cast<double>(tickHundredths) / 100.0);
 }
 
 std::string Clock::clockText() { return clockTextAt(host_.timeOfDayHundredths()); }

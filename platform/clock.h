@@ -9,7 +9,8 @@ namespace tb {
 class Clock {
  public:
   explicit Clock(Host& host);
-  // Seconds since midnight: hours × 3600 + minutes × 60 + seconds + hundredths / 100.
+  // Seconds since midnight: hours × 3600 + minutes × 60 + seconds + hundredths / 100, moving
+  // in steps of one BIOS clock tick (65,536 / 1,193,182 s).
   float clockSeconds();
   // "HH:MM:SS" with the seconds rounded at the half second (hour 24 just before midnight).
   std::string clockText();

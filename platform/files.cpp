@@ -1,19 +1,22 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
-#include <type_traits>
 
 #include "platform/fatal.h"
 #include "platform/screen.h"
@@ -106,16 +109,6 @@ const char* hostMessage(int error) {
   }
 }
 
-// A number at the start of a text, located but not yet converted.
-struct NumberScan {
-  std::size_t used = 0;  // characters taken; 0 when there is no number
-  bool negative = false;
-  int radix = 10;
-  std::string_view digits;  // radix 10: the digits with the point; else the &H or &O digits
-  long exponent = 0;        // radix 10: the E or D exponent, held within ±1,000,000
-  bool zero = true;         // no significant digit
-};
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int digitValue(char c, int radix) {
@@ -126,116 +119,340 @@ int digitValue(char c, int radix) {
   return v < radix ? v : -1;
 }
 
-// Optional blanks and sign, then digits with an optional point and an optional E or D
-// exponent, or &H hexadecimal or &O octal digits.
-NumberScan scanNumber(std::string_view s) {
-  NumberScan n;
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) n.negative = s[i++] == '-';
-  if (i < s.size() && s[i] == '&') {
-    int radix = 0;
-    if (i + 1 < s.size()) {
-      char kind = upperAscii(s[i + 1]);
-      radix = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
-    }
-    std::size_t start = i + 2, j = start;
-    if (radix != 0)
-      while (j < s.size() && digitValue(s[j], radix) >= 0) ++j;
-    if (radix == 0 || j == start) return NumberScan{};
-    n.radix = radix;
-    n.digits = s.substr(start, j - start);
-    n.zero = n.digits.find_first_not_of('0') == std::string_view::npos;
-    n.used = j;
-    return n;
-  }
-  const std::size_t start = i;
-  long before = 0, after = 0;  // digits before and after the point
-  bool point = false;
-  for (; i < s.size(); ++i) {
-    char c = s[i];
-    if (c == '.' && !point) {
-      point = true;
-      continue;
-    }
-    if (!isDigit(c)) break;
-    if (point) ++after;
-    else ++before;
-    if (c != '0') n.zero = false;
-  }
-  if (before + after == 0) return NumberScan{};
-  n.digits = s.substr(start, i - start);
-  if (i < s.size() && (upperAscii(s[i]) == 'E' || upperAscii(s[i]) == 'D')) {
-    std::size_t j = i + 1;
-    bool minus = false;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) minus = s[j++] == '-';
-    if (j < s.size() && isDigit(s[j])) {
-      long e = 0;
-      for (; j < s.size() && isDigit(s[j]); ++j) e = std::min(e * 10 + (s[j] - '0'), 1000000L);
-      n.exponent = minus ? -e : e;
-      i = j;
-    }
-  }
-  n.used = i;
-  return n;
-}
-
-// The value, rounded once to T (ties to even); too big is infinity, too small is 0.
-template <class T>
-T numberValue(const NumberScan& n) {
-  if (n.used == 0 || n.zero) return T(0);
-  T value{};
-  if (n.radix == 10) {
-    std::string text(n.digits);
-    text += 'e';
-    text += std::to_string(n.exponent);
-    // strtof and strtod round exactly on every libc the programs are built with (not every
-    // standard library has a floating-point from_chars); the programs never change the
-    // locale, so the point is '.'. Too big gives infinity and too small 0, as wanted.
-    if constexpr (std::is_same_v<T, float>)
-      value = std::strtof(text.c_str(), nullptr);
-    else
-      value = std::strtod(text.c_str(), nullptr);
-  } else {
-    // The top 64 bits, with every lower bit folded into a sticky last bit so that the one
-    // rounding to T is still exact; the bits beyond come back through the exponent.
-    const int bitsPerDigit = n.radix == 16 ? 4 : 3;
-    std::uint64_t top = 0;
-    bool sticky = false;
-    int shift = 0;  // held far beyond any finite T
-    for (char c : n.digits) {
-      int d = digitValue(c, n.radix);
-      for (int b = bitsPerDigit - 1; b >= 0; --b) {
-        unsigned bit = (static_cast<unsigned>(d) >> b) & 1u;
-        if ((top >> 63) == 0) {
-          top = (top << 1) | bit;
-        } else {
-          shift = std::min(shift + 1, 100000);
-          sticky = sticky || bit != 0;
+// The number at the start of a text, taken one character at a time: optional blanks and sign,
+// then digits with an optional point and an optional E or D exponent, or &H hexadecimal or &O
+// octal digits. Its state stays small however long the field, so a field of any length gives
+// the value of its whole number.
+class NumberScanner {
+ public:
+  // Takes the next character; false once the number is over (the rest is not looked at).
+  bool take(char c) {
+    if (step_ == Step::Over) return false;
+    ++seen_;
+    switch (step_) {
+      case Step::Blanks:
+        if (c == ' ') return true;
+        if (c == '+' || c == '-') {
+          negative_ = c == '-';
+          step_ = Step::Sign;
+          return true;
         }
+        return afterSign(c);
+      case Step::Sign: return afterSign(c);
+      case Step::Ampersand: {
+        const char kind = static_cast<char>(c & ~0x20);
+        radix_ = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
+        return radix_ != 0 ? go(Step::RadixStart) : over();
+      }
+      case Step::RadixStart:
+      case Step::RadixDigits:
+        if (digitValue(c, radix_) < 0) return over();
+        radixDigit(digitValue(c, radix_));
+        step_ = Step::RadixDigits;
+        return commit();
+      case Step::LonePoint:
+        if (!isDigit(c)) return over();
+        fraction(c);
+        step_ = Step::Fraction;
+        return commit();
+      case Step::Whole:
+        if (isDigit(c)) {
+          whole(c);
+          return commit();
+        }
+        if (c == '.') {
+          step_ = Step::Fraction;
+          return commit();
+        }
+        return exponentLetter(c);
+      case Step::Fraction:
+        if (isDigit(c)) {
+          fraction(c);
+          return commit();
+        }
+        return exponentLetter(c);
+      case Step::ExponentLetter:
+        if (c == '+' || c == '-') {
+          exponentNegative_ = c == '-';
+          return go(Step::ExponentSign);
+        }
+        [[fallthrough]];
+      case Step::ExponentSign:
+      case Step::ExponentDigits:
+        if (!isDigit(c)) return over();
+        exponent_ = std::min(exponent_ * 10 + (c - '0'), kExponentLimit);
+        step_ = Step::ExponentDigits;
+        return commit();
+      case Step::Over: break;
+    }
+    return false;
+  }
+
+  // The characters the number took; 0 when there is none.
+  std::size_t used() const { return used_; }
+
+  // The value, rounded once to single precision (ties to even); too big is infinity, too
+  // small is 0.
+  float value() const {
+    using T = float;
+    if (used_ == 0 || zero_) return T(0);
+    T v{};
+    if (radix_ == 10) {
+      // The exponent is 0 unless a digit of it came. A last 1 stands for the nonzero digits
+      // left out, so that the one rounding stays exact.
+      const long long exponent = exponentNegative_ ? -exponent_ : exponent_;
+      const std::string text = digits_ + (sticky_ ? "1" : "") + 'e' +
+                               std::to_string(scale_ - (sticky_ ? 1 : 0) + exponent);
+      // strtof rounds exactly on every libc the programs are built with (not every standard
+      // library has a floating-point from_chars); the programs never change the locale, so the
+      // point is '.'. Too big gives infinity and too small 0, as wanted.
+      v = std::strtof(text.c_str(), nullptr);
+    } else if (shift_ == 0 && top_ >= 0x8000u && top_ <= 0xFFFFu) {
+      // As BASIC read them, values of up to 16 bits are 16-bit integers and of up to 32 bits
+      // 32-bit integers, both two's complement: &HFFFF is -1 and &H8000 is -32768.
+      v = static_cast<T>(static_cast<std::int64_t>(top_) - 0x10000);
+    } else if (shift_ == 0 && top_ >= 0x80000000u && top_ <= 0xFFFFFFFFu) {
+      v = static_cast<T>(static_cast<std::int64_t>(top_) - 0x100000000);
+    } else {
+      v = std::ldexp(static_cast<T>(top_ | (sticky_ ? 1u : 0u)), shift_);
+    }
+    if (v == T(0)) return T(0);
+    return negative_ ? -v : v;
+  }
+
+ private:
+  enum class Step {
+    Blanks, Sign, Ampersand, RadixStart, RadixDigits, LonePoint, Whole, Fraction,
+    ExponentLetter, ExponentSign, ExponentDigits, Over
+  };
+  // Digits kept: more than any correct rounding needs.
+  static constexpr std::size_t kKeptDigits = 800;
+  static constexpr long long kExponentLimit = 1'000'000'000'000'000LL;
+
+  bool go(Step next) {
+    step_ = next;
+    return true;
+  }
+  bool over() {
+    step_ = Step::Over;
+    return false;
+  }
+  // The characters so far make a number.
+  bool commit() {
+    used_ = seen_;
+    return true;
+  }
+  bool afterSign(char c) {
+    if (c == '&') return go(Step::Ampersand);
+    if (c == '.') return go(Step::LonePoint);
+    if (!isDigit(c)) return over();
+    whole(c);
+    step_ = Step::Whole;
+    return commit();
+  }
+  bool exponentLetter(char c) {
+    const char letter = static_cast<char>(c & ~0x20);
+    return letter == 'E' || letter == 'D' ? go(Step::ExponentLetter) : over();
+  }
+  void keep(char c) {
+    if (c != '0') zero_ = false;
+    digits_ += c;
+  }
+  // A digit before the point: kept, or it scales the kept ones up.
+  void whole(char c) {
+    if (digits_.empty() && c == '0') return;
+    if (digits_.size() < kKeptDigits) {
+      keep(c);
+    } else {
+      ++scale_;
+      sticky_ = sticky_ || c != '0';
+    }
+  }
+  // A digit after the point.
+  void fraction(char c) {
+    if (digits_.empty() && c == '0') {
+      --scale_;
+    } else if (digits_.size() < kKeptDigits) {
+      keep(c);
+      --scale_;
+    } else {
+      sticky_ = sticky_ || c != '0';
+    }
+  }
+  // The top 64 bits, with every lower bit folded into a sticky last bit; the bits beyond come
+  // back through shift_.
+  void radixDigit(int d) {
+    const int bits = radix_ == 16 ? 4 : 3;
+    if (d != 0) zero_ = false;
+    for (int b = bits - 1; b >= 0; --b) {
+      const unsigned bit = (static_cast<unsigned>(d) >> b) & 1u;
+      if ((top_ >> 63) == 0) {
+        top_ = (top_ << 1) | bit;
+      } else {
+        shift_ = std::min(shift_ + 1, 100000);  // far beyond any finite value
+        sticky_ = sticky_ || bit != 0;
       }
     }
-    // As BASIC read them, values of up to 16 bits are 16-bit integers and of up to 32 bits
-    // 32-bit integers, both two's complement: &HFFFF is -1 and &H8000 is -32768.
-    if (shift == 0 && top >= 0x8000u && top <= 0xFFFFu)
-      value = static_cast<T>(static_cast<std::int64_t>(top) - 0x10000);
-    else if (shift == 0 && top >= 0x80000000u && top <= 0xFFFFFFFFu)
-      value = static_cast<T>(static_cast<std::int64_t>(top) - 0x100000000);
-    else
-      value = std::ldexp(static_cast<T>(top | (sticky ? 1u : 0u)), shift);
   }
-  if (value == T(0)) return T(0);
-  return n.negative ? -value : value;
+
+  Step step_ = Step::Blanks;
+  std::size_t seen_ = 0;
+  std::size_t used_ = 0;
+  bool negative_ = false;
+  bool zero_ = true;
+  bool sticky_ = false;
+  int radix_ = 10;
+  std::string digits_;  // radix 10: the significant digits kept
+  long long scale_ = 0; // radix 10: the power of ten of the last digit kept
+  bool exponentNegative_ = false;
+  long long exponent_ = 0;
+  std::uint64_t top_ = 0;  // radix 16 and 8
+  int shift_ = 0;
+};
+
+// Where a path's file lives, and its own name.
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string ownName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a name stands for: symbolic links followed to the end of the chain, which need not
+// exist yet. 0, or the errno of a link that cannot be followed.
+int followLinks(std::string& path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) return errno;
+    if (static_cast<std::size_t>(n) >= target.size()) continue;  // the link changed meanwhile
+    target.resize(static_cast<std::size_t>(n));
+    if (target.empty()) return ENOENT;
+    path = target[0] == '/' || path.find('/') == std::string::npos ? target : folderOf(path) + "/" + target;
+  }
+  return ELOOP;
+}
+
+// Opens the temporary file of a save, empty, for writing; gives the descriptor or −errno. There
+// is one such name for each file, so a save that was killed leaves at most that one file,
+// which the next save takes over. A lock keeps two programs that save the same file at once
+// out of each other's records.
+int openTemporary(const std::string& path) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EINTR) continue;
+      // A link or a pipe under the name is no file of a save, but stands in the way of all.
+      if ((errno == ELOOP || errno == ENXIO) && ::unlink(path.c_str()) == 0) continue;
+      return -errno;
+    }
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat held {}, named {};
+    const bool same = ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                      held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    if (!same) {  // the other save finished with it while this one waited
+      ::close(fd);
+      continue;
+    }
+    if (!S_ISREG(held.st_mode) || held.st_nlink != 1) {  // emptying it would empty another file
+      ::close(fd);
+      ::unlink(path.c_str());
+      continue;
+    }
+    if (::ftruncate(fd, 0) != 0) {
+      const int error = errno;
+      ::close(fd);
+      return -error;
+    }
+    return fd;
+  }
+  return -EEXIST;
+}
+
+// The temporary file of the save under way, for the handlers of SIGTERM, SIGINT and SIGHUP, so
+// that a program ended by one of them in the middle of a save leaves nothing behind.
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+char gTemporary[4096];
+volatile std::sig_atomic_t gTemporarySet = 0;
+struct sigaction gPreviousAction[std::size(kEndingSignals)];
+
+extern "C" void removeTemporaryOnSignal(int sig, siginfo_t* info, void* context) {
+  std::size_t i = 0;
+  while (i + 1 < std::size(kEndingSignals) && kEndingSignals[i] != sig) ++i;
+  const struct sigaction& previous = gPreviousAction[i];
+  const bool withInfo = (previous.sa_flags & SA_SIGINFO) != 0;
+  if (!withInfo && previous.sa_handler == SIG_IGN) return;
+  if (withInfo || previous.sa_handler != SIG_DFL) {
+    if (!withInfo)
+      previous.sa_handler(sig);
+    else if (previous.sa_sigaction != nullptr)
+      previous.sa_sigaction(sig, info, context);
+    // A handler that comes back lets the program go on (SDL's closes the window), and the save
+    // ends as usual; one that put back the default action has the program end on return.
+    struct sigaction now {};
+    if (::sigaction(sig, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_DFL) return;
+  }
+  if (gTemporarySet) ::unlink(gTemporary);
+  gTemporarySet = 0;
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  ::sigaction(sig, &fallback, nullptr);
+  ::raise(sig);  // delivered, with the default action, once this handler returns
+}
+
+void watchTemporary(const std::string& path) {
+  if (path.size() >= sizeof gTemporary) return;
+  std::memcpy(gTemporary, path.c_str(), path.size() + 1);
+  gTemporarySet = 1;
+  struct sigaction action {};
+  action.sa_sigaction = removeTemporaryOnSignal;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kEndingSignals) sigaddset(&action.sa_mask, sig);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    ::sigaction(kEndingSignals[i], &action, &gPreviousAction[i]);
+}
+
+void unwatchTemporary() {
+  if (!gTemporarySet) return;
+  gTemporarySet = 0;
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    ::sigaction(kEndingSignals[i], &gPreviousAction[i], nullptr);
+}
+
+// The permission bits a new file gets.
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 }  // namespace
 
 void checkFileName(std::string_view name) { dosName(name, where::openInput); }
 
-double parseNumberPrefix(std::string_view text, std::size_t* used) {
-  NumberScan n = scanNumber(text);
-  if (used != nullptr) *used = n.used;
-  return numberValue<double>(n);
+namespace {
+// A number beyond single precision keeps its sign at the largest value, so that writing it
+// back gives a number that reads the same again (infinity would be written as INF).
+float fieldValue(const NumberScanner& number) {
+  const float value = number.value();
+  return std::isinf(value) ? std::copysign(std::numeric_limits<float>::max(), value) : value;
+}
+}  // namespace
+
+float parseNumberPrefix(std::string_view text, std::size_t* used) {
+  NumberScanner number;
+  for (char c : text)
+    if (!number.take(c)) break;
+  if (used != nullptr) *used = number.used();
+  return fieldValue(number);
 }
 
 TextFiles::~TextFiles() { abandon(); }
@@ -272,6 +489,8 @@ void TextFiles::openOutput(std::string_view name) {
   path_ = findEntry(dos).value_or(dos);
   auto fail = [&](const char* text) { fatalError(text, where::openOutput, name_); };
 
+  // A symbolic link stays: the file it leads to is the one replaced.
+  if (int error = followLinks(path_)) fail(error == ELOOP ? message::pathFileAccess : hostMessage(error));
   // The file being replaced must be one that could be written in place.
   struct stat old {};
   bool exists = ::stat(path_.c_str(), &old) == 0;
@@ -284,17 +503,34 @@ void TextFiles::openOutput(std::string_view name) {
   }
 
   // The records go to a file of their own beside it until closeFile puts it in place.
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    tempPath_ = "." + dos + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt >= 1000)) {
-      int error = errno;
-      tempPath_.clear();
-      fail(hostMessage(error));
+  std::string temporary = folderOf(path_) + "/." + ownName(path_) + ".tmp";
+  if (temporary.rfind("./", 0) == 0) temporary.erase(0, 2);
+  // (A folder that takes no new file cannot take the temporary file's rename either, even
+  // where a writable one is left over from a time when it could.)
+  int fd = ::faccessat(AT_FDCWD, folderOf(path_).c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? openTemporary(temporary)
+                                                                                       : -errno;
+  if (fd < 0 && exists && (fd == -EACCES || fd == -EPERM)) {
+    // A folder that takes no new file, with a file that may be written: it is written over,
+    // all at once when it is closed.
+    fd = ::open(path_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fail(hostMessage(errno));
+    inPlace_ = true;
+  } else if (fd < 0) {
+    fail(hostMessage(-fd));
+  } else {
+    tempPath_ = temporary;
+    watchTemporary(tempPath_);
+    // The new file keeps the old one's group, owner (where that may be given) and permissions;
+    // where they cannot be given, the save goes on with the new file's own.
+    if (exists) {
+      if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      }
+      if (::fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0) {
+      }
+    }
+    if (::fchmod(fd, exists ? old.st_mode & 07777 : newFileMode()) != 0) {
     }
   }
-  if (exists) (void)::fchmod(fd, old.st_mode & 07777);
   fd_ = fd;
   buffer_.clear();
   state_ = State::Output;
@@ -324,8 +560,10 @@ int TextFiles::nextByte() {
 
 void TextFiles::startField() {
   if (state_ != State::Input) fatalError(kBadFileMode, where::readField, name_);
-  while (peekByte() == ' ') ++pos_;
+  // The end of the file is looked for before the blanks: blanks at the very end are a field,
+  // which reads as 0 or as the empty string.
   if (peekByte() < 0) fatalError(message::inputPastEnd, where::readField, name_);
+  while (peekByte() == ' ') ++pos_;
 }
 
 // Blanks, then one comma or one line end; anything else is left for the next field.
@@ -347,17 +585,13 @@ bool isLineEnd(int c) { return c == '\r' || c == '\n'; }
 
 float TextFiles::readNumber() {
   startField();
-  std::string field;
+  NumberScanner number;
   for (int c = peekByte(); c >= 0 && c != ',' && c != ' ' && !isLineEnd(c); c = peekByte()) {
     ++pos_;
-    if (field.size() < kMaxField) field += static_cast<char>(c);
+    number.take(static_cast<char>(c));
   }
   endField();
-  // A number beyond single precision keeps its sign at the largest value, so that writing it
-  // back gives a number that reads the same again (infinity would be written as INF).
-  const float value = numberValue<float>(scanNumber(field));
-  if (std::isinf(value)) return std::copysign(std::numeric_limits<float>::max(), value);
-  return value;
+  return fieldValue(number);
 }
 
 std::string TextFiles::readText() {
@@ -402,13 +636,22 @@ void TextFiles::sendPending(bool closing) {
   buffer_.clear();
 }
 
+namespace {
+std::string fileNumber(float number) {
+  // An infinity is written as the largest number of its sign and NaN as 0, so that the line
+  // reads back as the value written (reading takes 1E39 as that largest number too).
+  if (std::isnan(number)) number = 0;
+  if (std::isinf(number)) number = std::copysign(std::numeric_limits<float>::max(), number);
+  return (number < 0 ? "-" : "") + formatNumber(std::fabs(number));
+}
+}  // namespace
+
 void TextFiles::writeRecord(float number) {
   if (state_ != State::Output) fatalError(kBadFileMode, where::writeRecord, name_);
-  std::string line = number < 0 ? "-" : "";
-  line += formatNumber(std::fabs(number));
+  std::string line = fileNumber(number);
   line += "\r\n";
   buffer_.insert(buffer_.end(), line.begin(), line.end());
-  if (buffer_.size() >= kChunk) sendPending(false);
+  if (buffer_.size() >= kChunk && !inPlace_) sendPending(false);
 }
 
 void TextFiles::writeRecord(std::string_view text) {
@@ -416,7 +659,7 @@ void TextFiles::writeRecord(std::string_view text) {
   buffer_.push_back('"');
   buffer_.insert(buffer_.end(), text.begin(), text.end());
   buffer_.insert(buffer_.end(), {'"', '\r', '\n'});
-  if (buffer_.size() >= kChunk) sendPending(false);
+  if (buffer_.size() >= kChunk && !inPlace_) sendPending(false);
 }
 
 void TextFiles::closeFile() {
@@ -425,20 +668,29 @@ void TextFiles::closeFile() {
     return;
   }
   if (state_ != State::Output) return;
+  const auto length = static_cast<off_t>(buffer_.size());
   sendPending(true);
   auto fail = [&](int error) {
     abandon();
     fatalError(hostMessage(error), where::closeFile, name_);
   };
+  // Written over in place, the file ends where the new records end.
+  if (inPlace_ && ::ftruncate(fd_, length) != 0) fail(errno);
   // On disk before it replaces the old file, so that a crash leaves one whole file or the other.
   if (::fsync(fd_) != 0) fail(errno);
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) fail(errno);
-  if (::rename(tempPath_.c_str(), path_.c_str()) != 0) fail(errno);
-  tempPath_.clear();
+  if (!inPlace_) {
+    // A signal from here on leaves the file behind for the next save, rather than take away
+    // the one that another save may just have begun under the same name.
+    unwatchTemporary();
+    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) fail(errno);
+    tempPath_.clear();
+  }
+  inPlace_ = false;
   state_ = State::Closed;
-  int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir = ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     (void)::fsync(dir);
     ::close(dir);
@@ -449,7 +701,9 @@ void TextFiles::abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  unwatchTemporary();
   tempPath_.clear();
+  inPlace_ = false;
   buffer_.clear();
   buffer_.shrink_to_fit();
   pos_ = length_ = 0;

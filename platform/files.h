@@ -28,7 +28,8 @@ class TextFiles {
   float readNumber();
   // Reads the next field as a string, quoted or unquoted.
   std::string readText();
-  // Writes one record holding a number: formatNumber with "-" before a negative value.
+  // Writes one record holding a number: formatNumber with "-" before a negative value (an
+  // infinity as the largest number of its sign, NaN as 0, so that every line reads back).
   void writeRecord(float number);
   // Writes one record holding a string between double quotes.
   void writeRecord(std::string_view text);
@@ -52,8 +53,9 @@ class TextFiles {
 
   State state_ = State::Closed;
   std::string name_;      // the name as the program gave it
-  std::string path_;      // the file on disk
+  std::string path_;      // the file on disk (for output, with symbolic links followed)
   std::string tempPath_;  // output goes here until closeFile
+  bool inPlace_ = false;  // output: the file itself is written over when it is closed
   int fd_ = -1;
   std::vector<char> buffer_;  // input: bytes read ahead; output: records not yet written
   std::size_t pos_ = 0;       // input: the read position in buffer_
@@ -61,8 +63,8 @@ class TextFiles {
   bool atEnd_ = false;        // input: nothing more to read from the file
 };
 
-// The number field's value at the start of text (as readNumber and the input line read it);
+// The value of the number at the start of text as readNumber reads it (for the input line);
 // sets *used to the characters the number took (0 when there is none).
-double parseNumberPrefix(std::string_view text, std::size_t* used);
+float parseNumberPrefix(std::string_view text, std::size_t* used);
 
 }  // namespace tb

@@ -62,7 +62,16 @@ void HeadlessHost::speakerStop(double t) {
   for (auto& r : tones_) r.duration = std::min(r.duration, t - r.start);
 }
 
+void HeadlessHost::takeMouse(std::vector<MouseEvent>& out) {
+  for (auto& e : moved_) out.push_back(e);
+  moved_.clear();
+}
+
 void HeadlessHost::typeAt(double t, const std::string& key) { keys_.emplace(t, key); }
+
+void HeadlessHost::mouseAt(double t, const MouseEvent& e) { mice_.emplace(t, e); }
+
+void HeadlessHost::closeAt(double t) { closeAt_ = t; }
 
 void HeadlessHost::actAt(double t, std::function<void()> action) { actions_.emplace(t, std::move(action)); }
 
@@ -79,29 +88,42 @@ void HeadlessHost::notePicture() {
 }
 
 void HeadlessHost::advanceTo(double t, bool polling) {
-  // Events fire in time order as the clock passes them, keys before actions of the same
-  // moment, so a long wait sees every key and shot that falls inside it.
+  // Events fire in time order as the clock passes them, keys and the mouse before actions of
+  // the same moment, so a long wait sees every key, click and shot that falls inside it.
   for (;;) {
-    const bool keyDue = !keys_.empty() && keys_.begin()->first <= t + kEpsilon;
-    const bool actionDue = !actions_.empty() && actions_.begin()->first <= t + kEpsilon;
-    if (!keyDue && !actionDue) break;
-    if (keyDue && (!actionDue || keys_.begin()->first <= actions_.begin()->first)) {
+    const double keyAt = keys_.empty() ? INFINITY : keys_.begin()->first;
+    const double mouseAt = mice_.empty() ? INFINITY : mice_.begin()->first;
+    const double actionAt = actions_.empty() ? INFINITY : actions_.begin()->first;
+    const double first = std::min({keyAt, mouseAt, actionAt});
+    if (!(first <= t + kEpsilon)) break;
+    now_ = std::max(now_, first);
+    if (keyAt == first) {
       auto it = keys_.begin();
-      now_ = std::max(now_, it->first);
       typed_.push_back(std::move(it->second));
       ++unread_;
       keys_.erase(it);
+    } else if (mouseAt == first) {
+      auto it = mice_.begin();
+      MouseEvent e = it->second;
+      mice_.erase(it);
+      if (pointer_.accept(e)) {
+        moved_.push_back(e);
+        ++unread_;
+      }
     } else {
       auto it = actions_.begin();
-      now_ = std::max(now_, it->first);
       auto action = std::move(it->second);
       actions_.erase(it);
       action();
     }
   }
+  if (closeAt_ >= 0 && closeAt_ <= t + kEpsilon) {
+    now_ = std::max(now_, closeAt_);
+    throw HostStop{0};
+  }
   // Keys typed at the very end are still read, one per pass, before the run ends; a program
   // that waits without polling reads none, so its wait ends the run at once.
-  if (endAt_ >= 0 && keys_.empty() && actions_.empty() && (unread_ == 0 || !polling) &&
+  if (endAt_ >= 0 && keys_.empty() && mice_.empty() && actions_.empty() && (unread_ == 0 || !polling) &&
       endAt_ <= t + kEpsilon) {
     now_ = std::max(now_, endAt_);
     throw HostStop{3};
@@ -136,10 +158,12 @@ void writeFile(const std::string& path, const std::string& content) {
   if (!out.flush()) throw std::runtime_error("script: cannot write " + path);
 }
 
-std::string soundLog(const std::vector<ToneRecord>& tones) {
+// The tones begun by time t; those still waiting in the queue are not heard yet.
+std::string soundLog(const std::vector<ToneRecord>& tones, double t) {
   std::string log;
   char line[64];
   for (const auto& r : tones) {
+    if (r.start > t + kEpsilon) continue;
     std::snprintf(line, sizeof line, "%.4f %d %.4f\n", r.start, r.freq, r.duration);
     log += line;
   }
@@ -158,9 +182,9 @@ std::string pictureLog(const std::vector<PictureRecord>& pictures) {
 
 // Writes what the script asked for at this moment: a picture, the frame, the text, the sound or
 // the pictures held so far.
-void record(const HeadlessHost& host, const std::string& what, const std::string& path) {
+void record(HeadlessHost& host, const std::string& what, const std::string& path) {
   if (what == "sound") {
-    writeFile(path, soundLog(host.sounds()));
+    writeFile(path, soundLog(host.sounds(), host.now()));
     return;
   }
   if (what == "frames") {
@@ -180,16 +204,44 @@ void record(const HeadlessHost& host, const std::string& what, const std::string
   }
 }
 
-const std::string* namedKey(const std::string& name) {
+// The key string of a named key ({Enter}, {PgUp}, {F5}, ...), or "" for no such name.
+std::string namedKey(const std::string& name) {
   static const std::pair<const char*, const std::string*> names[] = {
       {"enter", &key::enter}, {"esc", &key::esc},         {"up", &key::up},
       {"down", &key::down},   {"left", &key::left},       {"right", &key::right},
       {"backspace", &key::backspace}, {"home", &key::home}, {"end", &key::end},
       {"ins", &key::ins},     {"del", &key::del},         {"tab", &key::tab},
+      {"pgup", &key::pageUp}, {"pgdn", &key::pageDown},
   };
   for (const auto& [n, k] : names)
-    if (name == n) return k;
-  return nullptr;
+    if (name == n) return *k;
+  for (int f = 1; f <= 10; ++f)
+    if (name == "f" + std::to_string(f)) return key::function(f);
+  return "";
+}
+
+// The whole numbers of an item's argument, as many as the item takes.
+std::vector<int> parseInts(const std::string& item, const std::string& arg, std::size_t count) {
+  std::vector<int> values;
+  std::size_t pos = 0;
+  while (pos < arg.size()) {
+    const std::size_t end = std::min(arg.find(' ', pos), arg.size());
+    const std::string word = arg.substr(pos, end - pos);
+    pos = arg.find_first_not_of(' ', end);
+    if (pos == std::string::npos) pos = arg.size();
+    std::size_t used = 0;
+    long value = 0;
+    try {
+      value = std::stol(word, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used == 0 || used != word.size() || value < -100000 || value > 100000) break;
+    values.push_back(static_cast<int>(value));
+  }
+  if (values.size() != count || pos != arg.size())
+    throw std::runtime_error("script: {" + item + "} needs " + std::to_string(count) + " whole numbers");
+  return values;
 }
 
 }  // namespace
@@ -220,9 +272,42 @@ void loadScript(HeadlessHost& host, std::string_view script, const std::string& 
     arg.erase(0, arg.find_first_not_of(' '));
     arg.erase(arg.find_last_not_of(' ') + 1);
 
-    if (const std::string* k = namedKey(name)) {
+    using Kind = MouseEvent::Kind;
+    if (const std::string k = namedKey(name); !k.empty()) {
       if (!arg.empty()) throw std::runtime_error("script: {" + item + "} takes nothing after the key");
-      type(*k);
+      type(k);
+    } else if (name == "ctrl") {
+      const char letter = arg.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0]))) : 0;
+      if (!((letter >= 'A' && letter <= 'Z') || letter == '[' || letter == '\\' || letter == ']'))
+        throw std::runtime_error("script: {" + item + "} needs one letter, [, \\ or ]");
+      type(key::control(letter));
+    } else if (name == "click" || name == "rclick") {
+      const auto v = parseInts(item, arg, 2);
+      const MouseButton button = name == "click" ? MouseButton::Left : MouseButton::Right;
+      host.mouseAt(t, MouseEvent{.kind = Kind::Press, .button = button, .x = v[0], .y = v[1]});
+      host.mouseAt(t + gap / 2, MouseEvent{.kind = Kind::Release, .button = button, .x = v[0], .y = v[1]});
+      t += gap;
+    } else if (name == "drag") {
+      // Pressed at the start, moved in steps of at most 8 pixels, let go at the end.
+      const auto v = parseInts(item, arg, 4);
+      const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(v[2] - v[0], v[3] - v[1]) / 8)));
+      host.mouseAt(t, MouseEvent{.kind = Kind::Press, .x = v[0], .y = v[1]});
+      for (int step = 1; step <= steps; ++step) {
+        const double at = t + gap * step / (steps + 1);
+        const int x = v[0] + static_cast<int>(std::lround(static_cast<double>(v[2] - v[0]) * step / steps));
+        const int y = v[1] + static_cast<int>(std::lround(static_cast<double>(v[3] - v[1]) * step / steps));
+        host.mouseAt(at, MouseEvent{.kind = Kind::Motion, .x = x, .y = y});
+        if (step == steps) host.mouseAt(at, MouseEvent{.kind = Kind::Release, .x = x, .y = y});
+      }
+      t += gap;
+    } else if (name == "wheel") {
+      const auto v = parseInts(item, arg, 1);
+      if (v[0] == 0) throw std::runtime_error("script: {" + item + "} needs a number of notches other than 0");
+      host.mouseAt(t, MouseEvent{.kind = Kind::Wheel, .wheel = v[0]});
+      t += gap;
+    } else if (name == "close") {
+      if (!arg.empty()) throw std::runtime_error("script: {" + item + "} takes nothing after it");
+      host.closeAt(t);
     } else if (name == "gap") {
       gap = parseSeconds(item, arg);
     } else if (name == "wait") {

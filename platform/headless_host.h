@@ -35,12 +35,18 @@ class HeadlessHost : public Host {
   void sleepUntil(double t) override;
   long timeOfDayHundredths() override;
   void takeKeys(std::vector<std::string>& out) override;
+  void takeMouse(std::vector<MouseEvent>& out) override;
   void speakerPlay(double start, double end, int freq) override;
   void speakerStop(double t) override;
   bool isConsole() override { return console; }
 
   // Types a key string when the virtual clock reaches t.
   void typeAt(double t, const std::string& key);
+  // The mouse does e when the virtual clock reaches t; (x, y) outside 0..319 × 0..199 is in the
+  // black bars around the picture, as in a window (PointerFilter).
+  void mouseAt(double t, const MouseEvent& e);
+  // Closes the window at t: the next wait or pass ends the program with HostStop{0}.
+  void closeAt(double t);
   // Runs action (a shot, say) when the virtual clock reaches t, after the keys due then.
   void actAt(double t, std::function<void()> action);
   // After t, once every key and action is done, the next wait or pass ends the program with
@@ -68,6 +74,10 @@ class HeadlessHost : public Host {
   double now_ = 0;
   std::uint64_t passes_ = 0;
   std::multimap<double, std::string> keys_;
+  std::multimap<double, MouseEvent> mice_;
+  std::vector<MouseEvent> moved_;  // mouse events due and not yet taken
+  PointerFilter pointer_;
+  double closeAt_ = -1;
   std::multimap<double, std::function<void()>> actions_;
   std::vector<std::string> typed_;
   std::size_t unread_ = 0;  // keys typed that a polling program has not yet had a pass to read
@@ -80,9 +90,11 @@ class HeadlessHost : public Host {
 };
 
 // Loads a runner script: typed characters and {Enter} {Esc} {Up} {Down} {Left} {Right}
-// {Backspace} {Home} {End} {Ins} {Del} {Tab}, {gap S}, {wait S}, {shot FILE}, {frame FILE},
-// {text FILE}, {sound FILE}, {frames FILE}. Output files are relative to outputDir. Throws std::runtime_error
-// on a malformed script. Ends the run (endAt) after the last item.
+// {Backspace} {Home} {End} {Ins} {Del} {Tab} {PgUp} {PgDn} {F1} ... {F10} {Ctrl X}, the mouse's
+// {click X Y} {rclick X Y} {drag X1 Y1 X2 Y2} {wheel N}, {close}, {gap S}, {wait S},
+// {shot FILE}, {frame FILE}, {text FILE}, {sound FILE} (the tones begun so far),
+// {frames FILE} (the pictures held so far). Output files are relative to outputDir.
+// Throws std::runtime_error on a malformed script. Ends the run (endAt) after the last item.
 void loadScript(HeadlessHost& host, std::string_view script, const std::string& outputDir);
 
 // The text standing on the graphics screen, read back cell by cell against the 8 × 8 glyphs

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/mouse.h"
 
 namespace tb {
 
-// Thrown by a host to end the program at once (window closed, script ended).
+// Thrown by a host to end the program at once (window closed, script ended). Status 0 is the
+// person closing the window (the editor keeps unsaved work then); other statuses are a cut run.
 struct HostStop {
   int status = 0;
 };
@@ -29,6 +31,10 @@ class Host {
   virtual long timeOfDayHundredths() = 0;
   // Moves the key strings typed since the last call to out, oldest first.
   virtual void takeKeys(std::vector<std::string>& out) = 0;
+  // Moves the mouse events since the last call to out, oldest first, as PointerFilter leaves
+  // them; called right after takeKeys, so what came between two looks comes keys first. A
+  // host without a mouse reports none.
+  virtual void takeMouse(std::vector<MouseEvent>& out) { (void)out; }
   // Schedules a tone of freq hertz (0 = silence) from start to end on the clock of now().
   virtual void speakerPlay(double start, double end, int freq) = 0;
   // Cuts every tone from time t on.

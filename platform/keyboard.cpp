@@ -1,8 +1,6 @@
 #include "platform/keyboard.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -26,18 +24,32 @@ Keyboard::Keyboard(Host& host) : host_(host) {}
 std::string Keyboard::pollKey() {
   host_.pass();
   collect();
+  while (!buffer_.empty() && buffer_.front().mouse) buffer_.pop_front();
   if (buffer_.empty()) return "";
-  std::string key = std::move(buffer_.front());
+  std::string key = std::move(buffer_.front().key);
   buffer_.pop_front();
+  --keysBuffered_;
   return key;
+}
+
+InputEvent Keyboard::pollInput() {
+  host_.pass();
+  collect();
+  if (buffer_.empty()) return {};
+  InputEvent event = std::move(buffer_.front());
+  buffer_.pop_front();
+  if (!event.mouse) --keysBuffered_;
+  return event;
 }
 
 void Keyboard::flushKeys() {
   for (int i = 0; i < 30; ++i) pollKey();
+  // The clicks after the last key of the buffer.
+  while (!buffer_.empty() && buffer_.front().mouse) buffer_.pop_front();
 }
 
 void Keyboard::waitForKey() {
-  while (pollKey().empty()) {
+  while (!pollInput().endsWait()) {
   }
 }
 
@@ -46,14 +58,31 @@ void Keyboard::collect() {
   host_.takeKeys(incoming_);
   for (auto& key : incoming_) {
     // A full buffer drops further keys, as the BIOS did.
-    if (buffer_.size() < kBufferSize) buffer_.push_back(std::move(key));
+    if (keysBuffered_ >= kBufferSize) continue;
+    buffer_.push_back(InputEvent{std::move(key), std::nullopt});
+    ++keysBuffered_;
   }
   incoming_.clear();
+  incomingMouse_.clear();
+  host_.takeMouse(incomingMouse_);
+  for (const MouseEvent& e : incomingMouse_) {
+    // A drag reports the pointer far more often than a program looks: only where it got to
+    // since the last look counts.
+    if (e.kind == MouseEvent::Kind::Motion && !buffer_.empty() && buffer_.back().mouse &&
+        buffer_.back().mouse->kind == MouseEvent::Kind::Motion) {
+      buffer_.back().mouse = e;
+      continue;
+    }
+    if (buffer_.size() - keysBuffered_ >= kMouseBufferSize) continue;
+    buffer_.push_back(InputEvent{"", e});
+  }
+  incomingMouse_.clear();
 }
 
 void Keyboard::discardPending() {
   collect();
   buffer_.clear();
+  keysBuffered_ = 0;
 }
 
 
@@ -137,20 +166,19 @@ std::optional<float> toNumber(const std::string& line) {
   const std::size_t i = firstNonBlank(line);
   if (i == line.size()) return 0.0f;
   std::size_t used = 0;
-  const double value = parseNumberPrefix(std::string_view(line).substr(i), &used);
+  const float value = parseNumberPrefix(std::string_view(line).substr(i), &used);
   if (used == 0 || firstNonBlank(line, i + used) != line.size()) return std::nullopt;
-  // A number beyond single precision cannot be kept; the player types it again.
-  if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) return std::nullopt;
-  return static_cast<float>(value);
+  return value;
 }
 
-// One text field: quoted up to its closing quote, or the line without a comma.
+// One text field: quoted up to its closing quote, or the line up to its end; a comma outside
+// the quotes would start a second value.
 std::optional<std::string> toText(const std::string& line) {
   const std::size_t i = firstNonBlank(line);
   if (i < line.size() && line[i] == '"') {
     const std::size_t close = line.find('"', i + 1);
     if (close == std::string::npos) return line.substr(i + 1);
-    if (firstNonBlank(line, close + 1) != line.size()) return std::nullopt;
+    if (line.find(',', close + 1) != std::string::npos) return std::nullopt;
     return line.substr(i + 1, close - i - 1);
   }
   if (line.find(',', i) != std::string::npos) return std::nullopt;

@@ -1,6 +1,7 @@
 // PNG pictures through libpng.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 
@@ -8,6 +9,10 @@ namespace tb {
 
 // Writes an RGB picture as a PNG file; throws std::runtime_error on failure.
 void savePng(const Image& image, const std::string& path);
+// The bytes of an RGB picture's PNG file; throws std::runtime_error on failure.
+std::vector<unsigned char> encodePng(const Image& image);
+// Writes a picture with transparency as a PNG file, each pixel 0xAARRGGBB (alpha 0 is clear).
+void savePngWithAlpha(const Image& image, const std::string& path);
 // The most pixels loadPng takes (4096 × 4096, far more than any picture of the programs): a
 // small file may declare a picture of gigabytes.
 constexpr long long kMaxPngPixels = 4096LL * 4096;

@@ -211,9 +211,10 @@ bool TerminalHost::isConsole() { return console_; }
 void TerminalHost::echoText(const std::string& text, int foreground, int background, bool lineEnd) {
   std::string line;
   if (colour_ && !text.empty()) {
-    line = "\x1b[" + std::to_string(ansiForeground(foreground));
-    if ((background & 7) != 0) line += ";" + std::to_string(ansiBackground(background));
-    line += "m" + text + "\x1b[0m";
+    // Both colours, also the black background, so that the text reads on a light terminal too;
+    // then both back to the terminal's own.
+    line = "\x1b[" + std::to_string(ansiForeground(foreground)) + ";" +
+           std::to_string(ansiBackground(background)) + "m" + text + "\x1b[0m";
   } else {
     line = text;
   }

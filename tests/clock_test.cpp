@@ -26,10 +26,37 @@ TEST(Clock, TextRoundsAtTheHalfSecond) {
 TEST(Clock, ReadsTheHostsTimeOfDay) {
   tb::HeadlessHost host(4529649);
   tb::Clock clock(host);
-  EXPECT_EQ(clock.clockSeconds(), 45296.49f);
+  // 12:34:56.49 lies in BIOS tick 824,691 of the day, which began at 45296.484 s.
+  EXPECT_EQ(clock.clockSeconds(), 45296.48f);
   EXPECT_EQ(clock.clockText(), "12:34:56");
   host.sleepUntil(0.01);
   EXPECT_EQ(clock.clockText(), "12:34:57");
+}
+
+// The seconds move by BIOS clock ticks of 65,536 / 1,193,182 s (0.0549254 s), read as whole
+// hundredths: tick 1 at 0.05, tick 18 at 0.98, the last tick of the day at 86399.96.
+TEST(Clock, SecondsStepByClockTicks) {
+  struct Case {
+    long hundredths;
+    float seconds;
+  };
+  const Case cases[] = {{0, 0}, {5, 0}, {6, 0.05f}, {10, 0.05f}, {11, 0.10f}, {100, 0.98f}, {8639999, 86399.96f}};
+  for (const auto& c : cases) {
+    tb::HeadlessHost host(c.hundredths);
+    EXPECT_EQ(tb::Clock(host).clockSeconds(), c.seconds) << c.hundredths;
+  }
+  // Through one second the value takes 18 or 19 steps, never one per hundredth.
+  tb::HeadlessHost host(4320000);
+  tb::Clock clock(host);
+  int changes = 0;
+  float last = clock.clockSeconds();
+  for (int i = 1; i <= 100; ++i) {
+    host.sleepUntil(i / 100.0);
+    if (clock.clockSeconds() != last) ++changes;
+    last = clock.clockSeconds();
+  }
+  EXPECT_GE(changes, 18);
+  EXPECT_LE(changes, 19);
 }
 
 }  // namespace

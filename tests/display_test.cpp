@@ -20,7 +20,7 @@ using tb::Display;
 using tb::Screen;
 
 TEST(Palette, MatchesTheReferenceLevels) {
-  std::ifstream in(TB_SHARED_DIR "/reference/vga-palette.txt");
+  std::ifstream in(TB_SOURCE_DIR "/tests/data/vga-palette.txt");
   ASSERT_TRUE(in) << "reference palette missing";
   std::string line;
   int rows = 0;

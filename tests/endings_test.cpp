@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "tests/game_fixture.h"
@@ -119,6 +120,70 @@ TEST(Lose, SilentExplosionStaysAroundTheMine) {
     // The status area holds nothing but the message.
     for (int y = 161; y < 176; ++y)
       for (int x = 15; x < 24; ++x) EXPECT_EQ(after[static_cast<std::size_t>(y * kFrameWidth + x)], 0);
+  }
+}
+
+// The explosion drawn by its own steps: 50 lines from the centre (10·x + 4, 10·y + 4) of the
+// square hit, each followed by a circle, every coordinate, radius and colour from the next
+// values of the 24-bit generator (s × FD43FD + C39EC3 modulo 2^24, over 2^24).
+tb::Display explosionModel(const tb::Display& before, std::uint32_t state, int x, int y) {
+  auto r = [&state] {
+    state = (state * 0xFD43FDu + 0xC39EC3u) & 0xFFFFFFu;
+    return static_cast<float>(state) / 16777216.0f;
+  };
+  tb::Display model = before;
+  tbtest::NullHost host;
+  tb::Screen screen(model, host);
+  const float cx = 10.0f * static_cast<float>(x) + 4, cy = 10.0f * static_cast<float>(y) + 4;
+  for (int i = 0; i < 50; ++i) {
+    const float x2 = cx + r() * 60 - 30, y2 = cy + r() * 60 - 30;
+    screen.drawLine(cx, cy, x2, y2, std::nearbyint(r() * 4 + 40));
+    const float ex = cx + r() * 60 - 30, ey = cy + r() * 60 - 30, radius = r() * 10;
+    screen.drawEllipse(ex, ey, radius, std::nearbyint(r() * 4 + 40));
+  }
+  return model;
+}
+
+// Any explosionOn but 0 shows the explosion, centred on the square hit.
+TEST(Lose, TheExplosionIsCentredOnTheSquareForAnyValueButZero) {
+  struct Case {
+    float explosionOn;
+    int x, y;
+  };
+  for (Case c : {Case{1, 5, 5}, Case{2, 3, 7}, Case{-1, 10, 10}, Case{0.5f, 1, 1}}) {
+    SCOPED_TRACE(c.explosionOn);
+    GameFixture f;
+    f.game.settings.soundOn = 0;
+    f.game.settings.explosionOn = c.explosionOn;
+    setUpLoss(f, c.x, c.y);
+    const tb::Display model = explosionModel(f.platform.display, f.platform.rng.state(), c.x, c.y);
+    tb::Display after;
+    f.host.actAt(0.03, [&] { after = f.platform.display; });
+    f.host.typeAt(0.05, "y");
+    loseGame(f.game);
+    // Everywhere but on the mines and the status area, which come after the explosion.
+    int differing = 0;
+    for (int y = 0; y < kFrameHeight; ++y)
+      for (int x = 0; x < kFrameWidth; ++x) {
+        if (y >= 161 && x >= 15 && x <= 305) continue;
+        const bool onMine = std::any_of(kMines.begin(), kMines.end(), [&](auto m) {
+          return x >= 10 * m.first && x < 10 * m.first + 10 && y >= 10 * m.second && y < 10 * m.second + 10;
+        });
+        if (!onMine && after.pixel(x, y) != model.pixel(x, y)) ++differing;
+      }
+    EXPECT_EQ(differing, 0);
+  }
+  // With sound: the falling sweep once, the explosion's 50 tones, the crackle.
+  for (float on : {2.0f, -1.0f, 0.5f}) {
+    GameFixture f;
+    f.game.settings.explosionOn = on;
+    setUpLoss(f, 5, 5);
+    f.host.typeAt(3.0, "y");
+    loseGame(f.game);
+    const auto tones = f.host.sounds();
+    ASSERT_EQ(tones.size(), 84u + 50u + 500u) << on;
+    EXPECT_EQ(tones[83].freq, 40) << on;
+    EXPECT_EQ(count({tones.begin() + 84, tones.begin() + 134}, 37, 1037), 50) << on;
   }
 }
 

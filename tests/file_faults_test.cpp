@@ -1,12 +1,16 @@
 // Faults of the data files, end to end through the programs: missing, empty, short, binary
 // and huge files for every program that reads them, and a read-only folder and a full disk
 // for every program that writes. Each ends in the report of the file operations with its
-// message, leaves what was on disk as it was, and never crashes.
+// message (the editor shows it on its prompt screen and goes on), leaves what was on disk as
+// it was, and never crashes.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,6 +67,7 @@ std::string binaryBytes() {
 struct Ending {
   int status = -1;
   std::string message;  // the fatal report's, "" when there was none
+  std::string screen;   // the text on the screen at the end, row after row
 };
 
 // Runs a program in the current folder with a script of keys; the script's end also ends
@@ -73,7 +78,23 @@ Ending runWith(const Program& program, const std::string& script) {
   tb::loadScript(host, script, ".");
   mash::StderrCapture capture;
   const int status = program(p);
-  return {status, mash::reportMessage(capture.text())};
+  std::string screen;
+  for (const auto& row : tb::readScreenText(p.display)) screen += row + "\n";
+  return {status, mash::reportMessage(capture.text()), screen};
+}
+
+// The ending in words: the status, and the message of the fatal report, or for a program that
+// goes on (the editor reports a file it cannot load or save on its prompt screen and waits
+// for a key there) the message on the screen.
+std::string reported(bool goesOn, const Ending& end, const char* message) {
+  std::string out = "status " + std::to_string(end.status) + ", " + end.message;
+  if (goesOn) out += end.screen.find(std::string(message) + ": ") != std::string::npos ? message : "(not shown)";
+  return out;
+}
+
+// The script's end stops a program that goes on: status 3.
+std::string expectedEnding(bool goesOn, const char* message) {
+  return std::string(goesOn ? "status 3, " : "status 1, ") + message;
 }
 
 // The game with a record to enter: checkHighScore after an Easy win in 37 seconds.
@@ -109,6 +130,7 @@ struct Reader {
   const char* file;
   std::string whole;                          // the file as its writer makes it
   std::map<std::string, std::string> others;  // what else the folder holds
+  bool goesOn = false;                        // reports on the screen and goes on
 };
 
 const std::vector<Reader>& readers() {
@@ -119,7 +141,7 @@ const std::vector<Reader>& readers() {
        tb::kHighScoreFile, kDefaultHis, {{tb::kSettingsFile, kDefaultDat}}},
       {"game tile set", tb::runTblast, "", "TILES.GFX", builtInGfx(),
        {{tb::kSettingsFile, kTilesDat}, {tb::kHighScoreFile, kDefaultHis}}},
-      {"editor load", tb::runPixsmith, "{wait 1}LTILES{Enter}{wait 1}", "TILES.GFX", builtInGfx(), {}},
+      {"editor load", tb::runPixsmith, "{wait 1}LTILES{Enter}{wait 1}", "TILES.GFX", builtInGfx(), {}, true},
   };
   return list;
 }
@@ -144,8 +166,7 @@ TEST(FileFaults, BadDataFilesEndInTheirReport) {
       if (c.make) mash::writeFile(r.file, c.make(r.whole));
       const auto before = folder();
       const Ending end = runWith(r.program, r.script);
-      EXPECT_EQ(end.status, 1);
-      EXPECT_EQ(end.message, c.message);
+      EXPECT_EQ(reported(r.goesOn, end, c.message), expectedEnding(r.goesOn, c.message));
       EXPECT_EQ(folder(), before);
     }
     // The whole file reads: the same road goes on past it.
@@ -190,8 +211,7 @@ TEST(FileFaults, HugeOneLineFilesAreReadInBoundedMemory) {
     lay(r.others);
     fs::rename("HUGE", r.file);
     const Ending end = runWith(r.program, r.script);
-    EXPECT_EQ(end.status, 1);
-    EXPECT_EQ(end.message, tb::message::inputPastEnd);
+    EXPECT_EQ(reported(r.goesOn, end, tb::message::inputPastEnd), expectedEnding(r.goesOn, tb::message::inputPastEnd));
     EXPECT_TRUE(intact(r.file));
     fs::rename(r.file, "HUGE");
   }
@@ -212,6 +232,7 @@ struct Writer {
   Program program;
   const char* script;
   std::map<std::string, std::string> old;
+  bool goesOn = false;  // reports on the screen and goes on
 };
 
 const std::vector<Writer>& writers() {
@@ -221,7 +242,7 @@ const std::vector<Writer>& writers() {
        {{tb::kSettingsFile, "10,10,10,200,1,0,1,0,\"\"\r\n"}, {tb::kHighScoreFile, kDefaultHis}}},
       {"game record", recordWin, "{wait 1}Pim{Enter}{wait 1}",
        {{tb::kHighScoreFile, "999,\"Pim\",999,\"Pim\",999,\"Pim\",999,\"Pim\"\r\n"}}},
-      {"editor save", tb::runPixsmith, "{wait 1}SOLD{Enter}{wait 1}", {{"OLD.GFX", builtInGfx()}}},
+      {"editor save", tb::runPixsmith, "{wait 1}SOLD{Enter}{wait 1}", {{"OLD.GFX", builtInGfx()}}, true},
       {"reset tool", tb::runTbclear, "",
        {{tb::kSettingsFile, "10,10,10,200,1,0,1,0,\"\"\r\n"}, {tb::kHighScoreFile, "999,\"Pim\",999\r\n"}}},
   };
@@ -239,9 +260,9 @@ std::string inChild(const std::function<std::string()>& setup, const std::functi
 
 // What a writer's run came to, in words: the message, whether the old files are as they
 // were, and what else the folder holds (besides the names in ignore).
-std::string writeOutcome(const Writer& w, const std::set<std::string>& ignore) {
+std::string writeOutcome(const Writer& w, const std::set<std::string>& ignore, const char* message) {
   const Ending end = runWith(w.program, w.script);
-  std::string out = "status " + std::to_string(end.status) + ", " + end.message;
+  std::string out = reported(w.goesOn, end, message);
   auto now = folder();
   for (const auto& [name, bytes] : w.old) {
     out += now[name] == bytes ? ", " + name + " kept" : ", " + name + " changed";
@@ -253,33 +274,92 @@ std::string writeOutcome(const Writer& w, const std::set<std::string>& ignore) {
 }
 
 std::string expectedOutcome(const Writer& w, const char* message) {
-  std::string out = "status 1, " + std::string(message);
+  std::string out = expectedEnding(w.goesOn, message);
   for (const auto& [name, bytes] : w.old) out += ", " + name + " kept";
   return out;
 }
 
-TEST(FileFaults, AReadOnlyFolderRefusesEveryWrite) {
+// Makes the folder read-only, and its files too when asked, for a user the permissions bind:
+// the superuser writes anyway, so then the child becomes nobody, who owns folder and files.
+// Gives the reason when that cannot be done.
+std::string readOnlyFolder(const tbtest::TempDir& dir, bool filesToo) {
+  if (::geteuid() == 0) {
+    const uid_t nobody = 65534;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (::chown(entry.path().c_str(), nobody, nobody) != 0) return "cannot give the files away";
+    if (::chown(dir.path().c_str(), nobody, nobody) != 0) return "cannot give the folder away";
+    if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) return "cannot become nobody";
+  }
+  if (filesToo)
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (::chmod(entry.path().c_str(), 0444) != 0) return "cannot make the files read-only";
+  return ::chmod(dir.path().c_str(), 0555) == 0 ? "" : "cannot make the folder read-only";
+}
+
+TEST(FileFaults, AReadOnlyFolderOfReadOnlyFilesRefusesEveryWrite) {
   for (const Writer& w : writers()) {
     SCOPED_TRACE(w.name);
     tbtest::TempDir dir;
     lay(w.old);
-    // The superuser writes anyway: the child becomes nobody, who owns the folder but may
-    // not write in it.
-    const std::string got = inChild(
-        [&]() -> std::string {
-          if (::geteuid() == 0) {
-            const uid_t nobody = 65534;
-            for (const auto& entry : fs::directory_iterator(dir.path()))
-              if (::chown(entry.path().c_str(), nobody, nobody) != 0) return "cannot give the files away";
-            if (::chown(dir.path().c_str(), nobody, nobody) != 0) return "cannot give the folder away";
-            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) return "cannot become nobody";
-          }
-          return ::chmod(dir.path().c_str(), 0555) == 0 ? "" : "cannot make the folder read-only";
-        },
-        [&] { return writeOutcome(w, {}); });
+    const std::string got = inChild([&] { return readOnlyFolder(dir, true); },
+                                    [&] { return writeOutcome(w, {}, tb::message::permissionDenied); });
     if (got.rfind("skip: ", 0) == 0) GTEST_SKIP() << got;
     EXPECT_EQ(got, expectedOutcome(w, tb::message::permissionDenied));
   }
+}
+
+// What a writer's run leaves: its status, then each file of the folder with its bytes.
+std::string writtenFiles(const Writer& w) {
+  std::string out = "status " + std::to_string(runWith(w.program, w.script).status) + "\n";
+  for (const auto& [name, bytes] : folder()) out += name + ":\n" + bytes + "\n";
+  return out;
+}
+
+// A shared install: the files may be written, the folder takes no new file. Each writer
+// writes its files over in place, the same bytes it writes anywhere else.
+TEST(FileFaults, AReadOnlyFolderOfWritableFilesIsWrittenInPlace) {
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.name);
+    std::string expected;
+    {
+      tbtest::TempDir dir;
+      lay(w.old);
+      expected = writtenFiles(w);
+    }
+    tbtest::TempDir dir;
+    lay(w.old);
+    const std::string got = inChild([&] { return readOnlyFolder(dir, false); }, [&] { return writtenFiles(w); });
+    if (got.rfind("skip: ", 0) == 0) GTEST_SKIP() << got;
+    EXPECT_EQ(got, expected);
+  }
+}
+
+// Runs the reset tool of the build in the current folder and kills it after a moment, again
+// and again: wherever the kill lands, each data file has at most one temporary file beside it,
+// and a run that is let be puts the files right and leaves none.
+TEST(FileFaults, KilledResetRunsLeaveAtMostOneTemporaryFileEach) {
+  tbtest::TempDir dir;
+  const std::string tbclear = std::string(TB_BUILD_DIR) + "/reset/tbclear";
+  mash::Rng rng(11);
+  for (int run = 0; run < 60; ++run) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int devnull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devnull, 1);
+      ::dup2(devnull, 2);
+      ::execl(tbclear.c_str(), "tbclear", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::usleep(static_cast<useconds_t>(rng.below(3000)));
+    ::kill(child, run % 2 == 0 ? SIGKILL : SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  }
+  std::set<std::string> allowed = {tb::kSettingsFile, tb::kHighScoreFile, ".TBLAST.DAT.tmp", ".TBLAST.HIS.tmp"};
+  for (const auto& [name, bytes] : folder()) EXPECT_TRUE(allowed.count(name)) << name;
+  EXPECT_EQ(runWith(tb::runTbclear, "").status, 0);
+  const auto after = folder();
+  EXPECT_EQ(after, (std::map<std::string, std::string>{{tb::kSettingsFile, kDefaultDat}, {tb::kHighScoreFile, kDefaultHis}}));
 }
 
 TEST(FileFaults, AFullDiskRefusesEveryWrite) {
@@ -304,7 +384,7 @@ TEST(FileFaults, AFullDiskRefusesEveryWrite) {
           std::fclose(fill);
           return "";
         },
-        [&] { return writeOutcome(w, {"FILL"}); });
+        [&] { return writeOutcome(w, {"FILL"}, tb::message::diskFull); });
     if (got.rfind("skip: ", 0) == 0) GTEST_SKIP() << got;
     EXPECT_EQ(got, expectedOutcome(w, tb::message::diskFull));
   }

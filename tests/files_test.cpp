@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cfloat>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -38,6 +39,14 @@ std::vector<std::string> entries(const fs::path& dir) {
 }
 
 bool sameLocation(tb::Location a, tb::Location b) { return a.segment == b.segment && a.offset == b.offset; }
+
+// Saves a file of one number.
+void saveNumber(std::string_view name, float value) {
+  tb::TextFiles files;
+  files.openOutput(name);
+  files.writeRecord(value);
+  files.closeFile();
+}
 
 TEST(TextFiles, WritesOneFieldPerRecord) {
   tbtest::TempDir dir;
@@ -94,6 +103,14 @@ TEST(TextFiles, ReadsNumberFields) {
       {"&HFFFF\r\n&H8000\r\n&H7FFF\r\n&H10000\r\n&HFFFFFFFF\r\n&O177777\r\n-&HFFFF\r\n",
        {-1, -32768, 32767, 65536, -1, -1, 1}},
       {std::string("\0\x01\xff,12\r\n", 8), {0, 12}},
+      // Blanks at the very end are a last field, which holds no number.
+      {"10,   ", {10, 0}},
+      {"1\r\n2\r\n   ", {1, 2, 0}},
+      {"10   ", {10}},
+      // The whole field counts, however long: 1E40000 × 1E−39999, and 5E−40000 × 1E40000.
+      {"1" + std::string(40000, '0') + "E-39999\r\n", {10}},
+      {"." + std::string(39999, '0') + "5E40000\r\n", {5}},
+      {"1" + std::string(40000, '0') + "1E-40001\r\n", {1}},
   };
   for (const auto& c : cases) expectFields(c, [](tb::TextFiles& files) { return files.readNumber(); });
 }
@@ -111,6 +128,8 @@ TEST(TextFiles, ReadsTextFields) {
       {"\"open", {"open"}},
       {"last", {"last"}},
       {std::string("n\0l\x1a", 4) + "\r\n", {std::string("n\0l\x1a", 4)}},
+      {"\"a\"\r\n  ", {"a", ""}},
+      {"a,  ", {"a", ""}},
   };
   for (const auto& c : cases) expectFields(c, [](tb::TextFiles& files) { return files.readText(); });
 }
@@ -141,9 +160,18 @@ TEST(TextFiles, StopsAtThe1600thReadOfA1599LineFile) {
   EXPECT_EQ(error.text, tb::message::inputPastEnd);
   EXPECT_TRUE(sameLocation(error.location, tb::where::readField));
   EXPECT_EQ(error.fileName, "SHORT.GFX");
+  files.closeFile();
+
+  // Blanks after the last line are a 1600th field, which reads as 0.
+  dir.write("BLANKS.GFX", bytes + "   ");
+  files.openInput("BLANKS.GFX");
+  for (int i = 0; i < 1599; ++i) ASSERT_EQ(files.readNumber(), static_cast<float>(i % 256));
+  EXPECT_EQ(files.readNumber(), 0);
+  EXPECT_EQ(fatalOf([&] { files.readNumber(); }).text, tb::message::inputPastEnd);
 }
 
 TEST(TextFiles, LongFieldsKeepTheirFirst32767Characters) {
+  constexpr std::size_t kKept = 32767;  // the old string limit
   tbtest::TempDir dir;
   const std::string longText(40000, 'x');
   const std::string longBlanks = "a" + std::string(40000, ' ') + "b";
@@ -151,11 +179,11 @@ TEST(TextFiles, LongFieldsKeepTheirFirst32767Characters) {
                             std::string(40000, '9') + "\r\n7\r\n");
   tb::TextFiles files;
   files.openInput("LONG.DAT");
-  EXPECT_EQ(files.readText(), longText.substr(0, tb::TextFiles::kMaxField));
+  EXPECT_EQ(files.readText(), longText.substr(0, kKept));
   EXPECT_EQ(files.readNumber(), 5);
-  EXPECT_EQ(files.readText(), longText.substr(0, tb::TextFiles::kMaxField));
+  EXPECT_EQ(files.readText(), longText.substr(0, kKept));
   EXPECT_EQ(files.readNumber(), 6);
-  EXPECT_EQ(files.readText(), longBlanks.substr(0, tb::TextFiles::kMaxField));
+  EXPECT_EQ(files.readText(), longBlanks.substr(0, kKept));
   EXPECT_EQ(files.readNumber(), FLT_MAX);
   EXPECT_EQ(files.readNumber(), 7);
 }
@@ -252,10 +280,7 @@ TEST(TextFiles, KeepsTheModeOfAReplacedFile) {
   tbtest::TempDir dir;
   dir.write("MODE.DAT", "old\r\n");
   fs::permissions(dir.path() / "MODE.DAT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  tb::TextFiles files;
-  files.openOutput("MODE.DAT");
-  files.writeRecord(1.0f);
-  files.closeFile();
+  saveNumber("MODE.DAT", 1);
   EXPECT_EQ(fs::status(dir.path() / "MODE.DAT").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
@@ -314,17 +339,140 @@ TEST(TextFiles, AnUnwritableFileIsPermissionDenied) {
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TBLAST.DAT"});
 }
 
-TEST(TextFiles, AReadOnlyDirectoryIsPermissionDenied) {
+TEST(TextFiles, AReadOnlyDirectoryTakesNoNewFileAndWritesOverAWritableOne) {
   tbtest::TempDir dir;
   dir.write("TBLAST.DAT", "old\r\n");
+  dir.write("LOCKED.DAT", "locked\r\n");
+  dir.write(".TBLAST.DAT.tmp", "left from a time the folder could be written");
+  fs::permissions(dir.path() / "LOCKED.DAT", fs::perms::owner_read);
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  for (const char* name : {"TBLAST.DAT", "NEW.DAT"}) {
+  for (const char* name : {"LOCKED.DAT", "NEW.DAT"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(messageWhereBound(dir.path(), [&] { tb::TextFiles().openOutput(name); }),
               tb::message::permissionDenied);
   }
+  // The file may be written, the folder may not take the temporary file: written over in place,
+  // and only once it is closed.
+  auto inode = [] {
+    struct stat info {};
+    return ::stat("TBLAST.DAT", &info) == 0 ? info.st_ino : 0;
+  };
+  const auto before = inode();
+  EXPECT_EQ(messageWhereBound(dir.path(),
+                              [&] {
+                                tb::TextFiles files;
+                                files.openOutput("TBLAST.DAT");
+                                files.writeRecord(7.0f);
+                                if (dir.read("TBLAST.DAT") != "old\r\n") tb::fatalError("changed too early", {});
+                                files.closeFile();
+                              }),
+            "");
+  EXPECT_EQ(dir.read("TBLAST.DAT"), "7\r\n");
+  EXPECT_EQ(dir.read("LOCKED.DAT"), "locked\r\n");
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{".TBLAST.DAT.tmp", "LOCKED.DAT", "TBLAST.DAT"}));
+  EXPECT_EQ(inode(), before);
+}
+
+// A file saved through a symbolic link: the link stays, the file it leads to is replaced.
+TEST(TextFiles, SymbolicLinksLeadToTheFileSaved) {
+  tbtest::TempDir dir;
+  fs::create_directory("sets");
+  dir.write("sets/REAL.DAT", "old\r\n");
+  fs::permissions(dir.path() / "sets/REAL.DAT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("REAL.DAT", "sets/CHAIN");   // relative to its own folder
+  fs::create_symlink("sets/CHAIN", "TBLAST.DAT");  // a chain of two
+  fs::create_symlink(dir.path() / "sets/MADE.DAT", "NEW.DAT");  // leads nowhere yet
+  fs::create_symlink("LOOP.DAT", "LOOP.DAT");
+  saveNumber("tblast.dat", 5);
+  saveNumber("NEW.DAT", 5);
+  EXPECT_TRUE(fs::is_symlink("TBLAST.DAT"));
+  EXPECT_TRUE(fs::is_symlink("sets/CHAIN"));
+  EXPECT_EQ(dir.read("sets/REAL.DAT"), "5\r\n");
+  EXPECT_EQ(fs::status("sets/REAL.DAT").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_TRUE(fs::is_symlink("NEW.DAT"));
+  EXPECT_EQ(dir.read("sets/MADE.DAT"), "5\r\n");
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"LOOP.DAT", "NEW.DAT", "TBLAST.DAT", "sets"}));
+  EXPECT_EQ(entries(dir.path() / "sets"), (std::vector<std::string>{"CHAIN", "MADE.DAT", "REAL.DAT"}));
+  tb::TextFiles files;
+  EXPECT_EQ(fatalOf([&] { files.openOutput("LOOP.DAT"); }).text, tb::message::pathFileAccess);
+  files.openInput("TBLAST.DAT");
+  EXPECT_EQ(files.readNumber(), 5);
+}
+
+// The temporary file of a save has one name for each file: saves killed without a chance to
+// clean up leave that one file, which the next save takes over and puts in place.
+TEST(TextFiles, KilledSavesLeaveOneFileThatTheNextSaveTakesOver) {
+  tbtest::TempDir dir;
+  dir.write("TBLAST.DAT", "old\r\n");
+  for (int i = 0; i < 5; ++i) {
+    const std::string end = tbtest::inChildProcess([] {
+      tb::TextFiles files;
+      files.openOutput("TBLAST.DAT");
+      files.writeRecord(1.0f);
+      ::raise(SIGKILL);
+      return std::string("not killed");
+    });
+    EXPECT_EQ(end, "the child died with signal 9");
+  }
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{".TBLAST.DAT.tmp", "TBLAST.DAT"}));
   EXPECT_EQ(dir.read("TBLAST.DAT"), "old\r\n");
+  saveNumber("TBLAST.DAT", 2);
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TBLAST.DAT"});
+  EXPECT_EQ(dir.read("TBLAST.DAT"), "2\r\n");
+}
+
+// Whatever stands under the temporary name is never written through.
+TEST(TextFiles, TheTemporaryNameIsNeverFollowed) {
+  tbtest::TempDir dir;
+  dir.write("OTHER", "other\r\n");
+  for (bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+    if (hard)
+      fs::create_hard_link("OTHER", ".TBLAST.DAT.tmp");
+    else
+      fs::create_symlink("OTHER", ".TBLAST.DAT.tmp");
+    saveNumber("TBLAST.DAT", 3);
+    EXPECT_EQ(dir.read("OTHER"), "other\r\n");
+    EXPECT_EQ(dir.read("TBLAST.DAT"), "3\r\n");
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"OTHER", "TBLAST.DAT"}));
+  }
+}
+
+// SIGTERM, SIGINT and SIGHUP in the middle of a save end the program as always, without
+// leaving the temporary file; a handler of the program's own that comes back lets the save go on.
+TEST(TextFiles, EndingSignalsDuringASaveLeaveNothingBehind) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    tbtest::TempDir dir;
+    dir.write("TBLAST.DAT", "old\r\n");
+    const std::string end = tbtest::inChildProcess([sig] {
+      std::signal(sig, SIG_DFL);  // as a program starts, whatever the test runner was given
+      tb::TextFiles files;
+      files.openOutput("TBLAST.DAT");
+      files.writeRecord(1.0f);
+      ::raise(sig);
+      return std::string("not ended");
+    });
+    EXPECT_EQ(end, "the child died with signal " + std::to_string(sig));
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TBLAST.DAT"});
+    EXPECT_EQ(dir.read("TBLAST.DAT"), "old\r\n");
+  }
+  tbtest::TempDir dir;
+  const std::string end = tbtest::inChildProcess([] {
+    static volatile std::sig_atomic_t seen = 0;
+    std::signal(SIGTERM, [](int) { seen = seen + 1; });
+    tb::TextFiles files;
+    files.openOutput("TBLAST.DAT");
+    files.writeRecord(1.0f);
+    ::raise(SIGTERM);
+    files.closeFile();
+    ::raise(SIGTERM);  // the program's own handler is back
+    return "seen " + std::to_string(seen);
+  });
+  EXPECT_EQ(end, "seen 2");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TBLAST.DAT"});
+  EXPECT_EQ(dir.read("TBLAST.DAT"), "1\r\n");
 }
 
 TEST(TextFiles, ChannelMisuseIsFatalNotACrash) {
@@ -341,7 +489,7 @@ TEST(TextFiles, ChannelMisuseIsFatalNotACrash) {
 
 struct PrefixCase {
   const char* text;
-  double value;
+  float value;
   std::size_t used;
 };
 
@@ -350,7 +498,8 @@ TEST(NumberPrefix, ValueAndLength) {
       {"7", 7, 1},       {"  7", 7, 3},     {"abc", 0, 0},    {"1,2", 1, 1},   {"", 0, 0},
       {".", 0, 0},       {"+", 0, 0},       {"&H", 0, 0},     {"&Q1", 0, 0},   {"1E", 1, 1},
       {"1E+", 1, 1},     {"1E+2x", 100, 4}, {"-&H10", -16, 5}, {".5x", 0.5, 2}, {"12.", 12, 3},
-      {"1.5D1", 15, 5},  {"&o777", 511, 5}, {"7 8", 7, 1},    {"1..2", 1, 2},  {"0.1", 0.1, 3},
+      {"1.5D1", 15, 5},  {"&o777", 511, 5}, {"7 8", 7, 1},    {"1..2", 1, 2},  {"0.1", 0.1f, 3},
+      {"1E39", 3.4028235e38f, 4}, {"-1E99", -3.4028235e38f, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,11 +1,12 @@
 // The tile-set tools: gfx_builtin, gfx_to_png and png_to_gfx, run as the programs they are.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <png.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/tiles.h"
 #include "platform/display.h"
@@ -14,24 +15,9 @@
 
 namespace {
 
-struct Result {
-  int status;
-  std::string errors;
-};
-
 // Runs a tool of the build in the current folder with the given arguments.
-Result tool(const std::string& name, const std::string& arguments) {
-  const std::string command =
-      std::string(TB_BUILD_DIR) + "/tools/" + name + " " + arguments + " 2> TOOL.ERR";
-  const int raw = std::system(command.c_str());
-  std::string errors;
-  FILE* f = std::fopen("TOOL.ERR", "rb");
-  if (f) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) errors.append(buffer, n);
-    std::fclose(f);
-  }
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, errors};
+tbtest::Ran tool(const std::string& name, const std::string& arguments) {
+  return tbtest::runCommand(std::string(TB_BUILD_DIR) + "/tools/" + name + " " + arguments);
 }
 
 // The sheet's pixel at (x, y).
@@ -105,6 +91,99 @@ TEST(GfxTools, DuplicateColoursComeBackAsTheGreyRampIndex) {
   EXPECT_EQ(dir.read("BACK.GFX"), gfxOf(numbers));
 }
 
+// The ways a paint program may store a sheet painted in exact palette colours.
+enum class Stored { GammaOne, SixteenBit, Palette };
+
+// Writes the sheet with libpng's full interface, stored as asked: 8-bit RGB with a gamma
+// chunk of 1.0; 16-bit RGB without a colour-space chunk, each colour's byte as the high byte
+// and something in the low one; or a palette of the 256 VGA colours with some transparency
+// (the grey lines, which the palette lacks, become black).
+bool writeStored(const tb::Image& image, const std::string& path, Stored how) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  const int channels = how == Stored::Palette ? 1 : 3;
+  const int bytesPerSample = how == Stored::SixteenBit ? 2 : 1;
+  std::vector<png_byte> bytes(image.rgb.size() * static_cast<std::size_t>(channels * bytesPerSample));
+  std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+  std::map<std::uint32_t, int> index;  // the lowest palette index of each colour
+  for (int i = 255; i >= 0; --i) index[tb::paletteRgb(i)] = i;
+  std::size_t at = 0;
+  for (std::uint32_t rgb : image.rgb) {
+    if (how == Stored::Palette) {
+      const auto found = index.find(rgb);
+      bytes[at++] = static_cast<png_byte>(found != index.end() ? found->second : 0);  // the lines are not read
+      continue;
+    }
+    for (int shift : {16, 8, 0}) {
+      bytes[at++] = static_cast<png_byte>(rgb >> shift);
+      if (how == Stored::SixteenBit) bytes[at++] = static_cast<png_byte>(0x5A + shift);
+    }
+  }
+  for (int y = 0; y < image.height; ++y)
+    rows[static_cast<std::size_t>(y)] = bytes.data() + static_cast<std::size_t>(y * image.width * channels * bytesPerSample);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
+               8 * bytesPerSample, how == Stored::Palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (how == Stored::GammaOne) png_set_gAMA(png, info, 1.0);
+  std::vector<png_color> colours(256);
+  std::vector<png_byte> alpha(256, 255);
+  if (how == Stored::Palette) {
+    for (int i = 0; i < 256; ++i) {
+      const std::uint32_t rgb = tb::paletteRgb(i);
+      colours[static_cast<std::size_t>(i)] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
+                                              static_cast<png_byte>(rgb)};
+    }
+    png_set_PLTE(png, info, colours.data(), 256);
+    alpha[0] = alpha[40] = 0;
+    png_set_tRNS(png, info, alpha.data(), 256, nullptr);
+  }
+  png_write_info(png, info);
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0;
+}
+
+// The samples stored are the colours: gamma and colour-space chunks, 16-bit samples and
+// palettes change nothing.
+TEST(GfxTools, SheetsAreReadByTheirStoredSamples) {
+  tbtest::TempDir dir;
+  ASSERT_EQ(tool("gfx_builtin", "BUILTIN.GFX").status, 0);
+  ASSERT_EQ(tool("gfx_to_png", "BUILTIN.GFX sheet.png").status, 0);
+  const tb::Image sheet = tb::loadPng("sheet.png");
+  for (Stored how : {Stored::GammaOne, Stored::SixteenBit, Stored::Palette}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    ASSERT_TRUE(writeStored(sheet, "stored.png", how));
+    const tbtest::Ran r = tool("png_to_gfx", "stored.png STORED.GFX");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(dir.read("STORED.GFX") == dir.read("BUILTIN.GFX"));
+    std::filesystem::remove("STORED.GFX");
+  }
+}
+
+// Change Graphics and the editor only ever open a name ending in .GFX.
+TEST(GfxTools, TileSetNamesEndInGfx) {
+  tbtest::TempDir dir;
+  ASSERT_EQ(tool("gfx_builtin", "tiles.gfx").status, 0);  // any case, as DOS names go
+  ASSERT_EQ(tool("gfx_to_png", "TILES.GFX sheet.png").status, 0);
+  for (const auto& [name, arguments] : std::vector<std::pair<std::string, std::string>>{
+           {"png_to_gfx", "sheet.png TILES"}, {"png_to_gfx", "sheet.png TILES.DAT"}, {"gfx_builtin", "TILES"}}) {
+    const tbtest::Ran r = tool(name, arguments);
+    EXPECT_EQ(r.status, 1) << arguments;
+    EXPECT_NE(r.err.find(": a tile-set file's name ends in .GFX"), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "TILES"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "TILES.DAT"));
+}
+
 TEST(GfxTools, BadSheetsAreReportedWithTheirPixel) {
   tbtest::TempDir dir;
   ASSERT_EQ(tool("gfx_builtin", "BUILTIN.GFX").status, 0);
@@ -115,17 +194,27 @@ TEST(GfxTools, BadSheetsAreReportedWithTheirPixel) {
   foreign.rgb[static_cast<std::size_t>(3 * 325 + 84)] = 0x123456;
   foreign.rgb[static_cast<std::size_t>(300 * 325 + 300)] = 0x654321;
   tb::savePng(foreign, "foreign.png");
-  Result r = tool("png_to_gfx", "foreign.png OUT.GFX");
+  tbtest::Ran r = tool("png_to_gfx", "foreign.png OUT.GFX");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.errors.find("pixel (84, 3) (tile 2 CURSOR 2, x 1, y 1) has the colour #123456"), std::string::npos)
-      << r.errors;
+  EXPECT_NE(r.err.find("pixel (84, 3) (tile 2 CURSOR 2, x 1, y 1) has the colour #123456"), std::string::npos)
+      << r.err;
 
   tb::Image mixed = good;  // a palette colour, but not the colour of the rest of its square
   mixed.rgb[static_cast<std::size_t>(250 * 325 + 5)] = tb::paletteRgb(1);
   tb::savePng(mixed, "mixed.png");
   r = tool("png_to_gfx", "mixed.png OUT.GFX");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.errors.find("pixel (5, 250) (tile 13 REVEALED, x 1, y 1) differs"), std::string::npos) << r.errors;
+  EXPECT_NE(r.err.find("pixel (5, 250) (tile 13 REVEALED, x 1, y 1) differs"), std::string::npos) << r.err;
+
+  // The first pixel at fault in reading order, whatever its fault: a palette colour out of
+  // place in tile 1 comes before a colour of no palette further right on the same row.
+  tb::Image both = good;
+  both.rgb[static_cast<std::size_t>(3 * 325 + 5)] = tb::paletteRgb(1);
+  both.rgb[static_cast<std::size_t>(3 * 325 + 84)] = 0x123456;
+  tb::savePng(both, "both.png");
+  r = tool("png_to_gfx", "both.png OUT.GFX");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("pixel (5, 3) (tile 1 CURSOR 1, x 1, y 1) differs"), std::string::npos) << r.err;
 
   tb::Image small = good;
   small.width = small.height = 10;
@@ -133,7 +222,7 @@ TEST(GfxTools, BadSheetsAreReportedWithTheirPixel) {
   tb::savePng(small, "small.png");
   r = tool("png_to_gfx", "small.png OUT.GFX");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.errors.find("10 x 10 pixels; a tile sheet is 325 x 325"), std::string::npos) << r.errors;
+  EXPECT_NE(r.err.find("10 x 10 pixels; a tile sheet is 325 x 325"), std::string::npos) << r.err;
   EXPECT_EQ(dir.read("OUT.GFX"), "");
 }
 
@@ -157,14 +246,14 @@ TEST(GfxTools, ArgumentsAndFileErrors) {
       {"png_to_gfx", "missing.png OUT.GFX", 1, "png_to_gfx: "},
   };
   for (const auto& c : cases) {
-    const Result r = tool(c.name, c.arguments);
+    const tbtest::Ran r = tool(c.name, c.arguments);
     EXPECT_EQ(r.status, c.status) << c.name << " " << c.arguments;
-    EXPECT_NE(r.errors.find(c.error), std::string::npos) << r.errors;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
   }
   dir.write("SHORT.GFX", "1\r\n2\r\n");
-  const Result r = tool("gfx_to_png", "SHORT.GFX out.png");
+  const tbtest::Ran r = tool("gfx_to_png", "SHORT.GFX out.png");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.errors.find("SHORT.GFX: Input past end of file"), std::string::npos) << r.errors;
+  EXPECT_NE(r.err.find("SHORT.GFX: Input past end of file"), std::string::npos) << r.err;
 }
 
 TEST(GfxTools, FilesInAnotherFolder) {

@@ -139,9 +139,12 @@ TEST(Script, SoundLog) {
   HeadlessHost host;
   host.speakerPlay(0, 0.25, 1047);
   host.speakerPlay(0.25, 0.2825, 0);
-  tb::loadScript(host, "{wait 1}{sound log.txt}", dir.path().string());
+  host.speakerPlay(1, 1.5, 440);    // begins at the moment of the first log
+  host.speakerPlay(1.5, 2.5, 880);  // still waiting in the queue then
+  tb::loadScript(host, "{wait 1}{sound log.txt}{wait 1}{sound all.txt}", dir.path().string());
   EXPECT_THROW(host.sleepUntil(5), tb::HostStop);
-  EXPECT_EQ(dir.read("log.txt"), "0.0000 1047 0.2500\n0.2500 0 0.0325\n");
+  EXPECT_EQ(dir.read("log.txt"), "0.0000 1047 0.2500\n0.2500 0 0.0325\n1.0000 440 0.5000\n");
+  EXPECT_EQ(dir.read("all.txt"), "0.0000 1047 0.2500\n0.2500 0 0.0325\n1.0000 440 0.5000\n1.5000 880 1.0000\n");
 }
 
 TEST(Script, FramesLogHoldsThePicturesTheProgramHeldInOrder) {

@@ -66,7 +66,10 @@ TEST(InputLine, Numbers) {
           {"abc{Enter}7{Enter}", 7, 1},
           {"1,2{Enter}3{Enter}", 3, 1},
           {"12x{Enter}1 2{Enter}\"5\"{Enter}9{Enter}", 9, 3},
-          {"1E99{Enter}2{Enter}", 2, 1},  // beyond single precision
+          // Beyond single precision, as a number field reads: the largest number of its sign.
+          {"1E39{Enter}", 3.4028235e38f, 0},
+          {" -1E99 {Enter}", -3.4028235e38f, 0},
+          {"1E-99{Enter}", 0, 0},
       },
       [](tb::InputLine& input) { return input.inputNumber(); });
 }
@@ -81,7 +84,11 @@ TEST(InputLine, Texts) {
           {"  \" x \"  {Enter}", " x ", 0},
           {"\"open{Enter}", "open", 0},
           {"a,b{Enter}ok{Enter}", "ok", 1},
-          {"\"x\"y{Enter}z{Enter}", "z", 1},
+          // One field, as a text field reads: the quoted text; only a comma outside the quotes
+          // is a second value.
+          {"\"a\"b{Enter}", "a", 0},
+          {"\"x\" , y{Enter}z{Enter}", "z", 1},
+          {"\"x\"y,z{Enter}\"p,q\"{Enter}", "p,q", 1},
       },
       [](tb::InputLine& input) { return input.inputText(); });
 }
@@ -140,19 +147,52 @@ TEST(InputLine, RedoFromStartLayout) {
   EXPECT_EQ(a.p.screen.cursorColumn(), 1);
 }
 
-TEST(InputLine, LongLineWrapsScrollsAndEditsAcrossRows) {
-  Asker a;
-  a.p.screen.locate(24, 1);
+// Types a line of 100 letters, edited across its rows (an X put in front, the last letter taken
+// away), checks the text it gives and returns the line as it stands on the screen.
+std::string typeLongLine(Asker& a) {
   std::string text;
   for (int i = 0; i < 100; ++i) text += static_cast<char>('a' + i % 26);
   a.type(text + "{Home}X{End}{Backspace}{Enter}");
   const std::string expected = "X" + text.substr(0, 99);
   EXPECT_EQ(a.p.input.inputText(), expected);
-  const std::string shown = "? " + expected;
+  return "? " + expected;
+}
+
+TEST(InputLine, LongLineWrapsScrollsAndEditsAcrossRows) {
+  Asker a;
+  a.p.screen.locate(24, 1);
+  const std::string shown = typeLongLine(a);
   EXPECT_EQ(a.row(22), shown.substr(0, 80));  // scrolled up twice: once by the line, once by Enter
   EXPECT_EQ(a.row(23), shown.substr(80));
   EXPECT_EQ(a.row(24), "");
   EXPECT_EQ(a.p.screen.cursorRow(), 24);
+}
+
+// Row 25 lies outside the scroll window: a line begun there keeps its first row on row 25,
+// and each line end from row 25 or 24 scrolls rows 1 to 24 up, so the rest of the line goes on
+// at row 24 and climbs with every further row.
+TEST(InputLine, ALineBegunOnRow25GoesOnAtRow24) {
+  for (bool graphics : {false, true}) {
+    SCOPED_TRACE(graphics ? "graphics screen" : "text screen");
+    Asker a(graphics);
+    const std::size_t width = graphics ? 40 : 80;
+    a.p.screen.locate(5, 1);
+    a.p.screen.printText("above", false);
+    a.p.screen.locate(25, 1);
+    const std::string shown = typeLongLine(a);
+    EXPECT_EQ(a.row(25), shown.substr(0, width));
+    if (graphics) {  // 38, 40 and 22 characters: two rows opened, then the line end
+      EXPECT_EQ(a.row(22), shown.substr(40, 40));
+      EXPECT_EQ(a.row(23), shown.substr(80));
+      EXPECT_EQ(a.row(2), "above");
+    } else {  // 78 and 22 characters: one row opened, then the line end
+      EXPECT_EQ(a.row(23), shown.substr(80));
+      EXPECT_EQ(a.row(3), "above");
+    }
+    EXPECT_EQ(a.row(24), "");
+    EXPECT_EQ(a.p.screen.cursorRow(), 24);
+    EXPECT_EQ(a.p.screen.cursorColumn(), 1);
+  }
 }
 
 TEST(InputLine, LineFillingItsRowEndsWithoutAnEmptyRow) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tests/menu_scenario.h"
+#include "tests/support.h"
 
 using tb::ScreenId;
 using tb::Settings;
@@ -94,6 +95,31 @@ TEST(OptionsMenu, ShrinkingTheGridLowersTheMines) {
     EXPECT_EQ(s.game.settings.mineCount, 87);
     EXPECT_EQ(s.game.settings.columns * s.game.settings.rows, 100);
   }
+}
+
+// Huge edited values can make the mines infinite; saved, they must read back as a number.
+TEST(OptionsMenu, AnInfiniteMineCountIsSavedAsTheLargestNumber) {
+  tbtest::TempDir dir;
+  tbtest::MenuScenario s;
+  s.game.settings = grid(1E20f, -1E20f, 10);
+  tbtest::Shot fitted;
+  double t = s.type(0.1, {key::down, key::down, key::left});
+  s.shotAt(t, fitted);
+  t = s.type(t + 0.05, {key::down, key::down, key::down, key::enter});
+  s.stopAfter(t + 5);
+  EXPECT_EQ(tb::optionsMenu(s.game), ScreenId::MainMenu);
+  // 1E20 × −1E20 − 3 is below every single-precision number.
+  EXPECT_EQ(tbtest::textAt(tbtest::menuText(fitted.display), 14, 32, 6), "-INF");
+
+  tb::TextFiles files;
+  tb::saveSettings(files, s.game.settings);
+  const std::string saved = dir.read("TBLAST.DAT");
+  EXPECT_EQ(saved, "1E+20\r\n-1E+20\r\n-3.402823E+38\r\n200\r\n1\r\n0\r\n1\r\n0\r\n\"\"\r\n");
+  // The file reads back as the values it holds, and writing them again changes nothing.
+  const tb::Settings back = tb::loadSettings(files);
+  EXPECT_EQ(back.mineCount, -3.402823E+38f);
+  tb::saveSettings(files, back);
+  EXPECT_EQ(dir.read("TBLAST.DAT"), saved);
 }
 
 TEST(OptionsMenu, EnterTogglesTheSound) {

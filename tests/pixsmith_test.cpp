@@ -2,146 +2,16 @@
 // prompt screens, loading and saving, file errors and the closing banner.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "editor/pixsmith.h"
-#include "platform/headless_host.h"
-#include "platform/keyboard.h"
-#include "tests/support.h"
+#include "tests/editor_run.h"
 
 namespace {
 
-using tb::Display;
+using namespace tbtest;
 namespace key = tb::key;
-
-constexpr double kStep = 0.01;  // virtual seconds between keys
-
-// One run of the editor in a fresh folder, fed with keys a step apart.
-class EditorRun {
- public:
-  // Types each character as one key ("\r" is Enter).
-  EditorRun& keys(std::string_view text) {
-    for (char ch : text) press(std::string(1, ch));
-    return *this;
-  }
-  EditorRun& press(const std::string& k, int times = 1) {
-    for (int i = 0; i < times; ++i) {
-      host.typeAt(t, k);
-      t += kStep;
-    }
-    return *this;
-  }
-  EditorRun& wait(double seconds) {
-    t += seconds;
-    return *this;
-  }
-  // Keeps the picture as it stands once the keys so far are handled.
-  EditorRun& snap(Display& into) {
-    host.actAt(t - kStep / 2, [this, &into] { into = p.display; });
-    return *this;
-  }
-  // Runs the editor to its end, or to a stop a moment after the last key (status 3).
-  int run() {
-    host.endAt(t + 0.1);
-    return tb::runPixsmith(p);
-  }
-  // The text of a file of the run's folder.
-  std::string file(const std::string& name) const { return dir.read(name); }
-  std::vector<std::string> files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-      names.push_back(entry.path().filename().string());
-    return names;
-  }
-
-  tbtest::TempDir dir;
-  tb::HeadlessHost host;
-  tb::Platform p{host};
-  double t = kStep;
-};
-
-int px(const Display& d, int x, int y) { return d.pixel(x, y); }
-
-// Characters of the graphics screen's text at (row, column).
-std::string textAt(const Display& d, int row, int column, std::size_t length) {
-  return tb::readGraphicsText(d)[static_cast<std::size_t>(row - 1)].substr(static_cast<std::size_t>(column - 1), length);
-}
-
-// A row of the graphics screen without its trailing blanks.
-std::string row(const Display& d, int r) {
-  std::string text = tb::readGraphicsText(d)[static_cast<std::size_t>(r - 1)];
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-// The colour of the first lit pixel of a text cell (0 when the cell is blank).
-int inkAt(const Display& d, int row, int column) {
-  for (int y = 8 * (row - 1); y < 8 * row; ++y)
-    for (int x = 8 * (column - 1); x < 8 * column; ++x)
-      if (px(d, x, y) != 0) return px(d, x, y);
-  return 0;
-}
-
-// The colour a cell of the enlarged tile shows (its centre, away from the cursor outline).
-int shownCell(const Display& d, int x, int y) { return px(d, 10 * x + 5, 10 * y + 5); }
-// The pixel of the tile at actual size.
-int actualPixel(const Display& d, int x, int y) { return px(d, 9 + x, 112 + y); }
-
-// The cells whose outline differs from their centre: where the cursor stands.
-std::vector<std::pair<int, int>> cursorCells(const Display& d) {
-  std::vector<std::pair<int, int>> found;
-  for (int y = 1; y <= 10; ++y)
-    for (int x = 1; x <= 10; ++x)
-      if (px(d, 10 * x, 10 * y) != shownCell(d, x, y)) found.emplace_back(x, y);
-  return found;
-}
-
-// The two ticks at x, above and below the colour bar, are white and nothing else is.
-void expectMarkersAt(const Display& d, int x) {
-  for (int m = 0; m <= 257; ++m) {
-    const int expected = m == x ? 15 : 0;
-    for (int y : {160, 169, 191, 199}) EXPECT_EQ(px(d, m, y), expected) << "x " << m << " y " << y;
-  }
-}
-
-void expectSwatch(const Display& d, int colour) {
-  for (int y = 20; y <= 40; ++y)
-    for (int x = 280; x <= 300; ++x) ASSERT_EQ(px(d, x, y), colour) << x << "," << y;
-}
-
-std::string zeroFile() {
-  std::string text;
-  for (int i = 0; i < 1600; ++i) text += "0\r\n";
-  return text;
-}
-
-// A tile-set file in short: its number of lines, and each line other than 0 with its number.
-struct FileSummary {
-  int lines = 0;
-  std::vector<std::pair<int, std::string>> others;
-  bool operator==(const FileSummary&) const = default;
-};
-
-FileSummary summary(const std::string& text) {
-  FileSummary s;
-  for (std::size_t pos = 0; pos < text.size();) {
-    std::size_t end = text.find("\r\n", pos);
-    if (end == std::string::npos) end = text.size();
-    ++s.lines;
-    const std::string line = text.substr(pos, end - pos);
-    if (line != "0") s.others.emplace_back(s.lines, line);
-    pos = end + 2;
-  }
-  return s;
-}
-
-void PrintTo(const FileSummary& s, std::ostream* os) {
-  *os << s.lines << " lines";
-  for (const auto& [n, line] : s.others) *os << ", line " << n << " " << line;
-}
 
 TEST(Pixsmith, EditScreenAtStart) {
   EditorRun e;
@@ -247,19 +117,21 @@ TEST(Pixsmith, ColourStepsStopAtZeroAnd256) {
 TEST(Pixsmith, EnterPaintsTheCellAndTheActualSizePixel) {
   EditorRun e;
   Display painted, after;
-  e.keys("X").press(key::right).press(key::down).keys("\r").snap(painted).press(key::right).snap(after).run();
+  // Cell (3, 2), off the diagonal: column 3, row 2, at actual size pixel (12, 114).
+  e.keys("X").press(key::right, 2).press(key::down).keys("\r").snap(painted).press(key::right).snap(after).run();
 
-  EXPECT_EQ(shownCell(painted, 2, 2), 2);
-  EXPECT_EQ(actualPixel(painted, 2, 2), 2);
+  EXPECT_EQ(shownCell(painted, 3, 2), 2);
+  EXPECT_EQ(px(painted, 12, 114), 2);
+  EXPECT_EQ(px(painted, 11, 115), 0);
   // The cursor outline stays visible over the new colour.
-  EXPECT_EQ(cursorCells(painted), (std::vector<std::pair<int, int>>{{2, 2}}));
-  EXPECT_EQ(px(painted, 20, 20), 2 ^ 15);
+  EXPECT_EQ(cursorCells(painted), (std::vector<std::pair<int, int>>{{3, 2}}));
+  EXPECT_EQ(px(painted, 30, 20), 2 ^ 15);
   // Once the cursor moves on, the cell is one solid square; nothing else was painted.
   for (int y = 20; y <= 29; ++y)
-    for (int x = 20; x <= 29; ++x) ASSERT_EQ(px(after, x, y), 2);
+    for (int x = 30; x <= 39; ++x) ASSERT_EQ(px(after, x, y), 2);
   for (int y = 1; y <= 10; ++y)
     for (int x = 1; x <= 10; ++x) {
-      const int expected = x == 2 && y == 2 ? 2 : 0;
+      const int expected = x == 3 && y == 2 ? 2 : 0;
       EXPECT_EQ(actualPixel(after, x, y), expected);
       EXPECT_EQ(shownCell(after, x, y), expected);
     }
@@ -361,23 +233,30 @@ TEST(Pixsmith, ChooseColour) {
 TEST(Pixsmith, PromptScreens) {
   struct Case {
     const char* command;
-    std::vector<std::pair<std::string, int>> rows;  // text and colour, from row 1
+    std::vector<std::pair<std::string, int>> rows;  // text and colour, from row 1; "" for none
   };
+  const std::string blank;
+  std::vector<std::pair<std::string, int>> load = {
+      {"Input filename to load from disk", 48}, {"(No .GFX extension)(Enter to cancel)", 32}, {"?", 23}};
+  // At the foot of the load screen, out of the way of the answer: the built-in set.
+  load.resize(21, {blank, 0});
+  load.push_back({"(*BUILTIN for the built-in set)", 32});
   for (const Case& c : std::vector<Case>{
            {"C", {{"Enter the number of the color", 48}, {" you wish to use.", 48}, {"?", 23}}},
-           {"L", {{"Input filename to load from disk", 48}, {"(No .GFX extension)(Enter to cancel)", 32}, {"?", 23}}},
+           {"L", load},
            {"S", {{"Input Filename to save to.", 48}, {"(No .GFX extension)(Enter to cancel)", 32}, {"?", 23}}},
        }) {
     EditorRun e;
     Display d;
     e.keys(c.command).snap(d).run();
-    for (std::size_t i = 0; i < c.rows.size(); ++i) {
-      const int r = static_cast<int>(i) + 1;
-      EXPECT_EQ(row(d, r), c.rows[i].first) << c.command;
-      const int firstColumn = static_cast<int>(c.rows[i].first.find_first_not_of(' ')) + 1;
+    for (int r = 1; r <= 25; ++r) {
+      const auto i = static_cast<std::size_t>(r - 1);
+      const std::string want = i < c.rows.size() ? c.rows[i].first : blank;
+      EXPECT_EQ(row(d, r), want) << c.command << " row " << r;
+      if (want.empty()) continue;
+      const int firstColumn = static_cast<int>(want.find_first_not_of(' ')) + 1;
       EXPECT_EQ(inkAt(d, r, firstColumn), c.rows[i].second) << c.command << " row " << r;
     }
-    for (int r = 4; r <= 25; ++r) EXPECT_EQ(row(d, r), "") << c.command;
   }
 }
 
@@ -466,30 +345,36 @@ TEST(Pixsmith, NamesOfEightCharactersPassAndOfNineAreAskedAgain) {
   EXPECT_TRUE(e.file("ABCDEFGH.GFX") == zeroFile());
 }
 
-TEST(Pixsmith, FileErrorsEndTheEditorWithTheReport) {
+TEST(Pixsmith, FileErrorsAreReportedAndTheWorkIsKept) {
   struct Case {
     const char* keys;
     const char* report;
   };
   for (const Case& c : std::vector<Case>{
-           {"LNOFILE\r", "File not found in module PIXSMITH at address "},
-           {"LA.GFX\r", "Bad file name in module PIXSMITH at address "},
-           {"LSHORT\r", "Input past end of file in module PIXSMITH at address "},
-           {"SA+B\r", "Bad file name in module PIXSMITH at address "},
+           {"LNOFILE\r", "File not found: NOFILE.GFX"},
+           {"LA.GFX\r", "Bad file name: A.GFX.GFX"},
+           {"LSHORT\r", "Input past end of file: SHORT.GFX"},
+           {"SA+B\r", "Bad file name: A+B.GFX"},
        }) {
     EditorRun e;
     e.dir.write("SHORT.GFX", zeroFile().substr(3));  // 1599 lines
-    Display d;
-    e.keys(c.keys).wait(0.2).snap(d);
-    EXPECT_EQ(e.run(), 1) << c.keys;
-    // The report follows the answer's row and wraps at 40 columns.
-    const std::string report = tb::readGraphicsText(d)[4] + row(d, 6);
-    EXPECT_EQ(report.substr(0, std::string(c.report).size()), c.report) << c.keys;
-    EXPECT_EQ(e.files(), std::vector<std::string>{"SHORT.GFX"}) << c.keys;
+    Display before, report, back;
+    e.keys("C7\r\r").press(key::right).snap(before).keys(c.keys).wait(0.2).snap(report).keys("x").snap(back);
+    e.keys("SKEPT\r");
+    EXPECT_EQ(e.run(), 3) << c.keys;
+    // Below the answer, after an empty row: the report, what became of the command, the way back.
+    const bool loading = c.keys[0] == 'L';
+    EXPECT_EQ(row(report, 5), c.report) << c.keys;
+    EXPECT_EQ(inkAt(report, 5, 1), 40) << c.keys;
+    EXPECT_EQ(row(report, 6), loading ? "Nothing was loaded." : "Nothing was saved.") << c.keys;
+    EXPECT_EQ(row(report, 8), "Hit any key to return to the editor") << c.keys;
+    // The key goes back to the edit screen as it was, and the painted cell is still there.
+    EXPECT_EQ(back.frame, before.frame) << c.keys;
+    EXPECT_EQ(summary(e.file("KEPT.GFX")), (FileSummary{1600, {{1, "7"}}})) << c.keys;
   }
 }
 
-TEST(Pixsmith, QuitShowsTheBannerWaitsForAKeyAndSavesNothing) {
+TEST(Pixsmith, QuitShowsTheBannerWaitsForAKeyAndKeepsUnsavedTiles) {
   EditorRun e;
   Display banner;
   e.keys("X\r").keys("q").wait(1).snap(banner).keys("y");
@@ -503,6 +388,7 @@ TEST(Pixsmith, QuitShowsTheBannerWaitsForAKeyAndSavesNothing) {
       {17, "Brindlewick Software,"},
       {18, "the makers of Tumbleblast and pixsmith."},
       {21, "Thank you for using pixsmith."},
+      {23, "Your unsaved tiles are kept in AUTOSAVE.GFX."},
   };
   for (int r = 1; r <= 25; ++r) {
     std::string want;
@@ -513,7 +399,8 @@ TEST(Pixsmith, QuitShowsTheBannerWaitsForAKeyAndSavesNothing) {
     EXPECT_EQ(got, want) << "row " << r;
   }
   EXPECT_EQ(tb::readTextScreen(e.p.display), rows);  // left standing at the end
-  EXPECT_TRUE(e.files().empty());
+  EXPECT_EQ(e.files(), std::vector<std::string>{"AUTOSAVE.GFX"});
+  EXPECT_EQ(summary(e.file("AUTOSAVE.GFX")), (FileSummary{1600, {{1, "2"}}}));
 }
 
 }  // namespace

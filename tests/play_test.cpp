@@ -238,6 +238,8 @@ TEST_F(PlayKeys, MAndTInEitherCase) {
   press("T");
   EXPECT_EQ(stateAt(2, 1), square::Hidden);
   EXPECT_EQ(freqsFrom(f, 0), (std::vector<int>{1000, 2000, 1000, 2000}));
+  // Each half a clock tick: 11 units of 1/400 s.
+  for (const ToneRecord& r : f.soundsFrom(0)) EXPECT_DOUBLE_EQ(r.duration, 11 / 400.0) << r.freq;
 }
 
 TEST_F(PlayKeys, TOnAnUncoveredSquareIsSilent) {
@@ -298,34 +300,59 @@ TEST_F(PlayKeys, ContinuousModeUncoversEveryMoveAndPassesTaggedMines) {
   EXPECT_EQ(press(key::down), Outcome::Lost);  // (6, 5) holds a mine
 }
 
+// The neighbours inside the grid, up to its last column and row; a grid wider than high tells
+// the two apart.
 TEST(Uncover, CountsNeighboursInsideTheGrid) {
   struct Case {
+    int columns, rows;
     std::vector<std::pair<int, int>> mines;
     int x, y;
     float state;
     std::vector<int> tones;
   };
   const std::vector<Case> cases = {
-      {{{5, 5}}, 1, 1, square::Empty, {37}},
-      {{{4, 4}, {5, 4}, {6, 4}, {4, 5}, {6, 5}, {4, 6}, {5, 6}, {6, 6}}, 5, 5, square::Adjoining1 + 7, {8000, 37}},
-      {{{1, 2}, {2, 1}, {2, 2}, {10, 1}, {10, 2}}, 1, 1, square::Adjoining1 + 2, {3000, 37}},
-      {{{1, 4}, {2, 4}, {2, 5}, {1, 6}, {2, 6}, {10, 5}}, 1, 5, square::Adjoining1 + 4, {5000, 37}},
+      {10, 10, {{5, 5}}, 1, 1, square::Empty, {37}},
+      {10, 10, {{4, 4}, {5, 4}, {6, 4}, {4, 5}, {6, 5}, {4, 6}, {5, 6}, {6, 6}}, 5, 5, square::Adjoining1 + 7, {8000, 37}},
+      {10, 10, {{1, 2}, {2, 1}, {2, 2}, {10, 1}, {10, 2}}, 1, 1, square::Adjoining1 + 2, {3000, 37}},
+      {10, 10, {{1, 4}, {2, 4}, {2, 5}, {1, 6}, {2, 6}, {10, 5}}, 1, 5, square::Adjoining1 + 4, {5000, 37}},
+      {12, 7, {{12, 3}, {12, 4}, {12, 5}}, 11, 4, square::Adjoining1 + 2, {3000, 37}},  // the last column
+      {12, 7, {{11, 3}, {11, 4}, {11, 5}, {12, 3}, {12, 5}}, 12, 4, square::Adjoining1 + 4, {5000, 37}},
+      {12, 7, {{5, 7}, {6, 7}, {7, 7}}, 6, 6, square::Adjoining1 + 2, {3000, 37}},  // the last row
+      {12, 7, {{11, 6}, {12, 6}, {11, 7}}, 12, 7, square::Adjoining1 + 2, {3000, 37}},  // the corner
+      {12, 7, {{1, 7}, {12, 1}, {12, 7}}, 11, 6, square::Adjoining1, {1000, 37}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     GameFixture f;
-    withGrid(f, {10, 10, static_cast<float>(c.mines.size())});
+    withGrid(f, {static_cast<float>(c.columns), static_cast<float>(c.rows), static_cast<float>(c.mines.size())});
     newGame(f.game);
     f.setMines(c.mines);
     f.placeCursor(c.x, c.y);
     EXPECT_EQ(uncoverSquare(f.game), Outcome::Continue);
     EXPECT_EQ(f.game.board.state(c.x, c.y), c.state);
     EXPECT_EQ(freqsFrom(f, 0), c.tones);
-    for (int y = 1; y <= 10; ++y)
-      for (int x = 1; x <= 10; ++x)
+    for (int y = 1; y <= c.rows; ++y)
+      for (int x = 1; x <= c.columns; ++x)
         if (x != c.x || y != c.y) {
           EXPECT_EQ(f.game.board.state(x, y), square::Hidden);
         }
   }
+}
+
+// The count tone and the click each last 0.1 clock tick: 2.2 units of 1/400 s, rounded to 2.
+TEST(Uncover, TonesLastATenthOfATick) {
+  GameFixture f;
+  newGame(f.game);
+  f.setMines({{1, 2}, {2, 2}});
+  f.placeCursor(1, 1);
+  uncoverSquare(f.game);
+  const auto tones = f.soundsFrom(0);
+  ASSERT_EQ(tones.size(), 2u);
+  EXPECT_EQ(tones[0].freq, 2000);
+  EXPECT_DOUBLE_EQ(tones[0].duration, 2 / 400.0);
+  EXPECT_EQ(tones[1].freq, 37);
+  EXPECT_DOUBLE_EQ(tones[1].duration, 2 / 400.0);
+  EXPECT_DOUBLE_EQ(tones[1].start, tones[0].start + 2 / 400.0);  // queued one after the other
 }
 
 TEST(Uncover, TheLastFreeSquareWinsAtOnceAndAMineLoses) {

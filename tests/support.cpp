@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -67,6 +68,16 @@ std::string inChildProcess(const std::function<std::string()>& body) {
   ::waitpid(child, &status, 0);
   if (WIFSIGNALED(status)) return "the child died with signal " + std::to_string(WTERMSIG(status));
   return result;
+}
+
+Ran runCommand(const std::string& command) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  TempDir caught;  // it makes itself current; the command runs where the caller was
+  std::filesystem::current_path(here);
+  const std::string out = (caught.path() / "out").string();
+  const std::string err = (caught.path() / "err").string();
+  const int raw = std::system((command + " > '" + out + "' 2> '" + err + "'").c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, caught.read("out"), caught.read("err")};
 }
 
 }  // namespace tbtest

@@ -46,4 +46,16 @@ class TempDir {
 // how the child died), for what must not touch the test process: dropped privileges, mounts.
 std::string inChildProcess(const std::function<std::string()>& body);
 
+// What a command run by runCommand did: its exit status (-1 when a signal ended it) and what
+// it printed on standard output and standard error.
+struct Ran {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a shell command line, its output caught in files of a folder of its own, so that the
+// current folder holds only what the command itself writes there.
+Ran runCommand(const std::string& command);
+
 }  // namespace tbtest

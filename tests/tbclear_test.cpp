@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <set>
 
 #include "platform/platform.h"
@@ -230,7 +231,8 @@ TEST(TerminalHost, ColoursAndRawKeysOnATerminal) {
     host.echoText("Hi", 14, 0, true);
     host.echoText("Yo", 1, 4, false);
     host.echoText("", 7, 0, true);  // a bare line end
-    EXPECT_EQ(pty.readAll(), "\x1b[93mHi\x1b[0m\r\n\x1b[34;41mYo\x1b[0m\r\n");
+    // The background too, black (ANSI 40) included; both reset after the text.
+    EXPECT_EQ(pty.readAll(), "\x1b[93;40mHi\x1b[0m\r\n\x1b[34;41mYo\x1b[0m\r\n");
 
     std::vector<std::string> keys;
     host.takeKeys(keys);  // makes the terminal raw
@@ -249,6 +251,21 @@ TEST(TerminalHost, ColoursAndRawKeysOnATerminal) {
   ASSERT_EQ(tcgetattr(pty.far, &after), 0);
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
+}
+
+// The message in its colour on black (background 0), whatever the terminal's own colours.
+TEST(Tbclear, OnATerminalTheMessageStandsOnBlack) {
+  Pty pty;
+  if (pty.far < 0) GTEST_SKIP() << "no pseudo-terminal here";
+  tbtest::TempDir dir;
+  {
+    tb::TerminalHost host(pty.far, pty.far);
+    tb::Platform platform(host);
+    ASSERT_EQ(tb::runTbclear(platform), 0);
+  }
+  const std::string shown = pty.readAll();
+  EXPECT_TRUE(std::regex_match(shown, std::regex("\x1b\\[(3[1-7]|9[0-7]);40m" + kMessage + "\x1b\\[0m\r\n")))
+      << shown;
 }
 
 TEST(TerminalHost, ClocksMoveOn) {

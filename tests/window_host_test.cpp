@@ -1,10 +1,19 @@
 // The window host's pieces that need no window: the picture's place in the window, the terminal
 // copy of the text screen and the screenshot names.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <optional>
 #include <string>
+#include <cmath>
+#include <filesystem>
+#include <vector>
 
+#include "platform/png.h"
+#include "platform/sdl/display_check.h"
 #include "platform/sdl/screen_copy.h"
 #include "platform/sdl/shots.h"
 #include "platform/view_geometry.h"
@@ -47,14 +56,100 @@ TEST(ScreenCopy, RowsUpToTheLastWrittenOneWithoutTrailingBlanks) {
   EXPECT_EQ(tb::textScreenCopy(display), "  Bye\n\n" + std::string(79, ' ') + "x\n──é\n");
 }
 
+// Sets environment variables for a test and puts them back afterwards.
+class Environment {
+ public:
+  void set(const char* name, const char* value) {
+    if (!saved_.count(name)) {
+      const char* old = std::getenv(name);
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~Environment() {
+    for (const auto& [name, value] : saved_) set(name.c_str(), value ? value->c_str() : nullptr);
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(NoDisplay, TheEnvironmentAndTheDriverTell) {
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* videoDriver;
+    const char* driverInUse;
+    const char* why;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"", "", nullptr, "offscreen", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {":0", nullptr, nullptr, nullptr, ""},
+      {":0", nullptr, nullptr, "x11", ""},
+      {nullptr, "wayland-0", nullptr, "wayland", ""},
+      {":97", nullptr, nullptr, "offscreen", "DISPLAY=:97 cannot be reached"},
+      {nullptr, "wayland-9", nullptr, "offscreen", "WAYLAND_DISPLAY=wayland-9 cannot be reached"},
+      {nullptr, nullptr, "dummy", "dummy", ""},  // asked for
+      {nullptr, nullptr, "offscreen", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    Environment env;
+    env.set("DISPLAY", c.display);
+    env.set("WAYLAND_DISPLAY", c.wayland);
+    env.set("SDL_VIDEODRIVER", c.videoDriver);
+    EXPECT_EQ(tb::missingDisplay(c.driverInUse), c.why)
+        << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " "
+        << (c.videoDriver ? c.videoDriver : "-") << " " << (c.driverInUse ? c.driverInUse : "-");
+  }
+}
+
+// Over ssh, say: one line and status 1, instead of a program running unseen for ever.
+TEST(NoDisplay, TheWindowedProgramsSaySoAndEnd) {
+  tbtest::TempDir dir;
+  for (const char* program : {"game/tblast", "editor/pixsmith"}) {
+    const std::string name = std::filesystem::path(program).filename().string();
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 " +
+                                std::string(TB_BUILD_DIR) + "/" + program + " > OUT 2> ERR";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << name;
+    EXPECT_EQ(dir.read("ERR"), name + ": no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+    EXPECT_EQ(dir.read("OUT"), "");
+  }
+}
+
 TEST(Shots, TheFirstFreeNumber) {
   tbtest::TempDir dir;
-  EXPECT_EQ(tb::nextShotName(), "SHOT0001.PNG");
-  dir.write("SHOT0001.PNG", "x");
+  tb::Image picture;
+  picture.width = 2;
+  picture.height = 1;
+  picture.rgb = {0xFF0000, 0x0000FF};
+  EXPECT_EQ(tb::saveNextShot(picture), "SHOT0001.PNG");
   dir.write("shot0002.png", "x");
-  EXPECT_EQ(tb::nextShotName(), "SHOT0003.PNG");
+  EXPECT_EQ(tb::saveNextShot(picture), "SHOT0003.PNG");
+  EXPECT_EQ(tb::loadPng("SHOT0003.PNG").rgb, picture.rgb);
   std::filesystem::remove(dir.path() / "SHOT0001.PNG");
-  EXPECT_EQ(tb::nextShotName(), "SHOT0001.PNG");
+  EXPECT_EQ(tb::saveNextShot(picture), "SHOT0001.PNG");
+  EXPECT_EQ(dir.read("shot0002.png"), "x");
+}
+
+// A link under a shot's name, leading anywhere or nowhere, is passed over and never followed.
+TEST(Shots, LinksUnderTheNamesAreNeverFollowed) {
+  tbtest::TempDir dir;
+  std::filesystem::create_directory("elsewhere");
+  dir.write("elsewhere/KEEP.PNG", "kept");
+  std::filesystem::create_symlink(dir.path() / "elsewhere/NEW.PNG", "SHOT0001.PNG");
+  std::filesystem::create_symlink(dir.path() / "elsewhere/KEEP.PNG", "SHOT0002.PNG");
+  tb::Image picture;
+  picture.width = picture.height = 1;
+  picture.rgb = {0};
+  EXPECT_EQ(tb::saveNextShot(picture), "SHOT0003.PNG");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "elsewhere/NEW.PNG"));
+  EXPECT_EQ(dir.read("elsewhere/KEEP.PNG"), "kept");
+  EXPECT_TRUE(std::filesystem::is_symlink("SHOT0001.PNG"));
 }
 
 }  // namespace

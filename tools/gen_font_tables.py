@@ -5,11 +5,11 @@ The fonts come from Debian's console-data package: the printable ASCII character
 of the 8 x 8 font from iso01a-8x8, the VGA 8 x 8 shapes; the other codes from the top eight
 rows of the default 8 x 9 font (the same VGA shapes with a ninth row added, carrying the
 unicode table that iso01a lacks); the 8 x 16 font from default8x16. The
-palette from the 6-bit VGA levels in the shared reference folder. Each of the 256 character
+palette from the 6-bit VGA levels in tests/data/vga-palette.txt. Each of the 256 character
 codes is read as code page 437: the glyph is the one the font's unicode table gives for that
 code's character, or a blank where the font has none.
 
-Run from the top of the tree:  python3 tools/gen_font_tables.py [shared-folder]
+Run from the top of the tree:  python3 tools/gen_font_tables.py [palette-file]
 The outputs are committed, so a build needs neither the fonts nor this script.
 """
 import gzip
@@ -80,7 +80,7 @@ def c_rows(rows, spell=lambda b: f"0x{b:02X}"):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(here)
-    shared = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "..", "shared")
+    palette = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "tests", "data", "vga-palette.txt")
 
     h9, g9, t9 = read_psf1(os.path.join(FONT_DIR, "default8x9.psf.gz"))
     h16, g16, t16 = read_psf1(os.path.join(FONT_DIR, "default8x16.psf.gz"))
@@ -104,7 +104,7 @@ def main():
         f.write("}  // namespace tb\n")
 
     levels = {}
-    for line in open(os.path.join(shared, "reference", "vga-palette.txt")):
+    for line in open(palette):
         line = line.split("#", 1)[0].split()
         if line:
             i, r, g, b = (int(v) for v in line)

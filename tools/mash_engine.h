@@ -78,8 +78,13 @@ class KeyStream {
     static const std::vector<std::string> numbers = {"0",   "1",   "3",    "16",   "17",  "-3",  "2.5",
                                                      "255", "256", "300",  "1E39", "&HFF", "007", "999",
                                                      "21",  std::string(260, '7'), std::string(40, 'w')};
-    static const std::vector<std::string> others = {tb::key::home, tb::key::end, tb::key::del, tb::key::ins,
-                                                    tb::key::pageUp, tb::key::function(1), tb::key::tab};
+    // With the keys beyond the original: the page and function keys and Ctrl with a letter.
+    static const std::vector<std::string> others = {
+        tb::key::home,        tb::key::end,         tb::key::del,         tb::key::ins,
+        tb::key::pageUp,      tb::key::pageDown,    tb::key::function(1), tb::key::function(5),
+        tb::key::function(6), tb::key::function(7), tb::key::function(8), tb::key::tab,
+        tb::key::control('Z'), tb::key::control('Y'), tb::key::control('C'), tb::key::control('V'),
+        tb::key::control('F'), tb::key::control('K'), tb::key::control('Q')};
     // Weights of: arrow, Enter, Esc, command letter, other letter, digit, Backspace, mark,
     // other extended key, a word of the folder, a number, a run of Up or Down and Enter
     // (the first or last item of a menu).
@@ -316,8 +321,16 @@ class MashHost : public tb::HeadlessHost {
     for (int n = 0; nextKey_ <= t && n < 32; ++n) {
       for (auto& k : keys_.burst()) out.push_back(std::move(k));
       nextKey_ += keys_.gap();
+      // Now and then the mouse instead: a click of either button, a drag or the wheel, anywhere
+      // on the picture or in the black bars around it.
+      if (keys_.rng().below(8) == 0) mouseBurst();
     }
     nextKey_ = std::max(nextKey_, t);
+  }
+  void takeMouse(std::vector<tb::MouseEvent>& out) override {
+    tb::HeadlessHost::takeMouse(out);
+    for (auto& e : mice_) out.push_back(e);
+    mice_.clear();
   }
 
   double longestSilence = 0;
@@ -339,8 +352,38 @@ class MashHost : public tb::HeadlessHost {
     if (++stillCount_ > kMaxStill) throw Fault{"the clock stands still at " + seconds(t) + ": a loop that never waits"};
   }
 
+  void mouseBurst() {
+    Rng& rng = keys_.rng();
+    auto add = [this](tb::MouseEvent e) {
+      if (pointer_.accept(e)) mice_.push_back(e);
+    };
+    tb::MouseEvent e;
+    e.x = rng.below(340) - 10;
+    e.y = rng.below(220) - 10;
+    const int what = rng.below(10);
+    if (what == 0) {
+      e.kind = tb::MouseEvent::Kind::Wheel;
+      e.wheel = rng.below(7) - 3;
+      if (e.wheel != 0) add(e);
+      return;
+    }
+    e.button = what <= 3 ? tb::MouseButton::Right : tb::MouseButton::Left;
+    e.kind = tb::MouseEvent::Kind::Press;
+    add(e);
+    for (int moves = what >= 8 ? rng.below(12) : 0; moves > 0; --moves) {
+      e.kind = tb::MouseEvent::Kind::Motion;
+      e.x += rng.below(41) - 20;
+      e.y += rng.below(41) - 20;
+      add(e);
+    }
+    e.kind = tb::MouseEvent::Kind::Release;
+    add(e);
+  }
+
   KeyStream& keys_;
   std::function<void()> look_;
+  tb::PointerFilter pointer_;
+  std::vector<tb::MouseEvent> mice_;
   double nextKey_ = 0;
   double lastPass_ = 0;
   int sinceLook_ = 0;

@@ -46,9 +46,9 @@ inline std::string where(int px, int py, int tile, int x, int y) {
 
 }  // namespace detail
 
-// The 1600 colour numbers of the sheet, in file order; throws on the first pixel in reading
-// order (top to bottom, left to right) whose colour is not in the palette, then on the first
-// tile pixel whose 8 × 8 square is not of one colour.
+// The 1600 colour numbers of the sheet, in file order; throws on the first pixel at fault in
+// reading order (top to bottom, left to right): one whose colour is not in the palette, or one
+// that differs from the top left of its tile pixel's 8 × 8 square.
 inline std::vector<float> readSheet(const tb::Image& sheet, const std::string& name) {
   using namespace detail;
   if (sheet.width != kSheetSize || sheet.height != kSheetSize)
@@ -57,7 +57,7 @@ inline std::vector<float> readSheet(const tb::Image& sheet, const std::string& n
                              std::to_string(kSheetSize) + " x " + std::to_string(kSheetSize));
   const auto palette = paletteIndex();
   auto rgbAt = [&](int px, int py) { return sheet.rgb[static_cast<std::size_t>(py * sheet.width + px)]; };
-  // The tile and tile pixel under sheet pixel (px, py), or tile 0 on a grey line.
+  // The tile row or column and the tile pixel under sheet position p; false on a grey line.
   auto locate = [](int p, int& tileOffset, int& cell) {
     const int within = (p - kSheetGap) % kSheetPitch;
     if (p < kSheetGap || within >= tb::kTileSize * kSheetScale) return false;
@@ -69,26 +69,22 @@ inline std::vector<float> readSheet(const tb::Image& sheet, const std::string& n
     for (int px = 0; px < kSheetSize; ++px) {
       int row = 0, y = 0, column = 0, x = 0;
       if (!locate(py, row, y) || !locate(px, column, x)) continue;
-      if (!palette.contains(rgbAt(px, py)))
-        throw std::runtime_error(name + ": " + where(px, py, row * kSheetTilesPerRow + column + 1, x, y) +
-                                 " has the colour " + hex(rgbAt(px, py)) + ", which the VGA palette does not hold");
+      const int t = row * kSheetTilesPerRow + column + 1;
+      const std::uint32_t rgb = rgbAt(px, py);
+      if (!palette.contains(rgb))
+        throw std::runtime_error(name + ": " + where(px, py, t, x, y) + " has the colour " + hex(rgb) +
+                                 ", which the VGA palette does not hold");
+      if (rgb != rgbAt(sheetX(t, x), sheetY(t, y)))
+        throw std::runtime_error(name + ": " + where(px, py, t, x, y) +
+                                 " differs from the top left of its 8 x 8 square; each tile pixel"
+                                 " must be one colour");
     }
   std::vector<float> numbers;
   for (int t = 1; t <= tb::kTileCount; ++t)
     for (int y = 1; y <= tb::kTileSize; ++y)
-      for (int x = 1; x <= tb::kTileSize; ++x) {
-        const std::uint32_t rgb = rgbAt(sheetX(t, x), sheetY(t, y));
-        for (int dy = 0; dy < kSheetScale; ++dy)
-          for (int dx = 0; dx < kSheetScale; ++dx)
-            if (rgbAt(sheetX(t, x) + dx, sheetY(t, y) + dy) != rgb)
-              throw std::runtime_error(name + ": " + where(sheetX(t, x) + dx, sheetY(t, y) + dy, t, x, y) +
-                                       " differs from the top left of its 8 x 8 square; each tile pixel"
-                                       " must be one colour");
-        numbers.push_back(static_cast<float>(palette.at(rgb)));
-      }
+      for (int x = 1; x <= tb::kTileSize; ++x) numbers.push_back(static_cast<float>(palette.at(rgbAt(sheetX(t, x), sheetY(t, y)))));
   return numbers;
 }
-
 
 // The 1600 colour numbers of the sheet in the PNG file at path; throws as readSheet does, and
 // on a file that is no PNG picture.

@@ -6,6 +6,7 @@
 // y = 1 + 81 × ((t − 1) div 4).
 #pragma once
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -35,7 +36,8 @@ constexpr int sheetY(int tile, int y) {
 }
 
 // Runs action(name) in the folder of path, with name the file's own name: the game's text
-// files take plain 8.3 names in the current folder. The current folder comes back afterwards.
+// files take plain 8.3 names in the current folder, and tile sets end in .GFX. The current
+// folder comes back afterwards.
 template <class Action>
 void inFolderOf(const std::string& path, Action action) {
   namespace fs = std::filesystem;
@@ -52,6 +54,10 @@ void inFolderOf(const std::string& path, Action action) {
   const auto dot = std::min(name.find('.'), name.size());
   if (dot > 8 || (dot < name.size() && name.size() - dot - 1 > 3))
     throw std::runtime_error(name + ": a name of at most 8 characters, a dot and 3 more, such as TILES.GFX");
+  // Change Graphics and the editor add .GFX to the name typed: no other file can be chosen.
+  std::string ending = name.substr(dot);
+  for (char& c : ending) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (ending != ".GFX") throw std::runtime_error(name + ": a tile-set file's name ends in .GFX, such as TILES.GFX");
   if (file.has_parent_path()) fs::current_path(file.parent_path());
   action(name);
 }

@@ -20,6 +20,8 @@
 #include "platform/keyboard.h"
 #include "platform/pacing.h"
 #include "platform/png.h"
+#include "platform/sdl/display_check.h"
+#include "platform/sdl/pointer_map.h"
 #include "platform/sdl/shots.h"
 #include "platform/sharp_scaler.h"
 #include "platform/speaker.h"
@@ -159,6 +161,8 @@ class View {
   virtual std::string name() const = 0;
   // Shows image; full: the whole window is to be drawn again (it was resized or uncovered).
   virtual void show(const Image& image, bool full) = 0;
+  // The size of what is drawn on, in pixels (more than the window's points on a dense screen).
+  virtual void outputSize(int& w, int& h) const = 0;
   // The drawing device was lost: what was kept on it must be made again.
   virtual void reset() {}
 };
@@ -173,6 +177,7 @@ class SurfaceView : public View {
       throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
   }
   std::string name() const override { return "window surface"; }
+  void outputSize(int& w, int& h) const override { SDL_GetWindowSizeInPixels(window_, &w, &h); }
 
   void show(const Image& image, bool full) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -258,6 +263,7 @@ class RendererView : public View {
     SDL_DestroyRenderer(renderer_);
   }
   std::string name() const override { return name_; }
+  void outputSize(int& w, int& h) const override { SDL_GetRendererOutputSize(renderer_, &w, &h); }
 
   void reset() override {
     if (source_) SDL_DestroyTexture(source_);
@@ -331,6 +337,7 @@ struct SdlHost::Impl {
   void onWindowEvent(const SDL_WindowEvent& e);
   void onKey(const SDL_KeyboardEvent& e);
   void onText(const char* text);
+  void onMouse(const SDL_Event& e);
   void present();
   void wait(double until, bool precise);
   void sleepTill(double t) const;
@@ -352,6 +359,8 @@ struct SdlHost::Impl {
 
   bool closed = false;
   std::vector<std::string> keys;
+  std::vector<MouseEvent> mice;
+  PointerFilter pointer;
   double lastPump = -1;
 
   SDL_AudioDeviceID device = 0;
@@ -367,9 +376,11 @@ struct SdlHost::Impl {
 };
 
 SdlHost::Impl::Impl(const std::string& windowTitle) : title(windowTitle) {
+  requireDisplay(nullptr);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   try {
+    requireDisplay(SDL_GetCurrentVideoDriver());
     openWindow();
   } catch (...) {
     SDL_Quit();
@@ -481,6 +492,10 @@ void SdlHost::Impl::pump() {
       case SDL_WINDOWEVENT: onWindowEvent(e.window); break;
       case SDL_KEYDOWN: onKey(e.key); break;
       case SDL_TEXTINPUT: onText(e.text.text); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEWHEEL: onMouse(e); break;
       case SDL_RENDER_TARGETS_RESET:
         fullRedraw = true;
         planner.redraw();
@@ -530,7 +545,47 @@ void SdlHost::Impl::onKey(const SDL_KeyboardEvent& e) {
     return;
   }
   std::string s = keyString(k);
+  // Ctrl with a letter gives its control code, as a PC keyboard did (text input has none);
+  // with Alt too it is AltGr, which types a character of its own.
+  if (s.empty() && ctrl && !alt) {
+    if (k.sym >= SDLK_a && k.sym <= SDLK_z) s = key::control(static_cast<char>('a' + (k.sym - SDLK_a)));
+    if (k.sym == SDLK_LEFTBRACKET || k.sym == SDLK_BACKSLASH || k.sym == SDLK_RIGHTBRACKET)
+      s = key::control(static_cast<char>(k.sym));
+  }
   if (!s.empty()) keys.push_back(std::move(s));
+}
+
+// The mouse in picture coordinates, through the same 4:3 area the picture is shown in.
+void SdlHost::Impl::onMouse(const SDL_Event& e) {
+  int windowW = 0, windowH = 0, outW = 0, outH = 0;
+  SDL_GetWindowSize(window, &windowW, &windowH);
+  view->outputSize(outW, outH);
+  auto at = [&](int x, int y) { return pictureFromWindow(x, y, windowW, windowH, outW, outH); };
+  MouseEvent m;
+  PicturePoint p;
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) return;
+      m.kind = e.type == SDL_MOUSEBUTTONDOWN ? MouseEvent::Kind::Press : MouseEvent::Kind::Release;
+      m.button = e.button.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right;
+      p = at(e.button.x, e.button.y);
+      break;
+    case SDL_MOUSEMOTION:
+      m.kind = MouseEvent::Kind::Motion;
+      p = at(e.motion.x, e.motion.y);
+      break;
+    default: {
+      const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (notches == 0) return;
+      m.kind = MouseEvent::Kind::Wheel;
+      m.wheel = notches;
+      break;
+    }
+  }
+  m.x = p.x;
+  m.y = p.y;
+  if (pointer.accept(m)) mice.push_back(m);
 }
 
 void SdlHost::Impl::onText(const char* text) {
@@ -547,12 +602,10 @@ void SdlHost::Impl::toggleFullScreen() {
 
 void SdlHost::Impl::saveShot() {
   if (!display) return;
-  std::string name = nextShotName();
-  if (name.empty()) return;
   try {
-    savePng(composeImage(*display), name);
+    saveNextShot(composeImage(*display));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: cannot save %s: %s\n", title.c_str(), name.c_str(), e.what());
+    std::fprintf(stderr, "%s: cannot save a screenshot: %s\n", title.c_str(), e.what());
   }
 }
 
@@ -651,6 +704,12 @@ void SdlHost::speakerPlay(double start, double end, int freq) {
   if (!impl_->device) return;
   impl_->timeline.play(start, end, freq);
   impl_->audioLog.line("tone %.9f %.9f %d\n", start, end, freq);
+}
+
+void SdlHost::takeMouse(std::vector<MouseEvent>& out) {
+  Impl& h = *impl_;
+  for (auto& m : h.mice) out.push_back(m);
+  h.mice.clear();
 }
 
 void SdlHost::speakerStop(double t) {

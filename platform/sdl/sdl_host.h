@@ -1,6 +1,7 @@
 // The SDL2 host: the machine in a resizable window with the PC speaker on the audio device.
 // Host keys, handled here and never passed on: Alt+Enter and F11 full screen, Ctrl+F5 a
-// screenshot (SHOT0001.PNG, ...), Ctrl+F8 sound off and on.
+// screenshot (SHOT0001.PNG, ...), Ctrl+F8 sound off and on. Ctrl with a letter gives the
+// letter's control code; the mouse is reported in picture coordinates.
 #pragma once
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ class SdlHost : public Host {
   long timeOfDayHundredths() override;
   // Moves the keys typed since the last call to out.
   void takeKeys(std::vector<std::string>& out) override;
+  // Moves the mouse events since the last call to out, in picture coordinates.
+  void takeMouse(std::vector<MouseEvent>& out) override;
   // Puts a tone on the speaker's timeline.
   void speakerPlay(double start, double end, int freq) override;
   // Cuts the speaker's timeline from t on.

@@ -48,7 +48,7 @@ HARD = (30, 15)                  # the Hard grid: columns, rows
 KEYS = {
     "Enter": ("{Enter}", "Return"), "Up": ("{Up}", "Up"), "Down": ("{Down}", "Down"),
     "Left": ("{Left}", "Left"), "Right": ("{Right}", "Right"), "space": (" ", "space"),
-    "y": ("y", "y"), "m": ("m", "m"),
+    "y": ("y", "y"), "n": ("n", "n"), "m": ("m", "m"),
 }
 
 
@@ -488,9 +488,7 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     out = os.path.abspath(args.out or os.path.join(build, "window-test"))
-    missing = xwindow.missing_tools()
-    if xwindow.faketime_library() is None:
-        missing.append("faketime")
+    missing = xwindow.missing_tools(faketime=True)
     if missing:
         print("window test: missing tools; install them with: apt-get install -y " + " ".join(missing))
         return 2

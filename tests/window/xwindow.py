@@ -19,11 +19,15 @@ TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "import": "imagemagick", "convert
          "xprop": "x11-utils"}
 
 
-def missing_tools(extra=None):
-    """The Debian packages holding the tools that are not on PATH."""
+def missing_tools(extra=None, faketime=False):
+    """The Debian packages holding the tools that are not on PATH (and faketime's, if asked
+    for, when its library is missing)."""
     needed = dict(TOOLS)
     needed.update(extra or {})
-    return sorted({pkg for tool, pkg in needed.items() if shutil.which(tool) is None})
+    missing = sorted({pkg for tool, pkg in needed.items() if shutil.which(tool) is None})
+    if faketime and faketime_library() is None:
+        missing.append("faketime")
+    return missing
 
 
 class Xvfb:

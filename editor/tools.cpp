@@ -1,0 +1,279 @@
+// The tools beyond the original: undo and redo, copy and paste of a tile, fill, mirrors and
+// flips, taking a colour, the mouse, and the help panel of F1.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <utility>
+
+#include "editor/editor.h"
+
+namespace tb {
+
+namespace {
+
+std::size_t firstOf(int tile) { return static_cast<std::size_t>((tile - 1) * kTileCells); }
+
+void writeTile(Editor& editor, int tile, const float* values) {
+  std::copy(values, values + kTileCells, editor.editTiles.begin() + static_cast<std::ptrdiff_t>(firstOf(tile)));
+}
+
+void keep(std::vector<EditStep>& steps, EditStep step) {
+  if (steps.size() >= kUndoDepth) steps.erase(steps.begin());
+  steps.push_back(std::move(step));
+}
+
+// Shows the tile a step changed: the tile itself when it is another one, as U shows it.
+void showChanged(Editor& editor, int tile) {
+  if (tile != 0 && tile != editor.currentTile) {
+    editor.currentTile = tile;
+    editor.p.screen.clearScreen();
+  }
+  redrawTileView(editor);
+}
+
+// Takes one step from one list, puts it back as it was (or again) and moves it to the other.
+void replay(Editor& editor, std::vector<EditStep>& from, std::vector<EditStep>& to, bool back) {
+  if (from.empty()) return;
+  EditStep step = std::move(from.back());
+  from.pop_back();
+  const std::vector<float>& values = back ? step.before : step.after;
+  if (step.tile == 0)
+    std::copy(values.begin(), values.end(), editor.editTiles.begin());
+  else
+    writeTile(editor, step.tile, values.data());
+  const int tile = step.tile;
+  keep(to, std::move(step));
+  showChanged(editor, tile);
+}
+
+// Changes the current tile by edit (on a copy of its cells) as one undo step, then shows it.
+template <class Edit>
+void changeCurrentTile(Editor& editor, Edit edit) {
+  const TileCells before = tileCells(editor, editor.currentTile);
+  TileCells after = before;
+  edit(after);
+  writeTile(editor, editor.currentTile, after.data());
+  recordChange(editor, editor.currentTile, before);
+  redrawTileView(editor);
+}
+
+float& at(TileCells& cells, int x, int y) { return cells[static_cast<std::size_t>((y - 1) * kTileSize + x - 1)]; }
+
+bool onEnlargedTile(const MouseEvent& e) { return e.x >= 10 && e.x <= 109 && e.y >= 10 && e.y <= 109; }
+// The colour bar with the strips of its markers above and below it.
+bool onColourBar(const MouseEvent& e) { return e.x >= 0 && e.x <= 256 && e.y >= 160 && e.y <= 199; }
+
+// Moves the cursor to cell (x, y) and paints it (no undo step: the stroke keeps one).
+void paintAt(Editor& editor, int x, int y) {
+  moveEditCursor(editor, x - editor.editX, y - editor.editY);
+  placeColour(editor);
+  editor.stroke.lastX = x;
+  editor.stroke.lastY = y;
+}
+
+// A drag that skips cells between two looks at the pointer paints the cells of the straight
+// line between them.
+void paintLineTo(Editor& editor, int x, int y) {
+  const int fromX = editor.stroke.lastX;
+  const int fromY = editor.stroke.lastY;
+  const int steps = std::max(std::abs(x - fromX), std::abs(y - fromY));
+  for (int i = 1; i <= steps; ++i) {
+    // Whole-number steps rounded half away from zero, the same either way along the line.
+    const int cx = fromX + ((x - fromX) * 2 * i + (x > fromX ? steps : -steps)) / (2 * steps);
+    const int cy = fromY + ((y - fromY) * 2 * i + (y > fromY ? steps : -steps)) / (2 * steps);
+    paintAt(editor, cx, cy);
+  }
+  drawPreview(editor);
+}
+
+void chooseOnBar(Editor& editor, int x) {
+  const float colour = static_cast<float>(std::clamp(x, 0, 256));
+  if (colour != editor.currentColour) setColour(editor, colour);
+}
+
+}  // namespace
+
+TileCells tileCells(const Editor& editor, int tile) {
+  TileCells cells;
+  const auto first = editor.editTiles.begin() + static_cast<std::ptrdiff_t>(firstOf(tile));
+  std::copy(first, first + kTileCells, cells.begin());
+  return cells;
+}
+
+void recordChange(Editor& editor, int tile, const TileCells& before) {
+  const TileCells after = tileCells(editor, tile);
+  // Bit for bit, so that even 0 painted over -0 counts.
+  if (std::equal(before.begin(), before.end(), after.begin(), sameNumber)) return;
+  keep(editor.undoSteps, EditStep{tile, {before.begin(), before.end()}, {after.begin(), after.end()}});
+  editor.redoSteps.clear();
+}
+
+void replaceAllTiles(Editor& editor, const AllTiles& tiles) {
+  keep(editor.undoSteps, EditStep{0, {editor.editTiles.begin(), editor.editTiles.end()}, {tiles.begin(), tiles.end()}});
+  editor.redoSteps.clear();
+  editor.editTiles = tiles;
+  editor.savedTiles = tiles;
+}
+
+void undo(Editor& editor) { replay(editor, editor.undoSteps, editor.redoSteps, true); }
+
+void redo(Editor& editor) { replay(editor, editor.redoSteps, editor.undoSteps, false); }
+
+void paintCell(Editor& editor) {
+  const TileCells before = tileCells(editor, editor.currentTile);
+  placeColour(editor);
+  recordChange(editor, editor.currentTile, before);
+  drawPreview(editor);
+}
+
+void copyTile(Editor& editor) {
+  editor.copiedTile = tileCells(editor, editor.currentTile);
+  drawCopiedTile(editor);
+}
+
+void pasteTile(Editor& editor) {
+  if (!editor.copiedTile) return;
+  const TileCells copy = *editor.copiedTile;
+  changeCurrentTile(editor, [&copy](TileCells& cells) { cells = copy; });
+}
+
+void fillFromCursor(Editor& editor) {
+  const float colour = editor.currentColour;
+  const int startX = editor.editX;
+  const int startY = editor.editY;
+  changeCurrentTile(editor, [&](TileCells& cells) {
+    const float old = at(cells, startX, startY);
+    if (sameNumber(old, colour)) return;
+    std::vector<std::pair<int, int>> todo = {{startX, startY}};
+    while (!todo.empty()) {
+      const auto [x, y] = todo.back();
+      todo.pop_back();
+      if (x < 1 || x > kTileSize || y < 1 || y > kTileSize) continue;
+      float& c = at(cells, x, y);
+      if (!sameNumber(c, old)) continue;
+      c = colour;
+      todo.insert(todo.end(), {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}});
+    }
+  });
+}
+
+void mirrorLeftOntoRight(Editor& editor) {
+  changeCurrentTile(editor, [](TileCells& cells) {
+    for (int y = 1; y <= kTileSize; ++y)
+      for (int x = 1; x <= kTileSize / 2; ++x) at(cells, kTileSize + 1 - x, y) = at(cells, x, y);
+  });
+}
+
+void mirrorTopOntoBottom(Editor& editor) {
+  changeCurrentTile(editor, [](TileCells& cells) {
+    for (int y = 1; y <= kTileSize / 2; ++y)
+      for (int x = 1; x <= kTileSize; ++x) at(cells, x, kTileSize + 1 - y) = at(cells, x, y);
+  });
+}
+
+void flipLeftRight(Editor& editor) {
+  changeCurrentTile(editor, [](TileCells& cells) {
+    for (int y = 1; y <= kTileSize; ++y)
+      for (int x = 1; x <= kTileSize / 2; ++x) std::swap(at(cells, kTileSize + 1 - x, y), at(cells, x, y));
+  });
+}
+
+void flipTopBottom(Editor& editor) {
+  changeCurrentTile(editor, [](TileCells& cells) {
+    for (int y = 1; y <= kTileSize / 2; ++y)
+      for (int x = 1; x <= kTileSize; ++x) std::swap(at(cells, x, kTileSize + 1 - y), at(cells, x, y));
+  });
+}
+
+void takeColour(Editor& editor, int x, int y) {
+  float colour = editor.cell(editor.currentTile, x, y);
+  // C takes 0 to 256 only; a number beyond, from a file, is taken as the colour it shows.
+  if (!(colour >= 0 && colour <= 256)) colour = cellColour(colour);
+  setColour(editor, colour);
+}
+
+void showHelp(Editor& editor) {
+  Screen& screen = editor.p.screen;
+  struct Line {
+    float row;
+    float colour;
+    const char* text;
+  };
+  static constexpr Line lines[] = {
+      {3, 25, "      Beyond the original keys"},
+      {5, 48, "Ctrl+Z Undo        Ctrl+Y Redo"},
+      {6, 48, "Ctrl+C Copy tile   Ctrl+V Paste tile"},
+      {7, 48, "Ctrl+F Fill from the cursor"},
+      {8, 48, "Ctrl+K Take the color under it"},
+      {9, 48, "PgUp   PgDn   Color up, down by 24"},
+      {10, 48, "F5     Left half mirrored to right"},
+      {11, 48, "F6     Top half mirrored to bottom"},
+      {12, 48, "F7 F8  Turn over left-right, up-down"},
+      {14, 40, "Mouse on the big picture: the left"},
+      {15, 40, "button paints, the right one takes"},
+      {16, 40, "the color. Click or drag on the color"},
+      {17, 40, "bar to choose. Wheel: color up, down."},
+      {19, 32, "Load *BUILTIN for the built-in set."},
+      {20, 32, "Unsaved work goes to AUTOSAVE.GFX on"},
+      {21, 32, "(Q) Quit or when the window closes."},
+      {23, 23, "Hit any key to return"},
+  };
+  screen.fillBox(4, 4, 315, 195, 0);
+  screen.drawBox(4, 4, 315, 195, 23);
+  for (const Line& line : lines) {
+    screen.locate(line.row, 3);
+    screen.setTextColour(line.colour);
+    screen.printText(line.text, false);
+  }
+  screen.setTextColour(15);
+  editor.p.keyboard.waitForKey();
+  rebuildEditScreen(editor);
+}
+
+void endStroke(Editor& editor) {
+  if (editor.stroke.kind == Stroke::Kind::Paint) recordChange(editor, editor.currentTile, editor.stroke.before);
+  editor.stroke.kind = Stroke::Kind::None;
+}
+
+void handleEditorMouse(Editor& editor, const MouseEvent& e) {
+  Stroke& stroke = editor.stroke;
+  switch (e.kind) {
+    case MouseEvent::Kind::Press:
+      endStroke(editor);
+      if (e.button == MouseButton::Right) {
+        if (onEnlargedTile(e)) takeColour(editor, e.x / 10, e.y / 10);
+      } else if (onEnlargedTile(e)) {
+        stroke.kind = Stroke::Kind::Paint;
+        stroke.before = tileCells(editor, editor.currentTile);
+        paintAt(editor, e.x / 10, e.y / 10);
+        drawPreview(editor);
+      } else if (onColourBar(e)) {
+        stroke.kind = Stroke::Kind::Colour;
+        chooseOnBar(editor, e.x);
+      }
+      break;
+    case MouseEvent::Kind::Motion:
+      if (e.button != MouseButton::Left) break;
+      if (stroke.kind == Stroke::Kind::Colour) chooseOnBar(editor, e.x);
+      if (stroke.kind != Stroke::Kind::Paint) break;
+      if (!onEnlargedTile(e)) {
+        stroke.lastX = stroke.lastY = 0;  // back on the tile, it goes on from where it comes in
+      } else if (stroke.lastX == 0) {
+        paintAt(editor, e.x / 10, e.y / 10);
+        drawPreview(editor);
+      } else if (e.x / 10 != stroke.lastX || e.y / 10 != stroke.lastY) {
+        paintLineTo(editor, e.x / 10, e.y / 10);
+      }
+      break;
+    case MouseEvent::Kind::Release:
+      if (e.button == MouseButton::Left) endStroke(editor);
+      break;
+    case MouseEvent::Kind::Wheel: {
+      const float colour = std::clamp(editor.currentColour + static_cast<float>(e.wheel), 0.0f, 256.0f);
+      if (colour != editor.currentColour) setColour(editor, colour);
+      break;
+    }
+  }
+}
+
+}  // namespace tb

@@ -1,0 +1,74 @@
+#include "platform/command_line.h"
+
+#include <getopt.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace tb {
+
+namespace {
+
+void printUsage(std::FILE* to, const ProgramUsage& usage) {
+  std::fprintf(to,
+               "usage: %s [--dir DIR]\n"
+               "%s\n"
+               "\n"
+               "  --dir DIR   use the files in DIR, as if started there\n"
+               "  --help      show this help and end\n"
+               "  --version   show the version and end\n"
+               "\n"
+               "%s",
+               usage.name, usage.about, usage.files);
+}
+
+int wrongUsage(const ProgramUsage& usage, const std::string& what) {
+  std::fprintf(stderr, "%s: %s\n", usage.name, what.c_str());
+  printUsage(stderr, usage);
+  return 2;
+}
+
+}  // namespace
+
+std::optional<int> readCommandLine(int argc, char** argv, const ProgramUsage& usage) {
+  enum { kHelp = 1, kVersion, kDir };
+  static const option kOptions[] = {{"help", no_argument, nullptr, kHelp},
+                                    {"version", no_argument, nullptr, kVersion},
+                                    {"dir", required_argument, nullptr, kDir},
+                                    {nullptr, 0, nullptr, 0}};
+  bool help = false;
+  bool version = false;
+  const char* dir = nullptr;
+  opterr = 0;  // the messages below name the program, not the path it was started by
+  for (int c; (c = getopt_long(argc, argv, ":", kOptions, nullptr)) != -1;) {
+    switch (c) {
+      case kHelp: help = true; break;
+      case kVersion: version = true; break;
+      case kDir: dir = optarg; break;
+      case ':': return wrongUsage(usage, std::string(argv[optind - 1]) + " needs a folder");
+      default:
+        // A short option leaves its letter in optopt; a long one is the argument just read.
+        return wrongUsage(usage, "unknown option " + (optopt > ' ' ? std::string("-") + static_cast<char>(optopt)
+                                                                   : std::string(argv[optind - 1])));
+    }
+  }
+  if (optind < argc) return wrongUsage(usage, std::string("unexpected argument ") + argv[optind]);
+  if (help) {
+    printUsage(stdout, usage);
+    return 0;
+  }
+  if (version) {
+    std::printf("%s (Tumbleblast) %s\nBrindlewick Software\n", usage.name, TB_VERSION);
+    return 0;
+  }
+  if (dir != nullptr && ::chdir(dir) != 0) {
+    std::fprintf(stderr, "%s: cannot use the folder %s: %s\n", usage.name, dir, std::strerror(errno));
+    return 1;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tb

@@ -1,5 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "platform/host.h"
-
-TEST(Smoke, PassesPerSecond) { EXPECT_EQ(tb::kPassesPerSecond, 2000); }
