@@ -49,8 +49,13 @@ SpeakerSynth::SpeakerSynth(int sampleRate) : rate_(sampleRate) {
 }
 
 void SpeakerSynth::render(const std::vector<SpeakerEntry>& entries, double t0, float* out, int count) {
+  render(entries, t0, 1.0 / rate_, out, count);
+}
+
+void SpeakerSynth::render(const std::vector<SpeakerEntry>& entries, double t0, double seconds, float* out,
+                          int count) {
   for (int i = 0; i < count; ++i) {
-    double t = t0 + static_cast<double>(i) / rate_;
+    double t = t0 + static_cast<double>(i) * seconds;
     const SpeakerEntry* active = nullptr;
     for (const auto& e : entries)
       if (e.start <= t && t < e.end && (!active || e.start >= active->start)) active = &e;
@@ -98,21 +103,21 @@ SpeakerStream::SpeakerStream(int sampleRate, double latency) : synth_(sampleRate
   scratch_.reserve(64);
 }
 
-double SpeakerStream::render(SpeakerTimeline& timeline, double now, float* out, int count) {
-  const double rate = synth_.sampleRate();
-  const double wanted = now - latency_;
-  const double at = base_ + static_cast<double>(samples_) / rate;
-  if (!started_ || std::abs(wanted - at) > 0.03) {
-    base_ = wanted - static_cast<double>(samples_) / rate;
+SpeakerStream::Buffer SpeakerStream::render(SpeakerTimeline& timeline, double now, float* out, int count) {
+  const double nominal = 1.0 / synth_.sampleRate();
+  const double behind = now - latency_ - next_;
+  // Ahead of the clock (a device pulling early) the buffer would hold tones not yet queued.
+  if (!started_ || behind > 0.25 || behind < -0.03) {
+    next_ = now - latency_;
     started_ = true;
-  } else {
-    base_ += (wanted - at) * 0.02;
   }
-  const double t0 = base_ + static_cast<double>(samples_) / rate;
-  timeline.take(t0, t0 + count / rate, scratch_);
-  synth_.render(scratch_, t0, out, count);
-  samples_ += static_cast<std::uint64_t>(count);
-  return t0;
+  // Back to the clock within about a second: 1 % faster for every 10 ms behind, at most 2 %.
+  const double step = nominal * (1.0 + std::clamp(now - latency_ - next_, -0.02, 0.02));
+  const Buffer buffer{next_, step};
+  timeline.take(next_, next_ + count * step, scratch_);
+  synth_.render(scratch_, next_, step, out, count);
+  next_ += count * step;
+  return buffer;
 }
 
 }  // namespace tb

@@ -54,9 +54,10 @@ class SpeakerSynth {
   explicit SpeakerSynth(int sampleRate);
   int sampleRate() const { return rate_; }
 
-  // Renders count samples, the first at host time t0, one every 1 / sample rate. Where entries
-  // overlap, the one that started last sounds.
+  // Renders count samples, the first at host time t0, one every 1 / sample rate (or every
+  // `seconds` of host time). Where entries overlap, the one that started last sounds.
   void render(const std::vector<SpeakerEntry>& entries, double t0, float* out, int count);
+  void render(const std::vector<SpeakerEntry>& entries, double t0, double seconds, float* out, int count);
 
  private:
   // The square wave at the current phase, its edges softened by a polynomial band-limited step
@@ -74,22 +75,27 @@ class SpeakerSynth {
 
 // The speaker as an audio device pulls it, buffer by buffer: each buffer's samples belong to the
 // host's clock `latency` seconds ago, so that tones queued a little late still sound in full at
-// their places. The mapping follows the clock slowly and jumps only after a stall, so neither the
-// device's own pace nor a late callback moves the tones.
+// their places. Buffer follows buffer without a seam; where the device's pace and the clock part
+// (a device clock a little off, a late callback) the samples step a little faster or slower
+// through the clock's time, at most 2 % (the pitch stays), until they are back: no tone is moved
+// or lost. It starts afresh only after a long stall.
 class SpeakerStream {
  public:
   SpeakerStream(int sampleRate, double latency);
   int sampleRate() const { return synth_.sampleRate(); }
-  // Renders the next count samples from timeline, now being the host's clock as the device asks;
-  // returns the clock time of the first of them.
-  double render(SpeakerTimeline& timeline, double now, float* out, int count);
+  // A buffer as rendered: the clock time of its first sample, and the clock seconds per sample.
+  struct Buffer {
+    double start = 0;
+    double step = 0;
+  };
+  // Renders the next count samples from timeline, now being the host's clock as the device asks.
+  Buffer render(SpeakerTimeline& timeline, double now, float* out, int count);
 
  private:
   SpeakerSynth synth_;
   double latency_;
   std::vector<SpeakerEntry> scratch_;  // the entries of one buffer
-  std::uint64_t samples_ = 0;
-  double base_ = 0;
+  double next_ = 0;                    // the clock time of the next sample
   bool started_ = false;
 };
 

@@ -141,17 +141,21 @@ TEST(SpeakerStream, BuffersPlayTheClockALatencyAgoSoLateTonesStillSoundInFull) {
   tb::SpeakerTimeline timeline;
   timeline.play(0.10, 0.20, 1000);
   std::vector<float> audio;
-  std::vector<double> starts;
+  std::vector<tb::SpeakerStream::Buffer> buffers;
   const int frames = 1024;
+  double now = 0.05;
   for (int k = 0; audio.size() < static_cast<std::size_t>(0.5 * kRate); ++k) {
-    const double now = 0.05 + static_cast<double>(k * frames) / kRate;
+    now = 0.05 + static_cast<double>(k * frames) / kRate;
     // Queued when the clock is already 25 ms past the tone's start.
     if (now >= 0.325 && now < 0.325 + frames / double(kRate)) timeline.play(0.30, 0.40, 2000);
     audio.resize(audio.size() + frames);
-    starts.push_back(stream.render(timeline, now, audio.data() + audio.size() - frames, frames));
+    buffers.push_back(stream.render(timeline, now, audio.data() + audio.size() - frames, frames));
   }
-  EXPECT_NEAR(starts[0], 0.0, 1e-9);
-  for (std::size_t k = 1; k < starts.size(); ++k) EXPECT_NEAR(starts[k] - starts[k - 1], frames / double(kRate), 1e-9);
+  EXPECT_NEAR(buffers[0].start, 0.0, 1e-9);
+  for (std::size_t k = 1; k < buffers.size(); ++k) {
+    EXPECT_NEAR(buffers[k].start, buffers[k - 1].start + frames * buffers[k - 1].step, 1e-12);
+    EXPECT_NEAR(buffers[k].step, 1.0 / kRate, 1e-12);
+  }
   auto heard = [&](double from, double to) {
     const auto a = static_cast<std::size_t>(from * kRate), b = static_cast<std::size_t>(to * kRate);
     return signChanges(audio, a, b) / 2.0 / (to - from);
@@ -159,9 +163,28 @@ TEST(SpeakerStream, BuffersPlayTheClockALatencyAgoSoLateTonesStillSoundInFull) {
   EXPECT_NEAR(heard(0.105, 0.195), 1000, 25);
   EXPECT_NEAR(heard(0.305, 0.395), 2000, 25);
   EXPECT_LT(peak(audio, static_cast<std::size_t>(0.21 * kRate), static_cast<std::size_t>(0.29 * kRate)), 0.01f);
-  // A device that stalls for a tenth of a second starts again at the clock, not behind it.
+
+  // A callback a tenth of a second late goes on where the sound was, without a seam and with
+  // nothing lost, stepping 2 % faster through the clock until it is back; a stall of half a
+  // second starts afresh.
   float out[frames];
-  EXPECT_NEAR(stream.render(timeline, 1.0, out, frames), 0.95, 1e-9);
+  const double gap = frames / double(kRate);
+  now += gap + 0.1;
+  tb::SpeakerStream::Buffer b = stream.render(timeline, now, out, frames);
+  EXPECT_NEAR(b.start, buffers.back().start + frames * buffers.back().step, 1e-12);
+  EXPECT_NEAR(b.step, 1.02 / kRate, 1e-12);
+  int back = 0;
+  for (; back < 400; ++back) {
+    now += gap;
+    const tb::SpeakerStream::Buffer next = stream.render(timeline, now, out, frames);
+    EXPECT_NEAR(next.start, b.start + frames * b.step, 1e-12);
+    b = next;
+    if (std::abs(now - 0.05 - b.start) < 0.001) break;
+  }
+  EXPECT_GT(back, 100);  // 2 % of 21 ms a buffer: some five seconds for 0.1 s
+  EXPECT_LT(back, 400);
+  now += 0.5;
+  EXPECT_NEAR(stream.render(timeline, now, out, frames).start, now - 0.05, 1e-9);
 }
 
 TEST(SpeakerTimeline, StopCutsTheSoundingToneAndDropsLaterOnes) {

@@ -369,8 +369,9 @@ struct SdlHost::Impl {
   std::uint64_t samples = 0;
   std::atomic<bool> muted{false};
   // TB_AUDIO_LOG: the tones put on the speaker's timeline and its stops (kept by the program's
-  // thread), and the clock time of each buffer's first sample (kept by the audio thread), so that
-  // a recording of the device can be checked against them.
+  // thread), and for each buffer the clock time of its first sample and the clock seconds from
+  // sample to sample (kept by the audio thread), so that a recording of the device can be
+  // checked against them.
   LogLines audioLog{"TB_AUDIO_LOG"};
   LogLines audioBuffers{"TB_AUDIO_LOG"};
 };
@@ -477,9 +478,9 @@ void SDLCALL SdlHost::Impl::audioCallback(void* user, Uint8* stream, int len) {
 }
 
 void SdlHost::Impl::renderAudio(float* out, int count) {
-  const double t0 = stream->render(timeline, now(), out, count);
+  const SpeakerStream::Buffer buffer = stream->render(timeline, now(), out, count);
   if (muted.load(std::memory_order_relaxed)) std::fill(out, out + count, 0.0f);
-  audioBuffers.line("buffer %llu %.9f\n", static_cast<unsigned long long>(samples), t0);
+  audioBuffers.line("buffer %llu %.9f %.12f\n", static_cast<unsigned long long>(samples), buffer.start, buffer.step);
   samples += static_cast<std::uint64_t>(count);
 }
 

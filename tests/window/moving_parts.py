@@ -124,7 +124,8 @@ def blep(t, dt):
 
 class Recording:
     """The disk audio driver's samples, with the host's audio log: the tones put on the
-    timeline and its stops, in order, and the clock time of each buffer's first sample."""
+    timeline and its stops, in order, and for each buffer the clock time of its first sample
+    and the clock seconds from sample to sample."""
 
     def __init__(self, raw_path, log_path):
         self.rate, self.buffers, entries = 48000, [], []
@@ -136,7 +137,7 @@ class Recording:
                 if words[0] == "#":
                     self.rate = int(dict(zip(words[1::2], words[2::2]))["rate"])
                 elif words[0] == "buffer":
-                    self.buffers.append((int(words[1]), float(words[2])))
+                    self.buffers.append((int(words[1]), float(words[2]), float(words[3])))
                 elif words[0] == "tone":
                     entries.append([float(words[1]), float(words[2]), int(words[3])])
                 elif words[0] == "stop":
@@ -153,7 +154,8 @@ class Recording:
             raise RuntimeError("float samples are not 32-bit here")
 
     def _search(self, key, where):
-        """The last buffer whose first sample (key 0) or its time (key 1) is at most where."""
+        """The index of the last buffer whose first sample (key 0) or its time (key 1) is at
+        most where."""
         lo, hi = 0, len(self.buffers) - 1
         while lo < hi:
             mid = (lo + hi + 1) // 2
@@ -161,17 +163,22 @@ class Recording:
                 lo = mid
             else:
                 hi = mid - 1
-        return self.buffers[lo]
+        return lo
 
     def time_of(self, n):
         """The host clock's time of sample n."""
-        first, t0 = self._search(0, n)
-        return t0 + (n - first) / self.rate
+        first, t0, step = self.buffers[self._search(0, n)]
+        return t0 + (n - first) * step
 
     def index_of(self, t):
-        """The first sample at or after host time t."""
-        first, t0 = self._search(1, t)
-        return min(len(self.samples), max(0, first + int(math.ceil((t - t0) * self.rate - 1e-9))))
+        """The first sample at or after host time t (the first of the next buffer where t falls
+        in time that no buffer played, after a late buffer)."""
+        i = self._search(1, t)
+        first, t0, step = self.buffers[i]
+        n = first + int(math.ceil((t - t0) / step - 1e-9))
+        if i + 1 < len(self.buffers):
+            n = min(n, self.buffers[i + 1][0])
+        return min(len(self.samples), max(0, n))
 
     def tones(self, span):
         """The tones put on the timeline that start within span: [(start, hertz, seconds)]."""
@@ -195,11 +202,10 @@ class Recording:
             last_low, prev = low, yi
         return out
 
-    def wave(self, first, last, phase, spread=0.0):
-        """The square wave the logged tones make over samples first..last-1, as the host's
-        speaker makes it, from the given phase: [(tone index or None, lowest, highest)], the
-        values the wave takes for phases within spread of the one it runs at; and the phase
-        it ends with."""
+    def active(self, first, last):
+        """For each of samples first..last-1, the index of the logged tone that sounds in it (or
+        None), as the host's speaker picks it: the one that started last of those under way at
+        the sample's time."""
         out, k = [], 0
         entries = self.entries
         for n in range(first, last):
@@ -209,19 +215,24 @@ class Recording:
                 k -= 1
             while k < len(entries) and entries[k][1] <= t:
                 k += 1
-            # Where tones overlap, the one that started last sounds.
-            active = None
+            found = None
             j = k
             while j < len(entries) and entries[j][0] <= t:
                 if t < entries[j][1]:
-                    active = j
+                    found = j
                 j += 1
-            if active is None or not audible(entries[active][2], self.rate):
-                out.append((active, 0.0, 0.0))
-                continue
-            step = pit(entries[active][2]) / self.rate
+            out.append(found if found is not None and audible(entries[found][2], self.rate) else None)
+        return out
+
+    def wave(self, tones, phase, spread=0.0):
+        """The square wave over samples sounding the given tones (indices, as active() gives
+        them), from the given phase: [(lowest, highest)], the values the wave takes for phases
+        within spread of the one it runs at; and the phase it ends with."""
+        out = []
+        for k in tones:
+            step = pit(self.entries[k][2]) / self.rate
             values = [square_wave((phase + d) % 1.0, step) for d in ((0.0, -spread, spread) if spread else (0.0,))]
-            out.append((active, min(values), max(values)))
+            out.append((min(values), max(values)))
             phase = (phase + step) % 1.0
         return out, phase
 
@@ -262,56 +273,56 @@ def check_recording(name, recording, window_span):
     rate = recording.rate
     first, last = recording.index_of(window_span[0]), recording.index_of(window_span[1])
     square = recording.square(first, last)
-    # Runs of sounding tones, one after the other without a gap.
-    runs = []
-    for start, end, freq in recording.entries:
-        if window_span[0] <= start < window_span[1] and audible(freq, rate):
-            if runs and abs(runs[-1][1] - start) < 1e-9:
-                runs[-1][1] = end
-            else:
-                runs.append([start, end])
-    if not runs:
-        return False, ["%-34s DIFFERS: no sounding tone logged" % name]
-    off, sounding, silent_off, silent = {}, {}, 0, 0
-    at, carried = first, None
-    for start, end in runs:
-        a, b = max(recording.index_of(start), at), min(recording.index_of(end) + 1, last)
-        for n in range(at, a):  # the silence before the run
+    tones = recording.active(first, last)
+    off, sounding, silent_off, silent, short = {}, {}, 0, 0, set()
+    carried, n = None, 0
+    while n < len(tones):
+        if tones[n] is None:
             silent += 1
-            silent_off += abs(square[n - first]) > 0.1 * LEVEL
+            silent_off += abs(square[n]) > 0.1 * LEVEL
+            n += 1
+            continue
+        end = n
+        while end < len(tones) and tones[end] is not None:
+            end += 1
+        run = tones[n:end]
         # The phase the speaker carries into the run: where the wave before left it, unless that
         # does not fit the run's first milliseconds (a tone before it did not sound as logged),
         # then fitted on them.
-        probe = min(b, a + int(0.004 * rate))
+        probe = run[:int(0.004 * rate)]
 
         def misfit(phase):
-            wave, _ = recording.wave(a, probe, phase)
-            return sum((low - square[a - first + n]) ** 2 for n, (_, low, _) in enumerate(wave))
+            wave, _ = recording.wave(probe, phase)
+            return sum((low - square[n + i]) ** 2 for i, (low, _) in enumerate(wave))
 
-        if carried is None or misfit(carried) > 0.01 * LEVEL * LEVEL * (probe - a):
+        if carried is None or misfit(carried) > 0.01 * LEVEL * LEVEL * len(probe):
             coarse = min(range(100), key=lambda p: misfit(p / 100)) / 100
             carried = min(((coarse + q / 2000) % 1.0 for q in range(-20, 21)), key=misfit)
         # Agreement within a tenth of the wave's height, and within two thousandths of a period
         # where an edge falls between two samples.
-        wave, carried = recording.wave(a, b, carried, 0.002)
-        for n, (k, low, high) in enumerate(wave, a):
-            bad = not (low - 0.1 * LEVEL <= square[n - first] <= high + 0.1 * LEVEL)
-            if k is None or (low == 0.0 and high == 0.0):
-                silent += 1
-                silent_off += bad
-            else:
-                sounding[k] = sounding.get(k, 0) + 1
-                off[k] = off.get(k, 0) + bad
-        at = b
-    for n in range(at, last):
-        silent += 1
-        silent_off += abs(square[n - first]) > 0.1 * LEVEL
-    wrong = [k for k in sounding if off[k] > 0.02 * sounding[k]]
+        wave, carried = recording.wave(run, carried, 0.002)
+        for i, (k, (low, high)) in enumerate(zip(run, wave)):
+            sounding[k] = sounding.get(k, 0) + 1
+            off[k] = off.get(k, 0) + (not (low - 0.1 * LEVEL <= square[n + i] <= high + 0.1 * LEVEL))
+        n = end
+    if not sounding:
+        return False, ["%-34s DIFFERS: no sounding tone logged" % name]
+    # Every sounding tone of the stretch, whole: the host's clock as the buffers follow it may
+    # leave out a little of a tone, never most of it.
+    logged = [k for k, (start, end, freq) in enumerate(recording.entries)
+              if window_span[0] <= start < window_span[1] and audible(freq, rate)]
+    for k in logged:
+        if sounding.get(k, 0) < 0.9 * (recording.entries[k][1] - recording.entries[k][0]) * rate:
+            off[k] = max(off.get(k, 0), 1)
+            sounding[k] = max(sounding.get(k, 0), 1)
+            short.add(k)
+    wrong = [k for k in sounding if off[k] > 0.02 * sounding[k] or k in short]
     ok = not wrong and silent_off <= 0.001 * silent
     lines = ["%-34s %s: %d of %d sounding tones as logged, sample for sample; %d of %d silent samples off" % (
         name, "matched" if ok else "DIFFERS", len(sounding) - len(wrong), len(sounding), silent_off, silent)]
     for k in sorted(wrong)[:8]:
         s0, e0, f0 = recording.entries[k]
-        lines.append("  %d Hz at %.4f s for %.1f ms: %d of %d samples off the wave" % (
-            f0, s0, (e0 - s0) * 1000, off[k], sounding[k]))
+        lines.append("  %d Hz at %.4f s for %.1f ms: %s" % (
+            f0, s0, (e0 - s0) * 1000, "cut short or not played" if k in short else
+            "%d of %d samples off the wave" % (off[k], sounding[k])))
     return ok, lines
