@@ -52,6 +52,7 @@ class KeyedHost : public tb::Host {
   }
   void speakerPlay(double start, double end, int freq) override { inner_.speakerPlay(start, end, freq); }
   void speakerStop(double t) override { inner_.speakerStop(t); }
+  double waitingToRun() override { return inner_.waitingToRun(); }
   bool isConsole() override { return inner_.isConsole(); }
 
   void typeAt(double t, const std::string& key) {

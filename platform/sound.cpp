@@ -16,13 +16,13 @@ constexpr long kMaxUnits = 65535;
 // A call arriving this soon after the last entry ended joins it without a gap, so that a
 // host that oversleeps a little does not make a run of short tones drift.
 constexpr double kJoinSlack = 0.005;
-// A wait that the host ended late (a loaded machine, a frame shown within it) is the host's
-// delay, not the program's: the program's time runs on as if it had ended on time, and its
-// entries still join the last one, so the tones keep their places and the program catches up
-// instead of slipping. Up to the few tens of milliseconds that the real-time hosts render the
-// speaker behind their clock, the late entries still sound whole; beyond, the part already
-// played is lost but the tones after it stay on time. A longer stall (a suspended machine)
-// starts the next entry afresh.
+// A wait that the host ended late (a loaded machine, a frame shown within it), and the time the
+// machine ran others while the program drew, are not the program's own: the program's time runs
+// on without them, and its entries still join the last one, so the tones keep their places and
+// the program catches up instead of slipping. Up to the few tens of milliseconds that the
+// real-time hosts render the speaker behind their clock, the late entries still sound whole;
+// beyond, the part already played is lost but the tones after it stay on time. A longer stall
+// (a suspended machine) starts the next entry afresh.
 constexpr double kCatchUp = 0.1;
 
 [[noreturn]] void illegalTone() { fatalError(message::illegalFunctionCall, where::tone); }
@@ -171,11 +171,13 @@ void Sound::stop() {
 
 void Sound::beginCall() {
   const double now = host_.now();
-  programTime_ = timed_ ? std::min(programTime_ + (now - returnedAt_), now) : now;
+  const double ran = (now - returnedAt_) - std::max(0.0, host_.waitingToRun() - waitingAt_);
+  programTime_ = timed_ ? std::min(programTime_ + std::max(0.0, ran), now) : now;
 }
 
 void Sound::endCall() {
   returnedAt_ = host_.now();
+  waitingAt_ = host_.waitingToRun();
   timed_ = true;
 }
 

@@ -41,10 +41,12 @@ class Sound {
   // The program's own time: the clock as it would read had no wait of the host ended late. It
   // runs with the clock between sound calls and moves on to the end of whatever a call waits for.
   double programTime_ = 0;  // as it stood when the last call returned ...
-  double returnedAt_ = 0;   // ... at this time on the clock
+  double returnedAt_ = 0;   // ... at this time on the clock, with the program ...
+  double waitingAt_ = 0;    // ... having waited this long to run
   bool timed_ = false;
 
-  // Brings the program's time up to now, at the start of a call that queues.
+  // Brings the program's time up to now, at the start of a call that queues: the clock's time
+  // since the last call, but for the time the machine did not run the program.
   void beginCall();
   // Notes when the call returns.
   void endCall();

@@ -226,6 +226,25 @@ TEST(Tone, AWaitThatEndsLateCatchesUpInsteadOfSlipping) {
   EXPECT_NEAR(stalled.sounds().back().start, 0.2525, 1e-9);
 }
 
+TEST(Tone, TimeTheMachineRanOthersIsNotTheProgramsOwn) {
+  // Between two tones the program draws for 20 ms of the clock. Spent drawing, that is a gap of
+  // 17.5 ms after a 2.5 ms tone; spent waiting for a busy machine to run it, the tone still
+  // follows on.
+  struct BusyHost : HeadlessHost {
+    double waiting = 0;
+    double waitingToRun() override { return waiting; }
+  };
+  for (bool preempted : {false, true}) {
+    BusyHost host;
+    Sound sound(host);
+    sound.tone(1000, 0.05f);
+    host.sleepUntil(0.02);
+    if (preempted) host.waiting += 0.0195;
+    sound.tone(2000, 0.05f);
+    EXPECT_NEAR(host.sounds().back().start, preempted ? 0.0025 : 0.02, 1e-9) << preempted;
+  }
+}
+
 TEST(Tone, LateCallerLeavesAGap) {
   HeadlessHost host;
   Sound sound(host);

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -357,6 +359,10 @@ struct SdlHost::Impl {
   const Display* display = nullptr;
   LogLines frameLog{"TB_FRAME_LOG"};  // each frame's time and the hash of its picture
 
+  // The kernel's scheduling figures of the program's thread (Linux): the second is the time it
+  // has waited to run, in nanoseconds.
+  int schedstat = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+
   bool closed = false;
   std::vector<std::string> keys;
   std::vector<MouseEvent> mice;
@@ -394,6 +400,7 @@ SdlHost::Impl::Impl(const std::string& windowTitle) : title(windowTitle) {
 }
 
 SdlHost::Impl::~Impl() {
+  if (schedstat >= 0) close(schedstat);
   if (device) SDL_CloseAudioDevice(device);
   view.reset();
   if (window) SDL_DestroyWindow(window);
@@ -716,6 +723,17 @@ void SdlHost::takeMouse(std::vector<MouseEvent>& out) {
 void SdlHost::speakerStop(double t) {
   impl_->timeline.stop(t);
   impl_->audioLog.line("stop %.9f\n", t);
+}
+
+double SdlHost::waitingToRun() {
+  const int fd = impl_->schedstat;
+  char text[96];
+  const ssize_t n = fd >= 0 ? pread(fd, text, sizeof text - 1, 0) : -1;
+  if (n <= 0) return 0;
+  text[n] = 0;
+  unsigned long long running = 0, waiting = 0;
+  if (std::sscanf(text, "%llu %llu", &running, &waiting) != 2) return 0;
+  return static_cast<double>(waiting) / 1e9;
 }
 
 bool SdlHost::closed() const { return impl_->closed; }

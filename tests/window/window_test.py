@@ -371,9 +371,14 @@ def window_run(build, work, out, plan, expected_dat, farewell):
         command = ["/usr/bin/time", "-v", "-o", rss_file] + command
     ok = True
     began = {}
+    # The recording in memory where there is a tmpfs: a disk that other work keeps busy can hold
+    # up the audio thread's writes for a quarter of a second, which no sound survives.
+    recording = os.path.join(work, "speaker.raw")
+    if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK):
+        recording = os.path.join("/dev/shm", "tb-speaker-%d.raw" % os.getpid())
     with xwindow.Xvfb() as x:
         env = x.env(False, TZ="UTC", LD_PRELOAD=faketime, FAKETIME=FROZEN, FAKETIME_DONT_FAKE_MONOTONIC="1",
-                    SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=os.path.join(work, "speaker.raw"),
+                    SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=recording,
                     TB_FRAME_LOG=os.path.join(work, "frames.log"), TB_AUDIO_LOG=os.path.join(work, "audio.log"))
         with open(os.path.join(work, "tblast.out"), "wb") as stdout, \
                 open(os.path.join(work, "tblast.err"), "wb") as stderr:
@@ -412,6 +417,8 @@ def window_run(build, work, out, plan, expected_dat, farewell):
             if proc.poll() is None:
                 os.killpg(proc.pid, signal.SIGKILL)
                 proc.wait()
+            if recording != os.path.join(work, "speaker.raw") and os.path.exists(recording):
+                shutil.move(recording, os.path.join(work, "speaker.raw"))
     print("%-34s %d" % ("exit status", status))
     ok &= status == 0
     with open(os.path.join(work, "tblast.out"), encoding="utf-8", errors="replace") as f:
