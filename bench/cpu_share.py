@@ -13,10 +13,10 @@ With --renderers, instead runs the scenes once for each way SDL offers to draw (
 own choice, then SDL_RENDER_DRIVER software, opengl and opengles2, each with
 SDL_FRAMEBUFFER_ACCELERATION 0 and 1) and prints their shares and peak resident sets.
 
-usage: bench/cpu_share.py [--build DIR] [--seconds S] [--renderers]
+usage: bench/cpu_share.py [--build DIR] [--seconds S] [--renderers] [--software]
+  --software  asks SDL for its software renderer (SDL_RENDER_DRIVER=software)
 """
 
-import argparse
 import os
 import re
 import shutil
@@ -103,12 +103,12 @@ def scenes(build, work, env, seconds, name):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
-    parser.add_argument("--seconds", type=float, default=20)
-    parser.add_argument("--renderers", action="store_true")
-    args = parser.parse_args()
-    build = os.path.abspath(args.build)
+    def options(parser):
+        parser.add_argument("--seconds", type=float, default=20)
+        parser.add_argument("--renderers", action="store_true")
+
+    args = xwindow.bench_arguments(__doc__, ROOT, options)
+    build = args.build
     missing = xwindow.missing_tools({"dosbox": "dosbox", "nasm": "nasm"})
     if missing:
         print("cpu_share: install " + " ".join(missing))
@@ -116,7 +116,7 @@ def main():
     work = tempfile.mkdtemp(prefix="tb-cpu-share-")
     try:
         with xwindow.Xvfb() as x:
-            env = x.env()
+            env = x.env(args.software)
             if args.renderers:
                 ways = [("the window host's choice", {})]
                 for driver in ("software", "opengl", "opengles2"):
