@@ -4,12 +4,14 @@
 # make fuzz  - build the fuzz targets with clang and libFuzzer in build-fuzz/ (see README)
 # make install [PREFIX=/usr/local] - install the programs, menu entries, icons and manual pages
 # make package - build a Debian package of them in build-package/
+# make web   - build the browser edition as static files in build-web/site/ (see README)
+# make web-serve - build it and serve it on http://127.0.0.1:8000/
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps build test play edit install package sanitize fuzz clean
+.PHONY: all deps build test play edit install package sanitize fuzz web web-deps web-serve clean
 
 all: build
 
@@ -32,6 +34,22 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTB_FUZZ=ON -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
 	cmake --build build-fuzz -j $(JOBS)
+
+# The browser edition with Debian's emscripten: index.html (the game), pixsmith.html, page.js,
+# page.css and the programs' .js and .wasm, nothing that needs more than a static file server.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+
+web-deps:
+	@tools/deps.sh tools/web-packages.txt
+
+web: web-deps
+	tools/emenv.sh emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	tools/emenv.sh cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	@echo "Serving $(WEB_BUILD)/site on http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends it)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
 
 # The launchers of the menu entries, with the build's programs first on PATH and play/ for
 # the player's folder: they make it and its default files when missing, and start the program.
@@ -59,4 +77,4 @@ package: deps
 	cd build-package && cpack
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-package
+	rm -rf build build-sanitize build-fuzz build-package build-web

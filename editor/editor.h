@@ -2,8 +2,8 @@
 // the four commands that leave it for a prompt screen.
 #pragma once
 #include <array>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +14,9 @@
 namespace tb {
 
 constexpr int kTileCells = kTileSize * kTileSize;
-// Colour numbers compared bit for bit, so that whatever a file held equals itself.
-inline bool sameNumber(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+// Colour numbers compared bit for bit, so that whatever a file held equals itself (memcmp, as
+// not every target's standard library has std::bit_cast).
+inline bool sameNumber(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 using TileCells = std::array<float, kTileCells>;  // one tile, row by row
 using AllTiles = std::array<float, kTileNumbers>;
 

@@ -1,6 +1,8 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace tb {
 
@@ -39,6 +41,15 @@ std::string clockTextAt(long hundredths) {
   char text[48];  // room for any long, though hours never pass 24
   std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", hours, seconds / 60, seconds % 60);
   return text;
+}
+
+long localTimeOfDayHundredths() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::tm local{};
+  localtime_r(&ts.tv_sec, &local);
+  const long seconds = (local.tm_hour * 60L + local.tm_min) * 60L + std::min(local.tm_sec, 59);
+  return seconds * 100 + ts.tv_nsec / 10'000'000;
 }
 
 }  // namespace tb

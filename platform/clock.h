@@ -22,4 +22,8 @@ class Clock {
 // clockText for a time of day given in hundredths since midnight.
 std::string clockTextAt(long hundredths);
 
+// The computer's local time of day in hundredths since midnight, for the hosts (a leap second
+// stays within the day).
+long localTimeOfDayHundredths();
+
 }  // namespace tb

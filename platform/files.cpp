@@ -695,6 +695,7 @@ void TextFiles::closeFile() {
     (void)::fsync(dir);
     ::close(dir);
   }
+  if (written_) written_(path_);
 }
 
 void TextFiles::abandon() {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,9 @@ class TextFiles {
   // Closes the channel without keeping a file being written (the program is ending on an error).
   void abandon();
   bool isOpen() const;
+  // Called with the file's path (its name in the current folder, or where a link led) each
+  // time closeFile has put a written file in place.
+  void onWritten(std::function<void(const std::string&)> hook) { written_ = std::move(hook); }
 
   // The longest string a field yields; the rest of a longer field is skipped.
   static constexpr std::size_t kMaxField = 32767;
@@ -61,6 +65,7 @@ class TextFiles {
   std::size_t pos_ = 0;       // input: the read position in buffer_
   std::size_t length_ = 0;    // input: the bytes of buffer_ that hold data
   bool atEnd_ = false;        // input: nothing more to read from the file
+  std::function<void(const std::string&)> written_;
 };
 
 // The value of the number at the start of text as readNumber reads it (for the input line);

@@ -44,6 +44,7 @@ void HeadlessHost::sleepUntil(double t) {
 }
 
 long HeadlessHost::timeOfDayHundredths() {
+  if (clockStill) return start_;
   const auto elapsed = static_cast<long>(std::floor(now_ * 100 + kEpsilon));
   return (start_ + elapsed) % kHundredthsPerDay;
 }

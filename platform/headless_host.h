@@ -64,6 +64,7 @@ class HeadlessHost : public Host {
   std::uint64_t passes() const { return passes_; }
 
   bool console = true;  // reports wait for a key, as in a window
+  bool clockStill = false;  // the time of day stands at the start (as a frozen wall clock does)
 
  private:
   void advanceTo(double t, bool polling);

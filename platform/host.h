@@ -1,5 +1,6 @@
 // The machine underneath the services: window or terminal, keys, time, sleep, speaker.
-// Two implementations: the SDL2 host for real use and the headless host for tests and tools.
+// Implementations: the SDL2 host for real use, the headless host for tests and tools, the
+// terminal host for tbclear and the web host for the browser edition.
 #pragma once
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ class Host {
   }
   // True when echoed text already reaches the terminal that standard error writes to.
   virtual bool echoReachesStderr() { return false; }
+  // Called when a program has closed a file it wrote, with the name it has in the current
+  // folder (a host that keeps its files elsewhere, as a browser does, stores it then).
+  virtual void fileWritten(const std::string& name) { (void)name; }
 };
 
 // Passes of a polling loop per second: animationDelay 200 is one animation step per 0.1 s.

@@ -7,6 +7,7 @@ namespace tb {
 Platform::Platform(Host& h)
     : host(h), screen(display, h), keyboard(h), clock(h), sound(h), input(screen, keyboard, sound) {
   host.attach(&display);
+  files.onWritten([&h](const std::string& name) { h.fileWritten(name); });
 }
 
 namespace {

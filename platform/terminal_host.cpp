@@ -12,6 +12,7 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 
 namespace tb {
@@ -178,14 +179,7 @@ void TerminalHost::sleepUntil(double t) {
     std::this_thread::sleep_for(std::chrono::duration<double>(left));
 }
 
-long TerminalHost::timeOfDayHundredths() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  std::tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  const long seconds = (local.tm_hour * 60L + local.tm_min) * 60L + std::min(local.tm_sec, 59);
-  return seconds * 100 + ts.tv_nsec / 10'000'000;
-}
+long TerminalHost::timeOfDayHundredths() { return localTimeOfDayHundredths(); }
 
 void TerminalHost::takeKeys(std::vector<std::string>& out) {
   if (!console_) return;

@@ -25,6 +25,13 @@ TEST(HeadlessHost, PassesAndSleepsMoveTheVirtualClock) {
   EXPECT_EQ(host.timeOfDayHundredths(), 315);
 }
 
+TEST(HeadlessHost, AStillClockKeepsTheTimeOfDay) {
+  HeadlessHost host(4320000);  // 12:00:00.00
+  host.clockStill = true;
+  host.sleepUntil(75.5);
+  EXPECT_EQ(host.timeOfDayHundredths(), 4320000);
+}
+
 TEST(HeadlessHost, EventsFireInOrderInsideALongSleep) {
   HeadlessHost host;
   std::vector<std::string> seen;

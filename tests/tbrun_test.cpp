@@ -67,6 +67,7 @@ TEST(Runner, RunsTheProgramsInTheirFolder) {
   std::filesystem::create_directory("play");
   dir.write("empty.txt", "");
   EXPECT_EQ(run("--dir play --time 12:34:56.49 tbclear empty.txt"), 0);
+  EXPECT_EQ(run("--dir play --time 12:00:00 --still tbclear empty.txt"), 0);
   EXPECT_FALSE(dir.read("play/TBLAST.DAT").empty());
   EXPECT_FALSE(dir.read("play/TBLAST.HIS").empty());
 

@@ -19,8 +19,9 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tbrun [--dir DIR] [--time HH:MM:SS.hh] PROGRAM SCRIPT\n"
-    "  PROGRAM is tblast, pixsmith or tbclear; SCRIPT is a file, or - for standard input.\n";
+    "usage: tbrun [--dir DIR] [--time HH:MM:SS.hh] [--still] PROGRAM SCRIPT\n"
+    "  PROGRAM is tblast, pixsmith or tbclear; SCRIPT is a file, or - for standard input.\n"
+    "  --still: the time of day stands at --time while the virtual clock runs.\n";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "tbrun: %s\n", message.c_str());
@@ -67,9 +68,14 @@ std::optional<long> parseTime(const std::string& text) {
 int main(int argc, char** argv) {
   std::string dir;
   long startTime = 0;
+  bool still = false;
   int i = 1;
   for (; i < argc && std::strncmp(argv[i], "--", 2) == 0 && argv[i][2] != '\0'; ++i) {
     const std::string option = argv[i];
+    if (option == "--still") {
+      still = true;
+      continue;
+    }
     if (i + 1 >= argc) return badUsage(option + " needs a value");
     const std::string value = argv[++i];
     if (option == "--dir") {
@@ -110,6 +116,7 @@ int main(int argc, char** argv) {
   }
 
   tb::HeadlessHost host(startTime);
+  host.clockStill = still;
   try {
     tb::loadScript(host, script, outputDir);
     tb::Platform platform(host);

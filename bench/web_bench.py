@@ -1,0 +1,231 @@
+#!/usr/bin/env python3
+"""The browser edition's figures, in headless Chromium (as the browser test starts it):
+
+  download   the game page's files compressed (gzip -9, as a web server sends them)
+  start      page load to the start notice (the program compiled, its files read), and the
+             start key to the first picture
+  idle       the CPU share of the page's renderer process while the game waits at the main
+             menu, from /proc (target: at most 0.03 of a core)
+  siren      the 1,480 tones of the win siren (a small grid won) against their 3.70 s: the
+             program's wall time for them, the span the sound was scheduled over on the audio
+             clock, and the audio clock's pace against the wall clock (target: within 2 %)
+  sound      the siren as the page's speaker sounds it (rendered offline by the browser) against
+             the window's speaker (build/bench/speaker_wave): levels and the difference
+
+usage: /usr/bin/python3 bench/web_bench.py [--build DIR] [--web DIR] [--idle SECONDS] [--runs N]
+Needs both builds (make build, make web) and the browser test's packages.
+"""
+
+import argparse
+import array
+import base64
+import gzip
+import math
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+import web_test  # noqa: E402
+from web_test import road, xwindow  # noqa: E402
+
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def download_size(site):
+    """The game page's files, whole and compressed."""
+    total_raw = total_gz = 0
+    rows = []
+    for name in ("index.html", "page.css", "page.js", "tblast.js", "tblast.wasm"):
+        data = open(os.path.join(site, name), "rb").read()
+        packed = len(gzip.compress(data, 9))
+        rows.append("%s %d B (%d B gzip)" % (name, len(data), packed))
+        total_raw += len(data)
+        total_gz += packed
+    print("download: %d B, %d B compressed (gzip -9): %s" % (total_raw, total_gz, ", ".join(rows)))
+
+
+def renderers():
+    """Chromium's renderer processes: pid -> CPU seconds so far."""
+    out = {}
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            # The zygote's children rewrite their command line as one string.
+            cmdline = open("/proc/%s/cmdline" % pid, "rb").read().replace(b"\0", b" ")
+            if b" --type=renderer " not in cmdline or b"--top-chrome-webui" in cmdline:
+                continue
+            fields = open("/proc/%s/stat" % pid).read().rsplit(")", 1)[1].split()
+            out[int(pid)] = (int(fields[11]) + int(fields[12])) / TICK
+        except OSError:
+            continue
+    return out
+
+
+def start_game(page, server, query=""):
+    page.open(server.url + "index.html?clock=" + web_test.CLOCK + query)
+    page.keys(["space"])
+
+
+def start_times(page, server, runs):
+    ready, first = [], []
+    for _ in range(runs):
+        page.driver.get("about:blank")
+        start_game(page, server)
+        page.wait_for(lambda: page.driver.execute_script("return TB.times.firstPicture > 0"), "first picture")
+        t = page.driver.execute_script("return TB.times")
+        ready.append(t["ready"])
+        first.append(t["firstPicture"] - t["started"])
+    # The first load compiles the program; later ones find it in the browser's cache.
+    print("start: first load to the start notice %.0f ms, start key to the first picture %.0f ms; "
+          "%d loads more: %.0f ms (%.0f to %.0f) and %.0f ms (%.0f to %.0f)"
+          % (ready[0], first[0], runs - 1, statistics.median(ready[1:]), min(ready[1:]), max(ready[1:]),
+             statistics.median(first[1:]), min(first[1:]), max(first[1:])))
+
+
+def idle(page, server, seconds):
+    start_game(page, server)
+    time.sleep(9)
+    page.keys(["space"])  # the intro ends: title and main menu
+    time.sleep(6)
+    before, began = renderers(), time.monotonic()
+    time.sleep(seconds)
+    after, wall = renderers(), time.monotonic() - began
+    shares = sorted(((after[p] - before[p]) / wall, p) for p in after if p in before)
+    busiest = shares[-1] if shares else (0, 0)
+    print("idle at the main menu: renderer %d at %.4f of a core over %.0f s (all renderers: %s)"
+          % (busiest[1], busiest[0], wall, ", ".join("%.4f" % s for s, _ in shares)))
+
+
+def siren(page, server, build, work):
+    """A small grid won with the sound traced; the siren is the run of 1,480 tones of 2.5 ms."""
+    intro = road.Step("intro", "intro", [], 8, shape=[road.cells(23, 17, 24)])
+    title = road.Step("title", "title with the main menu", ["space"], 4)
+    small = road.Step("small", "game begun on the small grid", ["Enter"], 1, ignore=[(10, 10, 39, 39)])
+    keys = web_test.winning_keys(build, work, [intro, title, small])
+    folder = os.path.join(work, "siren")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    with open(os.path.join(folder, "TBLAST.DAT"), "wb") as f:
+        f.write(web_test.SMALL_DAT)
+    shutil.copy(os.path.join(work, "defaults", "TBLAST.HIS"), folder)
+    web_test.headless(build, "tblast", folder, [intro, title, small], work, still=True)
+    page.open(server.url + "index.html?clock=" + web_test.CLOCK)
+    upload = os.path.join(work, "small.dat")
+    with open(upload, "wb") as f:
+        f.write(web_test.SMALL_DAT)
+    page.driver.find_element("id", "options-file").send_keys(upload)
+    page.alert()
+    page.keys(["space"])
+    if not page.play([intro, title, small]):
+        print("siren: the small grid's game did not begin as in tbrun")
+        return
+    page.driver.execute_script("TB.audio.trace = []")
+    page.keys(keys)
+    page.wait_for(lambda: page.driver.execute_script("return TB.audio.trace.length") >= 1480, "the siren", 30)
+    time.sleep(4)
+    trace = page.driver.execute_script("return TB.audio.trace")
+    pace = page.driver.execute_script(
+        "const c = TB.audio.context; return c ? [c.currentTime, performance.now() / 1000, c.sampleRate,"
+        " c.baseLatency || 0, c.outputLatency || 0] : null")
+    # The siren: 1,480 tones of one 2.5 ms unit in a row; a tone that came too late to join
+    # the one before leaves a gap.
+    best, run = [], []
+    for entry in trace:
+        if abs(entry[2] - entry[1] - 0.0025) < 1e-9:
+            run.append(entry)
+        else:
+            run = []
+        if len(run) > len(best):
+            best = list(run)
+    if len(best) < 1480:
+        print("siren: only %d tones of 2.5 ms in a row were traced" % len(best))
+        return
+    tones = best[:1480]
+    wall = tones[-1][0] - tones[0][0] + 0.0025
+    scheduled = tones[-1][5] - tones[0][4]
+    host = tones[-1][2] - tones[0][1]
+    gaps = [b[1] - a[2] for a, b in zip(tones, tones[1:]) if b[1] != a[2]]
+    time.sleep(2)
+    pace2 = page.driver.execute_script("const c = TB.audio.context; return [c.currentTime, performance.now() / 1000]")
+    clock = (pace2[0] - pace[0]) / (pace2[1] - pace[1])
+    print("siren: 1480 tones, 3.7000 s of sound: program %.4f s wall (ratio %.4f); scheduled over %.4f s of the "
+          "audio clock (ratio %.4f), %.4f s of the host's, %d gaps of %.4f s in all; audio clock %.4f of the "
+          "wall clock's pace; %.0f Hz, output latency %.3f s"
+          % (wall, wall / 3.7, scheduled, scheduled / 3.7, host, len(gaps), sum(gaps), clock, pace[2],
+             pace[3] + pace[4]))
+
+
+def pit_frequency(freq, rate):
+    """The hertz the page plays for a requested frequency (0 for silence), as web_host.cpp."""
+    if freq <= 0 or freq >= 20000:
+        return 0.0
+    hz = 1193182.0 / min(65536.0, round(1193182.0 / freq))
+    return hz if hz <= rate / 2 else 0.0
+
+
+def sound(page, server, build, rate=48000):
+    import subprocess
+    tones, t = [], 0.05
+    for sweep in range(40):
+        for f in range(100, 1001, 25):
+            tones.append((t, t + 0.0025, f + 100 * (sweep + 1)))
+            t += 0.0025
+    text = "".join("%r %r %d\n" % tone for tone in tones)
+    native = subprocess.run([os.path.join(build, "bench", "speaker_wave"), str(rate)], input=text.encode(),
+                            capture_output=True, check=True).stdout
+    ref = array.array("f", native)
+    page.open(server.url + "index.html")
+    got = page.driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "TB.audio.render(arguments[0], arguments[1]).then((samples) => {"
+        "  const bytes = new Uint8Array(samples.buffer); let s = '';"
+        "  for (let i = 0; i < bytes.length; i += 8192) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));"
+        "  done(btoa(s)); });",
+        [[a, b, pit_frequency(f, rate)] for a, b, f in tones], rate)
+    web = array.array("f", base64.b64decode(got))
+    n = min(len(ref), len(web))
+    rms = lambda xs: math.sqrt(sum(x * x for x in xs) / max(1, len(xs)))
+    diff = rms([ref[i] - web[i] for i in range(n)])
+    r, w = rms(ref[:n]), rms(web[:n])
+    print("sound: the siren at %d Hz: window's speaker %.4f RMS, page's %.4f (level %+.2f dB); difference %.4f "
+          "RMS, %.1f dB below the window's" % (rate, r, w, 20 * math.log10(w / r), diff, 20 * math.log10(r / diff)))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--web", default=os.path.join(ROOT, "build-web"))
+    parser.add_argument("--idle", type=float, default=10)
+    parser.add_argument("--runs", type=int, default=6)
+    args = parser.parse_args()
+    build, site = os.path.abspath(args.build), os.path.join(os.path.abspath(args.web), "site")
+    download_size(site)
+    work = tempfile.mkdtemp(prefix="tb-webbench-")
+    server = web_test.Server(site)
+    driver = None
+    try:
+        os.makedirs(os.path.join(work, "downloads"))
+        xwindow.play_folder(build, os.path.join(work, "defaults"))
+        driver = web_test.start_browser(os.path.join(work, "profile"), os.path.join(work, "downloads"))
+        page = web_test.Page(driver, work)
+        start_times(page, server, args.runs)
+        idle(page, server, args.idle)
+        siren(page, server, build, work)
+        sound(page, server, build)
+    finally:
+        if driver is not None:
+            driver.quit()
+        server.close()
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

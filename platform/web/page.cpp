@@ -1,0 +1,141 @@
+#include "platform/web/page.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "game/tiles.h"
+#include "platform/view_geometry.h"
+#include "platform/web/picture.h"
+#include "platform/web/web_host.h"
+#include "tools/sheet_reader.h"
+
+// clang-format off
+// Waits for the player: the first start, or a start again after the program ended with status.
+EM_ASYNC_JS(void, tb_js_wait_for_start, (int ended, int status), { await TB.page.waitForStart(ended, status); });
+EM_JS(double, tb_js_fixed_clock, (), { return TB.page.fixedClock(); });
+EM_JS(void, tb_js_running, (), { TB.page.running(); });
+// clang-format on
+
+namespace tb {
+
+namespace {
+
+// The status of a program stopped to be started afresh; no program ends with it.
+constexpr int kRestart = 1000;
+
+bool blankTextScreen(const Display& display) {
+  if (display.mode != ScreenMode::Text) return false;
+  for (const TextCell& cell : display.text)
+    if (cell.ch != ' ' && cell.ch != 0 && cell.ch != 255) return false;
+  return true;
+}
+
+}  // namespace
+
+void runPage(const PageProgram& program) {
+  // The browser's process starts with a umask that takes every permission away, which would
+  // give new files none; a desktop's is 022.
+  ::umask(022);
+  bool restart = false;
+  bool ended = false;
+  int status = 0;
+  for (;;) {
+    if (!restart) tb_js_wait_for_start(ended ? 1 : 0, status);
+    if (program.beforeStart) program.beforeStart();
+    const double clock = tb_js_fixed_clock();
+    WebHost host(clock >= 0 ? static_cast<long>(clock) : -1);
+    Platform platform(host);
+    tb_js_running();
+    status = program.run(platform);
+    // The program's last picture stays: the screen it ended on, or, where it went back to an
+    // empty text screen (after a report on the graphics screen), the report.
+    if (!blankTextScreen(platform.display)) host.presentFrame();
+    restart = status == kRestart;
+    ended = true;
+  }
+}
+
+void restartPageProgram() {
+  if (WebHost* host = WebHost::current()) host->requestStop(kRestart);
+}
+
+std::string checkFields(const std::string& name, const std::string& fields) {
+  try {
+    TextFiles files;
+    files.openInput(name);
+    for (char kind : fields) {
+      if (kind == 'n') files.readNumber();
+      else files.readText();
+    }
+    files.closeFile();
+    return "";
+  } catch (const FatalError& e) {
+    return e.text;
+  }
+}
+
+}  // namespace tb
+
+namespace {
+
+// An answer for the page, kept until the next one.
+const char* keep(const std::string& text) {
+  static std::string kept;
+  kept = text;
+  return kept.c_str();
+}
+
+}  // namespace
+
+// Where the picture goes in an area of width × height device pixels, for a source picture of
+// sourceWidth × sourceHeight: x, y, w, h of the 4:3 area and the whole-number enlargement
+// fx, fy the canvas holds, as the window shows it.
+extern "C" EMSCRIPTEN_KEEPALIVE const int* tb_web_layout(int width, int height, int sourceWidth, int sourceHeight) {
+  static int out[6];
+  const tb::ViewRect area = tb::fitFourThree(width, height);
+  const tb::Prescale f = tb::prescaleFor(std::max(sourceWidth, 1), std::max(sourceHeight, 1), area, 4096);
+  out[0] = area.x, out[1] = area.y, out[2] = area.w, out[3] = area.h, out[4] = f.x, out[5] = f.y;
+  return out;
+}
+
+// A tile sheet picture (RGBA, as the browser decoded it) made into the tile-set file name, as
+// png_to_gfx does; "" when done, else what is wrong (and nothing is written).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tb_web_import_sheet(const std::uint8_t* rgba, int width, int height,
+                                                                 const char* source, const char* name) {
+  try {
+    tb::checkFileName(name);
+    const std::vector<float> numbers = tbtools::readSheet(tb::fromRgba(rgba, width, height), source);
+    tb::TextFiles files;
+    files.openOutput(name);
+    for (float value : numbers) files.writeRecord(value);
+    files.closeFile();
+    tb::storeWebFile(name);
+    return keep("");
+  } catch (const tb::FatalError& e) {
+    return keep(std::string(name) + ": " + e.text);
+  } catch (const std::exception& e) {
+    return keep(e.what());
+  }
+}
+
+// Takes the file the page wrote as UPLOAD.$$$ as name, once it reads whole as the kind of file
+// that name is (a tile set, TBLAST.DAT or TBLAST.HIS); "" when done, else what is wrong (and the
+// upload is dropped).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tb_web_accept_upload(const char* name) {
+  static const char* const kUpload = "UPLOAD.$$$";
+  const std::string target = name;
+  std::string fields;
+  if (target == "TBLAST.DAT") fields = "nnnnnnnnt";
+  else if (target == "TBLAST.HIS") fields = "ntntntnt";
+  else fields.assign(tb::kTileNumbers, 'n');
+  std::string problem = tb::checkFields(kUpload, fields);
+  if (problem.empty() && std::rename(kUpload, name) != 0) problem = "the browser's folder refused it";
+  std::remove(kUpload);
+  if (!problem.empty()) return keep(problem);
+  tb::storeWebFile(target);
+  return keep("");
+}

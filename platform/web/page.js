@@ -1,0 +1,614 @@
+// The page around the programs in the browser: the folder the programs' files live in (kept in
+// the browser's IndexedDB, one record a file, shared by the game's and the editor's pages), the
+// picture on the canvas, the PC speaker on Web Audio, the start notice and the page's own
+// controls. The web host (web_host.cpp) reaches it through the TB object; the program's module
+// (tblast.js or pixsmith.js) is loaded after this script and picks up Module from here.
+'use strict';
+
+const TB = (() => {
+  const FOLDER = '/tb';
+  const UPLOAD = 'UPLOAD.$$$';
+  const body = document.body;
+  const title = body.dataset.title;
+  const $ = (id) => document.getElementById(id);
+
+  // Messages of the page's own, in the bar below the picture.
+  let statusTimer = 0;
+  function say(text, long) {
+    const status = $('status');
+    status.textContent = text;
+    clearTimeout(statusTimer);
+    statusTimer = setTimeout(() => { status.textContent = ''; }, long ? 20000 : 8000);
+  }
+
+  function download(bytes, name, type) {
+    const url = URL.createObjectURL(bytes instanceof Blob ? bytes : new Blob([bytes], {type}));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  // ---- Files: the folder FOLDER of the programs, each file one record of IndexedDB ----------
+  // Stored one file at a time as a program closes it, and passed to the other open pages, so a
+  // tile set saved in the editor is there for the game at once; nothing is ever deleted.
+  const files = {
+    db: null,
+    channel: typeof BroadcastChannel === 'function' ? new BroadcastChannel('tumbleblast-files') : null,
+
+    open() {
+      return new Promise((resolve, reject) => {
+        if (typeof indexedDB === 'undefined') return reject(new Error('no IndexedDB'));
+        const request = indexedDB.open('tumbleblast', 1);
+        request.onupgradeneeded = () => request.result.createObjectStore('files');
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+    },
+
+    // Fills the folder from the browser's storage, before the program starts.
+    async load() {
+      FS.mkdir(FOLDER);
+      FS.chdir(FOLDER);
+      try {
+        this.db = await this.open();
+        const records = await new Promise((resolve, reject) => {
+          const out = [];
+          const request = this.db.transaction('files').objectStore('files').openCursor();
+          request.onsuccess = () => {
+            const cursor = request.result;
+            if (!cursor) return resolve(out);
+            out.push([cursor.key, cursor.value]);
+            cursor.continue();
+          };
+          request.onerror = () => reject(request.error);
+        });
+        for (const [name, bytes] of records) FS.writeFile(FOLDER + '/' + name, bytes);
+      } catch (e) {
+        this.db = null;
+        say('This browser does not keep files for this page: scores, options and tile sets last ' +
+            'until the page is closed.', true);
+      }
+      if (this.channel) {
+        this.channel.onmessage = (event) => {
+          const {name, bytes} = event.data || {};
+          if (typeof name === 'string' && bytes instanceof Uint8Array) FS.writeFile(FOLDER + '/' + name, bytes);
+        };
+      }
+    },
+
+    // Keeps the file name of the folder in the browser and hands it to the other pages.
+    store(name) {
+      let bytes;
+      try {
+        bytes = FS.readFile(name);  // relative to the folder, which is the current one
+      } catch (e) {
+        say('The browser did not keep ' + name + ': ' + e, true);
+        return;
+      }
+      if (this.channel) this.channel.postMessage({name, bytes});
+      if (!this.db) return;
+      try {
+        const transaction = this.db.transaction('files', 'readwrite');
+        transaction.objectStore('files').put(bytes, name);
+        transaction.onerror = () => say('The browser did not keep ' + name + ': ' + transaction.error, true);
+      } catch (e) {
+        say('The browser did not keep ' + name + ': ' + e, true);
+      }
+    },
+
+    names() {
+      return FS.readdir(FOLDER).filter((n) => FS.isFile(FS.stat(FOLDER + '/' + n).mode)).sort();
+    },
+    has(name) { return this.names().includes(name); },
+    read(name) { return FS.readFile(FOLDER + '/' + name); },
+  };
+
+  // ---- Pictures through the browser's own codecs ------------------------------------------
+  const picture = {
+    encode(rgba, width, height) {
+      const canvas = document.createElement('canvas');
+      canvas.width = width;
+      canvas.height = height;
+      canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset,
+                                                                               rgba.length), width, height), 0, 0);
+      return new Promise((resolve, reject) =>
+        canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('no PNG'))), 'image/png'));
+    },
+    // The picture's pixels exactly as the file holds them: no colour management, no blending.
+    async decode(bytes) {
+      const bitmap = await createImageBitmap(new Blob([bytes]),
+                                             {premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
+      const canvas = document.createElement('canvas');
+      canvas.width = bitmap.width;
+      canvas.height = bitmap.height;
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      return {width: bitmap.width, height: bitmap.height, rgba: new Uint8Array(data.buffer)};
+    },
+  };
+
+  // ---- The picture on the canvas ----------------------------------------------------------
+  // The program's picture at its own size goes to source; the canvas holds it enlarged by whole
+  // numbers with nearest pixels and is shown in the largest 4:3 area of the screen element, so
+  // every picture row has the same height, as in the window.
+  const view = {
+    source: document.createElement('canvas'),
+    shots: 0,
+
+    wantFrame() {
+      requestAnimationFrame(() => Module._tb_web_present());
+    },
+
+    present(rgba, width, height) {
+      if (!times.firstPicture) times.firstPicture = performance.now();
+      if (this.source.width !== width || this.source.height !== height) {
+        this.source.width = width;
+        this.source.height = height;
+      }
+      this.source.getContext('2d').putImageData(
+        new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0);
+      this.draw();
+    },
+
+    draw() {
+      if (!runtimeReady || !this.source.width) return;  // nothing shown yet
+      const screen = $('screen');
+      const canvas = $('picture');
+      const ratio = window.devicePixelRatio || 1;
+      const width = Math.max(1, Math.round(screen.clientWidth * ratio));
+      const height = Math.max(1, Math.round(screen.clientHeight * ratio));
+      const at = Module._tb_web_layout(width, height, this.source.width, this.source.height) >> 2;
+      const [x, y, w, h, fx, fy] = HEAP32.subarray(at, at + 6);
+      const canvasWidth = this.source.width * fx;
+      const canvasHeight = this.source.height * fy;
+      if (canvas.width !== canvasWidth || canvas.height !== canvasHeight) {
+        canvas.width = canvasWidth;
+        canvas.height = canvasHeight;
+      }
+      canvas.style.left = x / ratio + 'px';
+      canvas.style.top = y / ratio + 'px';
+      canvas.style.width = w / ratio + 'px';
+      canvas.style.height = h / ratio + 'px';
+      const context = canvas.getContext('2d');
+      context.imageSmoothingEnabled = false;
+      context.drawImage(this.source, 0, 0, canvasWidth, canvasHeight);
+    },
+
+    toggleFullScreen() {
+      if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+      else if ($('screen').requestFullscreen) $('screen').requestFullscreen().catch(() => {});
+    },
+
+    shot(rgba, width, height) {
+      const name = 'SHOT' + String(++this.shots).padStart(4, '0') + '.PNG';
+      picture.encode(rgba, width, height).then((blob) => download(blob, name), () => say('No picture: ' + name));
+    },
+  };
+
+  // ---- The PC speaker on Web Audio --------------------------------------------------------
+  // As the window plays it: a square wave at a quarter of full scale, through a one-pole
+  // low-pass near 4.5 kHz and a one-pole high-pass near 120 Hz (the same filters, as IIR
+  // filters), heard LATENCY after its time on the host's clock. The wave is the square's own
+  // Fourier series, which the browser band-limits; one oscillator keeps its phase from tone to
+  // tone and a gain gate switches it.
+  const LATENCY = 0.05;
+  const LEVEL = 0.25;
+
+  // The speaker's nodes on context: the oscillator, its gate and the filters' output.
+  function speakerGraph(context) {
+    const harmonics = 2048;
+    const real = new Float32Array(harmonics);
+    const imag = new Float32Array(harmonics);
+    for (let k = 1; k < harmonics; k += 2) imag[k] = 4 / (Math.PI * k);
+    const oscillator = context.createOscillator();
+    oscillator.setPeriodicWave(context.createPeriodicWave(real, imag, {disableNormalization: true}));
+    const gate = context.createGain();
+    gate.gain.value = 0;
+    const dt = 1 / context.sampleRate;
+    const rcLow = 1 / (2 * Math.PI * 4500);
+    const rcHigh = 1 / (2 * Math.PI * 120);
+    const lowGain = dt / (rcLow + dt);
+    const highGain = rcHigh / (rcHigh + dt);
+    const low = context.createIIRFilter([lowGain], [1, lowGain - 1]);
+    const high = context.createIIRFilter([highGain, -highGain], [1, -highGain]);
+    oscillator.connect(gate).connect(low).connect(high);
+    oscillator.start();
+    return {oscillator, gate, output: high};
+  }
+
+  // A tone of hertz (0 silence) from context time from to to: whatever was planned from then
+  // on gives way to it.
+  function scheduleTone(speaker, from, to, hertz) {
+    speaker.gate.gain.cancelScheduledValues(from);
+    speaker.oscillator.frequency.cancelScheduledValues(from);
+    if (hertz > 0) speaker.oscillator.frequency.setValueAtTime(hertz, from);
+    speaker.gate.gain.setValueAtTime(hertz > 0 ? LEVEL : 0, from);
+    speaker.gate.gain.setValueAtTime(0, to);
+  }
+  const audio = {
+    context: null,
+    oscillator: null,
+    gate: null,
+    master: null,
+    offset: null,  // context time minus host time, plus LATENCY
+    lastHostEnd: -Infinity,
+    lastContextEnd: 0,
+    muted: false,
+    trace: null,  // an array to note every tone in (the benchmarks)
+
+    start() {
+      if (this.context) {
+        if (this.context.state === 'suspended') this.context.resume().catch(() => {});
+        return;
+      }
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      try {
+        const context = new Context({latencyHint: 'interactive'});
+        const speaker = speakerGraph(context);
+        const master = context.createGain();
+        master.gain.value = this.muted ? 0 : 1;
+        speaker.output.connect(master).connect(context.destination);
+        Object.assign(this, {context, oscillator: speaker.oscillator, gate: speaker.gate, master});
+      } catch (e) {
+        this.context = null;
+      }
+    },
+
+    sampleRate() { return this.context ? this.context.sampleRate : 0; },
+
+    // The context time for host time t; the offset follows the two clocks slowly and jumps
+    // only when they have drifted apart (a stall, a tab that slept).
+    contextTime(t) {
+      const offset = this.context.currentTime - performance.now() / 1000 + LATENCY;
+      if (this.offset === null || Math.abs(offset - this.offset) > 0.03) this.offset = offset;
+      else this.offset += (offset - this.offset) * 0.02;
+      return t + this.offset;
+    },
+
+    // A tone of hertz (0 silence) from start to end on the host's clock; a tone that joins the
+    // last one joins it on the context's clock too.
+    play(start, end, hertz) {
+      if (!this.context) return;
+      const from = start === this.lastHostEnd ? this.lastContextEnd : this.contextTime(start);
+      const to = from + (end - start);
+      scheduleTone(this, from, to, hertz);
+      this.lastHostEnd = end;
+      this.lastContextEnd = to;
+      if (this.trace) this.trace.push([performance.now() / 1000, start, end, hertz, from, to]);
+    },
+
+    stop(t) {
+      if (!this.context) return;
+      const at = this.contextTime(t);
+      this.gate.gain.cancelScheduledValues(at);
+      this.oscillator.frequency.cancelScheduledValues(at);
+      this.gate.gain.setValueAtTime(0, at);
+      this.lastHostEnd = -Infinity;
+    },
+
+    // The samples the speaker makes of tones [start, end, hertz] (seconds from 0), rendered
+    // offline at rate: for comparing the page's sound with the window's.
+    render(tones, rate) {
+      const end = tones.reduce((last, t) => Math.max(last, t[1]), 0) + 0.1;
+      const context = new OfflineAudioContext(1, Math.ceil(end * rate), rate);
+      const speaker = speakerGraph(context);
+      speaker.output.connect(context.destination);
+      for (const [from, to, hertz] of tones) scheduleTone(speaker, from, to, hertz);
+      return context.startRendering().then((buffer) => buffer.getChannelData(0));
+    },
+
+    toggleMute() {
+      this.muted = !this.muted;
+      if (this.master) this.master.gain.value = this.muted ? 0 : 1;
+      $('mute').textContent = this.muted ? 'Sound off' : 'Sound on';
+      $('mute').setAttribute('aria-pressed', String(this.muted));
+    },
+  };
+
+  // ---- The program's life in the page -----------------------------------------------------
+  let runtimeReady = false;
+  let started = false;
+  // Milliseconds since the page's start: the start notice shown (the program loaded, its
+  // files read), the player's start, the first picture after it.
+  const times = {ready: 0, started: 0, firstPicture: 0};
+  const page = {
+    // The first start needs the player's gesture (browsers start sound only then), and that
+    // key or click goes no further; a start again needs the button.
+    waitForStart(ended, status) {
+      const notice = $('notice');
+      return new Promise((resolve) => {
+        const go = () => {
+          notice.hidden = true;
+          started = true;
+          setTimeout(resolve, 0);  // once the event that started it is over
+        };
+        if (!ended) {
+          times.ready = performance.now();
+          notice.textContent = 'Click or press a key to start';
+          notice.className = 'start';
+          notice.hidden = false;
+          const onEvent = (event) => {
+            if (event.type === 'keydown' && ['Shift', 'Control', 'Alt', 'Meta'].includes(event.key)) return;
+            event.preventDefault();
+            event.stopImmediatePropagation();
+            window.removeEventListener('keydown', onEvent, true);
+            $('screen').removeEventListener('pointerdown', onEvent, true);
+            times.started = performance.now();
+            audio.start();
+            go();
+          };
+          window.addEventListener('keydown', onEvent, true);
+          $('screen').addEventListener('pointerdown', onEvent, true);
+          return;
+        }
+        started = false;
+        notice.textContent = '';
+        notice.className = 'ended';
+        const text = document.createElement('span');
+        text.textContent = status === 0 ? title + ' has ended.' : title + ' stopped.';
+        const again = document.createElement('button');
+        again.id = 'again';
+        again.textContent = 'Start again';
+        again.onclick = () => {
+          again.blur();
+          audio.start();
+          go();
+        };
+        notice.append(text, again);
+        notice.hidden = false;
+      });
+    },
+
+    running() { $('screen').focus({preventScroll: true}); },
+
+    // ?clock=HH:MM:SS[.hh]: a time of day that stands still, for tests; -1 for the real clock.
+    fixedClock() {
+      const text = new URLSearchParams(location.search).get('clock');
+      const m = /^(\d{1,2}):(\d{2}):(\d{2})(?:\.(\d{1,2}))?$/.exec(text || '');
+      if (!m || +m[1] > 23 || +m[2] > 59 || +m[3] > 59) return -1;
+      return ((+m[1] * 60 + +m[2]) * 60 + +m[3]) * 100 + (m[4] ? +m[4].padEnd(2, '0') : 0);
+    },
+  };
+
+  // Keys go to the program while it runs and none of the page's controls or dialogs has them.
+  function keysForProgram() {
+    if (!started || document.querySelector('dialog[open]')) return false;
+    const active = document.activeElement;
+    return !active || !active.closest('button, input, select, textarea, a, dialog');
+  }
+
+  // ---- The page's own controls ------------------------------------------------------------
+  // Calls one of the program's exports that answers with a text; numbers go as they are,
+  // strings as UTF-8 copies. (Not ccall: with Asyncify it hands back a promise whenever the
+  // program is asleep, which is always.)
+  function call(name, ...args) {
+    const copies = [];
+    const values = args.map((a) => {
+      if (typeof a !== 'string') return a;
+      const size = lengthBytesUTF8(a) + 1;
+      const at = _malloc(size);
+      stringToUTF8(a, at, size);
+      copies.push(at);
+      return at;
+    });
+    try {
+      const answer = Module['_' + name](...values);
+      return typeof answer === 'number' && answer ? UTF8ToString(answer) : '';
+    } finally {
+      copies.forEach((at) => _free(at));
+    }
+  }
+
+  const DOS_CHARACTERS = /[^A-Z0-9_\-!#$%&'()@^`{}~]/g;
+
+  async function readFile(file) {
+    if (file.size > 1 << 20) throw new Error(file.name + ' is larger than any file of the programs');
+    return new Uint8Array(await file.arrayBuffer());
+  }
+
+  // A tile set's name: the picked file's name as a DOS name, edited by the player.
+  function tileSetName(fileName) {
+    const proposal = fileName.replace(/\.[^.]*$/, '').toUpperCase().replace(DOS_CHARACTERS, '').slice(0, 8);
+    const answer = prompt('Name of the tile set in the game (up to 8 letters or digits):', proposal || 'TILES');
+    if (answer === null) return null;
+    const name = answer.trim().toUpperCase();
+    if (!name || name.length > 8 || name.replace(DOS_CHARACTERS, '') !== name) {
+      say('"' + answer + '" cannot be a tile set\'s name: up to 8 letters, digits or _ - ! # $ % & ( ) @ ^ ~');
+      return null;
+    }
+    const file = name + '.GFX';
+    if (files.has(file) && !confirm(file + ' is there already. Replace it?')) return null;
+    return file;
+  }
+
+  function isPng(bytes) {
+    return bytes.length >= 8 && bytes[0] === 0x89 && bytes[1] === 0x50 && bytes[2] === 0x4e && bytes[3] === 0x47;
+  }
+
+  // Writes bytes as UPLOAD.$$$ and lets the program's code take it as name if it reads whole.
+  function upload(bytes, name) {
+    FS.writeFile(FOLDER + '/' + UPLOAD, bytes);
+    return call('tb_web_accept_upload', name);
+  }
+
+  async function importTileSet(file) {
+    try {
+      const bytes = await readFile(file);
+      const name = tileSetName(file.name);
+      if (!name) return;
+      let problem;
+      if (isPng(bytes)) {
+        const sheet = await picture.decode(bytes);
+        const at = _malloc(sheet.rgba.length);
+        HEAPU8.set(sheet.rgba, at);
+        problem = call('tb_web_import_sheet', at, sheet.width, sheet.height, file.name, name);
+        _free(at);
+      } else {
+        problem = upload(bytes, name);
+        if (problem) problem = file.name + ' is no tile set: ' + problem;
+      }
+      say(problem || name + ' is in the folder: choose ' + name.slice(0, -4) + ' under Change Graphics.', !!problem);
+    } catch (e) {
+      say(file.name + ': ' + e.message, true);
+    }
+  }
+
+  function exportTileSet() {
+    const names = files.names().filter((n) => /\.GFX$/i.test(n));
+    const list = $('tile-sets');
+    list.replaceChildren();
+    if (!names.length) {
+      say('No tile sets yet: save one in pixsmith or import one.');
+      return;
+    }
+    for (const name of names) {
+      const item = document.createElement('button');
+      item.textContent = name;
+      item.onclick = () => {
+        download(files.read(name), name, 'application/octet-stream');
+        $('export').close();
+      };
+      list.append(item);
+    }
+    $('export').showModal();
+  }
+
+  function downloadFile(name) {
+    if (!files.has(name)) return say(name + ' is not there yet.');
+    download(files.read(name), name, 'application/octet-stream');
+  }
+
+  async function uploadFile(file, name, restart) {
+    try {
+      const bytes = await readFile(file);
+      if (restart && !confirm('The game starts again with the options of ' + file.name + '. Go on?')) return;
+      const problem = upload(bytes, name);
+      if (problem) return say(file.name + ' cannot be ' + name + ': ' + problem, true);
+      say(file.name + ' is ' + name + ' now.');
+      if (restart) Module._tb_web_restart();
+    } catch (e) {
+      say(file.name + ': ' + e.message, true);
+    }
+  }
+
+  function reset() {
+    if (!confirm('Reset the high scores and the options to the first ones? The game starts again.')) return;
+    say(call('tb_web_reset'));
+  }
+
+  function wire() {
+    const on = (id, action) => {
+      const element = $(id);
+      if (element) element.addEventListener('click', () => { element.blur(); action(); });
+    };
+    on('full-screen', () => view.toggleFullScreen());
+    on('mute', () => audio.toggleMute());
+    // Each file the page takes comes through a file input of its own in the page.
+    const picker = (button, id, action) => {
+      const input = $(id);
+      if (!input) return;
+      on(button, () => input.click());
+      input.addEventListener('change', () => {
+        const file = input.files[0];
+        input.value = '';
+        if (file) action(file);
+      });
+    };
+    picker('import', 'import-file', importTileSet);
+    on('export-button', exportTileSet);
+    on('scores-down', () => downloadFile('TBLAST.HIS'));
+    picker('scores-up', 'scores-file', (file) => uploadFile(file, 'TBLAST.HIS', false));
+    on('options-down', () => downloadFile('TBLAST.DAT'));
+    picker('options-up', 'options-file', (file) => uploadFile(file, 'TBLAST.DAT', true));
+    on('reset', reset);
+    on('export-close', () => $('export').close());
+    for (const event of ['pointerdown', 'keydown']) {
+      window.addEventListener(event, () => {
+        if (started) audio.start();  // a context the browser held back starts on the next gesture
+      }, true);
+    }
+    // The mouse on the picture, as the window takes it: presses and releases of the left and
+    // right buttons, motion while one is held (also beyond the page), the wheel.
+    const screen = $('screen');
+    const pointer = (kind, button, event, wheel) => {
+      if (!started || !runtimeReady) return;
+      const box = screen.getBoundingClientRect();
+      const ratio = window.devicePixelRatio || 1;
+      Module._tb_web_mouse(kind, button, event.clientX - box.left, event.clientY - box.top, screen.clientWidth,
+                           screen.clientHeight, Math.max(1, Math.round(screen.clientWidth * ratio)),
+                           Math.max(1, Math.round(screen.clientHeight * ratio)), wheel);
+    };
+    screen.addEventListener('pointerdown', (event) => {
+      if (!started || (event.button !== 0 && event.button !== 2) || event.target.closest('button')) return;
+      screen.setPointerCapture(event.pointerId);
+      pointer(0, event.button, event, 0);
+    });
+    screen.addEventListener('pointerup', (event) => {
+      if (event.button === 0 || event.button === 2) pointer(1, event.button, event, 0);
+    });
+    screen.addEventListener('pointermove', (event) => {
+      if (event.buttons & 3) pointer(2, event.buttons & 1 ? 0 : 2, event, 0);
+    });
+    screen.addEventListener('wheel', (event) => {
+      if (!started || !event.deltaY) return;
+      event.preventDefault();
+      const notches = Math.max(1, Math.round(Math.abs(event.deltaMode ? event.deltaY : event.deltaY / 100)));
+      pointer(3, 0, event, event.deltaY < 0 ? notches : -notches);
+    }, {passive: false});
+    screen.addEventListener('contextmenu', (event) => {
+      if (started) event.preventDefault();  // the right button is the program's
+    });
+    window.addEventListener('resize', () => view.draw());
+    document.addEventListener('fullscreenchange', () => view.draw());
+    if (typeof WebAssembly !== 'object') {
+      $('notice').textContent = 'This browser cannot run ' + title + ': it has no WebAssembly.';
+    }
+  }
+  wire();
+
+  // The program's sleeps: a timer, ended early by wake (a key for the program, a stop).
+  let waking = null;
+  function nap(ms) {
+    return new Promise((resolve) => {
+      const done = () => {
+        clearTimeout(timer);
+        waking = null;
+        resolve();
+      };
+      const timer = setTimeout(done, ms);
+      waking = done;
+    });
+  }
+  function wake() {
+    if (waking) waking();
+  }
+
+  return {
+    files, picture, view, audio, page, keysForProgram, times, nap, wake,
+    ready() { runtimeReady = true; },
+    failed(what) {
+      const notice = $('notice');
+      notice.className = 'ended';
+      notice.textContent = title + ' could not go on in this browser (' + what + ').';
+      notice.hidden = false;
+      started = false;
+    },
+  };
+})();
+
+var Module = {
+  preRun: [() => {
+    addRunDependency('tb-files');
+    TB.files.load().finally(() => removeRunDependency('tb-files'));
+  }],
+  onRuntimeInitialized: () => TB.ready(),
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  onAbort: (what) => TB.failed(what),
+};

@@ -1,0 +1,79 @@
+// The game's page (index.html): tblast, with tbclear behind the page's "Reset scores and
+// options" and for the first visit, when the browser's folder lacks the game's files.
+#include <emscripten.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/game.h"
+#include "game/highscores.h"
+#include "game/settings.h"
+#include "platform/headless_host.h"
+#include "platform/web/page.h"
+#include "platform/web/web_host.h"
+#include "reset/tbclear.h"
+
+namespace {
+
+// Runs tbclear out of sight and stores its files; its line, or what went wrong.
+std::string resetFiles() {
+  tb::HeadlessHost host;
+  host.console = false;
+  tb::Platform platform(host);
+  const int status = tb::runTbclear(platform);
+  for (const char* name : {tb::kHighScoreFile, tb::kSettingsFile})
+    if (std::filesystem::exists(name)) tb::storeWebFile(name);
+  std::string line;
+  for (const std::string& row : tb::readTextScreen(platform.display)) {
+    std::string text = row.substr(0, row.find_last_not_of(' ') + 1);
+    if (!text.empty()) {
+      line = text;
+      if (status == 0) break;
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
+// The page's "Reset scores and options": tbclear, then the game afresh.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tb_web_reset() {
+  static std::string line;
+  line = resetFiles();
+  tb::restartPageProgram();
+  return line.c_str();
+}
+
+// The game afresh, with the files as they now are (an upload of TBLAST.DAT).
+extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_restart() { tb::restartPageProgram(); }
+
+namespace {
+
+// The first visit: TBLAST.DAT and TBLAST.HIS with tbclear's defaults where they are missing; a
+// file already there (options uploaded before the first start) stays.
+void makeMissingFiles() {
+  namespace fs = std::filesystem;
+  const char* const names[] = {tb::kHighScoreFile, tb::kSettingsFile};
+  if (fs::exists(names[0]) && fs::exists(names[1])) return;
+  const fs::path folder = fs::current_path();
+  const fs::path defaults = "/tbclear";
+  std::error_code ec;
+  fs::create_directories(defaults, ec);
+  fs::current_path(defaults, ec);
+  if (!ec) {
+    tb::HeadlessHost host;
+    host.console = false;
+    tb::Platform platform(host);
+    tb::runTbclear(platform);
+  }
+  fs::current_path(folder, ec);
+  for (const char* name : names) {
+    if (fs::exists(name) || !fs::exists(defaults / name)) continue;
+    fs::rename(defaults / name, name, ec);
+    if (!ec) tb::storeWebFile(name);
+  }
+}
+
+}  // namespace
+
+int main() { tb::runPage({tb::runTblast, makeMissingFiles}); }

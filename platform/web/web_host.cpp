@@ -1,0 +1,238 @@
+#include "platform/web/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/sdl/pointer_map.h"
+#include "platform/speaker.h"
+#include "platform/web/picture.h"
+#include "platform/web/web_keys.h"
+
+// The page's side of the host lives in page.js (the TB object); these are its doors.
+// clang-format off
+EM_JS(void, tb_js_want_frame, (), { TB.view.wantFrame(); });
+EM_JS(void, tb_js_present, (const unsigned char* rgba, int width, int height), {
+  TB.view.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, tb_js_shot, (const unsigned char* rgba, int width, int height), {
+  TB.view.shot(HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, tb_js_full_screen, (), { TB.view.toggleFullScreen(); });
+EM_JS(int, tb_js_keys_for_program, (), { return TB.keysForProgram() ? 1 : 0; });
+EM_JS(double, tb_js_sample_rate, (), { return TB.audio.sampleRate(); });
+EM_JS(void, tb_js_play, (double start, double end, double hertz), { TB.audio.play(start, end, hertz); });
+EM_JS(void, tb_js_stop, (double t), { TB.audio.stop(t); });
+EM_JS(void, tb_js_toggle_mute, (), { TB.audio.toggleMute(); });
+EM_JS(void, tb_js_store, (const char* name), { TB.files.store(UTF8ToString(name)); });
+// Sleeps ms milliseconds, or less when a key or the page wants the program (tb_js_wake).
+EM_ASYNC_JS(void, tb_js_nap, (double ms), { await TB.nap(ms); });
+EM_JS(void, tb_js_wake, (), { TB.wake(); });
+// clang-format on
+
+namespace tb {
+namespace {
+
+constexpr int kBatch = 16;            // passes between two looks at the clock
+constexpr double kFallBehind = 0.05;  // a loop this far behind starts afresh, not in a burst
+// A polling loop runs this far ahead of its passes' times before it sleeps: each wake-up costs
+// the page more than the passes do, and a key ends the sleep at once. A frame's time while the
+// picture changes or a tone sounds; longer once everything has been still for a while.
+constexpr double kRunAhead = 1.0 / 60;
+constexpr double kRunAheadStill = 0.1;
+constexpr double kStillAfter = 1.0;
+// A wait this close to its end is over: the browser sleeps whole milliseconds and often a few
+// more, and spinning out the rest costs the page more than the moment is worth (a late tone
+// still joins the one before it).
+constexpr double kEarly = 0.0005;
+
+WebHost* gCurrent = nullptr;
+
+}  // namespace
+
+void storeWebFile(const std::string& name) { tb_js_store(name.c_str()); }
+
+namespace {
+
+EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
+  return static_cast<WebHost*>(user)->onKey(e->key, e->code, e->ctrlKey, e->altKey, e->shiftKey, e->metaKey,
+                                            e->repeat)
+             ? EM_TRUE
+             : EM_FALSE;
+}
+
+}  // namespace
+
+WebHost::WebHost(long fixedClock) : fixedClock_(fixedClock) {
+  gCurrent = this;
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &keyDown);
+  batchBase_ = now();
+}
+
+WebHost::~WebHost() {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+WebHost* WebHost::current() { return gCurrent; }
+
+void WebHost::attach(const Display* display) {
+  display_ = display;
+  shownAny_ = false;
+  wantFrame();
+}
+
+bool WebHost::onKey(const std::string& key, const std::string& code, bool ctrl, bool alt, bool shift, bool meta,
+                    bool repeat) {
+  if (!tb_js_keys_for_program()) return false;  // the page's own controls have the keys
+  const WebKey k = readWebKey(key, code, ctrl, alt, shift, meta);
+  switch (k.kind) {
+    case WebKey::Browser: return false;
+    case WebKey::Program:
+      keys_.push_back(k.text);
+      tb_js_wake();
+      return true;
+    case WebKey::FullScreen:
+      if (!repeat) tb_js_full_screen();
+      return true;
+    case WebKey::Shot:
+      if (!repeat && display_) {
+        const Image image = composeImage(*display_);
+        std::vector<std::uint8_t> rgba;
+        toRgba(image, rgba);
+        tb_js_shot(rgba.data(), image.width, image.height);
+      }
+      return true;
+    case WebKey::Mute:
+      if (!repeat) tb_js_toggle_mute();
+      return true;
+  }
+  return false;
+}
+
+void WebHost::wantFrame() {
+  if (!display_ || frameRequested_) return;
+  if (shownAny_ && display_->version == shownVersion_) return;
+  frameRequested_ = true;
+  tb_js_want_frame();
+}
+
+void WebHost::presentFrame() {
+  frameRequested_ = false;
+  if (!display_) return;
+  const Image image = composeImage(*display_);
+  toRgba(image, rgba_);
+  tb_js_present(rgba_.data(), image.width, image.height);
+  shownVersion_ = display_->version;
+  shownAny_ = true;
+}
+
+void WebHost::requestStop(int status) {
+  stopRequested_ = true;
+  stopStatus_ = status;
+  tb_js_wake();
+}
+
+void WebHost::checkStop() const {
+  if (stopRequested_) throw HostStop{stopStatus_};
+}
+
+// Sleeps in the browser until the clock reaches until; the page's events run meanwhile.
+void WebHost::wait(double until) {
+  for (;;) {
+    checkStop();
+    wantFrame();
+    const double left = until - now();
+    if (!(left > kEarly)) return;  // also for a time that is not a number
+    tb_js_nap(std::ceil(std::min(left, 1.0) * 1000));
+  }
+}
+
+void WebHost::pass() {
+  checkStop();
+  if (++passes_ % kBatch != 0) return;
+  double due = batchBase_ + static_cast<double>(passes_ - batchBasePasses_) / kPassesPerSecond;
+  const double t = now();
+  if (t - due > kFallBehind) {
+    batchBase_ = t;
+    batchBasePasses_ = passes_;
+  } else if (due - t >= runAhead(t)) {
+    wait(due);
+  }
+}
+
+double WebHost::runAhead(double t) {
+  if (display_ && display_->version != seenVersion_) {
+    seenVersion_ = display_->version;
+    lastChange_ = t;
+  }
+  return t - lastChange_ > kStillAfter && t > soundEnd_ ? kRunAheadStill : kRunAhead;
+}
+
+double WebHost::now() { return emscripten_get_now() / 1000.0; }
+
+void WebHost::sleepUntil(double t) {
+  wait(t);
+  // Passes after a wait start their own count: the time slept owes the loop nothing.
+  batchBase_ = now();
+  batchBasePasses_ = passes_;
+}
+
+long WebHost::timeOfDayHundredths() { return fixedClock_ >= 0 ? fixedClock_ : localTimeOfDayHundredths(); }
+
+void WebHost::takeKeys(std::vector<std::string>& out) {
+  checkStop();
+  for (auto& k : keys_) out.push_back(std::move(k));
+  keys_.clear();
+}
+
+void WebHost::onMouse(MouseEvent e, double x, double y, int width, int height, int pixelsWide, int pixelsHigh) {
+  const PicturePoint p = pictureFromWindow(x, y, width, height, pixelsWide, pixelsHigh);
+  e.x = p.x;
+  e.y = p.y;
+  if (!pointer_.accept(e)) return;
+  mice_.push_back(e);
+  tb_js_wake();
+}
+
+void WebHost::takeMouse(std::vector<MouseEvent>& out) {
+  for (auto& m : mice_) out.push_back(m);
+  mice_.clear();
+}
+
+void WebHost::speakerPlay(double start, double end, int freq) {
+  if (!(end > start)) return;
+  const double rate = tb_js_sample_rate();
+  const bool sounds = rate > 0 && audible(freq, static_cast<int>(rate));
+  tb_js_play(start, end, sounds ? pitFrequency(freq) : 0.0);
+  soundEnd_ = std::max(soundEnd_, end);
+}
+
+void WebHost::speakerStop(double t) { tb_js_stop(t); }
+
+void WebHost::fileWritten(const std::string& name) { storeWebFile(name); }
+
+}  // namespace tb
+
+// The page's animation frame, asked for by wantFrame.
+extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_present() {
+  if (tb::WebHost* host = tb::WebHost::current()) host->presentFrame();
+}
+
+// A pointer event of the page's screen area (kind: 0 press, 1 release, 2 motion, 3 wheel;
+// button: 0 left, 2 right), in CSS pixels of an area of width × height drawn at pixelsWide ×
+// pixelsHigh device pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_mouse(int kind, int button, double x, double y, int width, int height,
+                                                  int pixelsWide, int pixelsHigh, int wheel) {
+  tb::WebHost* host = tb::WebHost::current();
+  if (!host || kind < 0 || kind > 3) return;
+  tb::MouseEvent e;
+  e.kind = static_cast<tb::MouseEvent::Kind>(kind);
+  e.button = button == 2 ? tb::MouseButton::Right : tb::MouseButton::Left;
+  e.wheel = wheel;
+  host->onMouse(e, x, y, width, height, pixelsWide, pixelsHigh);
+}

@@ -1,0 +1,92 @@
+// The web host: the machine in a browser page. The picture goes to the page's canvas, keys come
+// from keydown events, the speaker plays through Web Audio, and the current folder is kept in
+// the browser's storage by the page (page.js). Waits sleep through Asyncify, so the programs'
+// polling loops run unchanged between the browser's own events.
+// Host keys, handled here and never passed on: Alt+Enter and F11 full screen, Ctrl+F5 the
+// picture as a PNG download, Ctrl+F8 sound off and on.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/mouse.h"
+
+namespace tb {
+
+class WebHost : public Host {
+ public:
+  // A host for the page; fixedClock, when 0 or more, is a time of day (hundredths) that stands
+  // still, for tests. One host at a time: it takes the page's keys and picture.
+  explicit WebHost(long fixedClock = -1);
+  ~WebHost() override;
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  // Takes the picture shown on the canvas.
+  void attach(const Display* display) override;
+  // One pass of a polling loop: 2,000 a second, sleeping between small batches.
+  void pass() override;
+  // Seconds on the page's monotonic clock.
+  double now() override;
+  // Sleeps until now() reaches t; the page's events (keys, frames) are handled meanwhile.
+  void sleepUntil(double t) override;
+  // The local time of day in hundredths of a second (or the fixed one).
+  long timeOfDayHundredths() override;
+  // Moves the keys typed since the last call to out.
+  void takeKeys(std::vector<std::string>& out) override;
+  // Moves the mouse events on the picture since the last call to out.
+  void takeMouse(std::vector<MouseEvent>& out) override;
+  // Schedules a tone on the page's Web Audio speaker.
+  void speakerPlay(double start, double end, int freq) override;
+  // Cuts the speaker from t on.
+  void speakerStop(double t) override;
+  // A page always has a person in front of it.
+  bool isConsole() override { return true; }
+  // Stores the file in the browser, where it outlives the page.
+  void fileWritten(const std::string& name) override;
+
+  // Ends the program at its next pass or wait with HostStop{status} (the page restarts it).
+  void requestStop(int status);
+  // Shows the current picture on the canvas (the page calls it on an animation frame).
+  void presentFrame();
+  // Queues a mouse event at (x, y) of the page's screen area, which is width × height CSS
+  // pixels drawn at pixelsWide × pixelsHigh device pixels.
+  void onMouse(MouseEvent e, double x, double y, int width, int height, int pixelsWide, int pixelsHigh);
+  // Queues a keydown's key string or handles a host key; false for keys left to the browser.
+  bool onKey(const std::string& key, const std::string& code, bool ctrl, bool alt, bool shift, bool meta,
+             bool repeat);
+
+  // The running host, or nullptr.
+  static WebHost* current();
+
+ private:
+  void wait(double until);
+  void checkStop() const;
+  void wantFrame();
+  // How far the polling loop may run ahead of its passes' times at t.
+  double runAhead(double t);
+
+  const Display* display_ = nullptr;
+  std::uint64_t shownVersion_ = 0;
+  bool shownAny_ = false;
+  bool frameRequested_ = false;
+  std::vector<std::uint8_t> rgba_;  // the composed picture handed to the canvas
+  long fixedClock_;
+  std::vector<std::string> keys_;
+  std::vector<MouseEvent> mice_;
+  PointerFilter pointer_;
+  std::uint64_t passes_ = 0;
+  double batchBase_ = 0;
+  std::uint64_t batchBasePasses_ = 0;
+  std::uint64_t seenVersion_ = 0;  // the picture as runAhead last saw it, and when it changed
+  double lastChange_ = 0;
+  double soundEnd_ = 0;  // where the last tone scheduled ends
+  bool stopRequested_ = false;
+  int stopStatus_ = 0;
+};
+
+// Stores a file of the current folder in the browser's storage, where the other pages see it.
+void storeWebFile(const std::string& name);
+
+}  // namespace tb

@@ -1,0 +1,66 @@
+// What a browser's keydown means to the web host: a key string for the program, a host key,
+// or a key left to the browser. Only the standard library here, so the tests check it natively.
+#pragma once
+#include <string>
+
+#include "platform/keyboard.h"
+
+namespace tb {
+
+struct WebKey {
+  enum Kind { Browser, Program, FullScreen, Shot, Mute };
+  Kind kind = Browser;
+  std::string text;  // the key string, for Program
+};
+
+// Reads one keydown: key and code are KeyboardEvent.key and .code (code stands in for a key the
+// browser could not name). Keys the browser would use itself (arrows, Tab, Backspace, F1 to F10,
+// Space, Enter) go to the program; combinations with Ctrl, Alt or the system key that the
+// programs never see (Ctrl+R, Alt+Left, ...) stay the browser's. A keypad without Num Lock
+// already reports the cursor keys in key.
+inline WebKey readWebKey(std::string key, const std::string& code, bool ctrl, bool alt, bool shift, bool meta) {
+  if (key.empty() || key == "Unidentified") key = code;
+  auto program = [](std::string text) { return WebKey{WebKey::Program, std::move(text)}; };
+  if (key == "F11" || (alt && key == "Enter")) return {WebKey::FullScreen, ""};
+  if (ctrl && key == "F5") return {WebKey::Shot, ""};
+  if (ctrl && key == "F8") return {WebKey::Mute, ""};
+  if (meta) return {};
+  // AltGr arrives as Ctrl+Alt on some systems and types a character.
+  const bool altGr = ctrl && alt;
+  if (key.size() == 1 && key[0] >= 32 && key[0] <= 126) {
+    const char c = key[0];
+    // Ctrl with a letter, [, \ or ] gives its control code, as in the window; with Shift it
+    // stays the browser's (its developer tools and the like).
+    if (ctrl && !alt && !shift && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '[' || c == '\\' ||
+                                   c == ']'))
+      return program(key::control(c));
+    if ((ctrl || alt) && !altGr) return {};
+    return program(key);
+  }
+  if (ctrl || alt) return {};
+  if (key == "Enter") return program(key::enter);
+  if (key == "Escape") return program(key::esc);
+  if (key == "Backspace") return program(key::backspace);
+  if (key == "Tab") return program(shift ? key::extended(15) : key::tab);
+  if (key == "ArrowUp") return program(key::up);
+  if (key == "ArrowDown") return program(key::down);
+  if (key == "ArrowLeft") return program(key::left);
+  if (key == "ArrowRight") return program(key::right);
+  if (key == "Home") return program(key::home);
+  if (key == "End") return program(key::end);
+  if (key == "PageUp") return program(key::pageUp);
+  if (key == "PageDown") return program(key::pageDown);
+  if (key == "Insert") return program(key::ins);
+  if (key == "Delete") return program(key::del);
+  if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {
+    int n = 0;
+    for (std::size_t i = 1; i < key.size(); ++i) {
+      if (key[i] < '0' || key[i] > '9') return {};
+      n = n * 10 + (key[i] - '0');
+    }
+    if (n >= 1 && n <= 10) return program(key::function(n));
+  }
+  return {};
+}
+
+}  // namespace tb
