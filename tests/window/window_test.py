@@ -112,10 +112,23 @@ def steps(columns, rows, loss=None, win=None):
         # The siren, the fans and the closing iris, then the text; the seconds follow the clock.
         Step("won", "Hard game won: the win screen", win[-1][0], 9, ignore=[cells(20, 19, 32)], gap=WIN_GAP),
         Step("again2", "main menu after the win", ["space"], 1),
+    ]
+    return road + ending()
+
+
+def ending():
+    """From the main menu with the bar on its first item: the quit question and the farewell."""
+    return [
         Step("quit", "quit question (text screen)", ["Down"] * 5 + ["Enter"], 1),
         Step("farewell", "farewell (text screen)", ["y"], 1),
     ]
-    return road
+
+
+def short_road(columns, rows, loss):
+    """The road through one lost game, without the Hard game: to the loss, the main menu again,
+    the quit question and the farewell (the browser test plays it too)."""
+    road = steps(columns, rows, loss)
+    return road[:[s.shot for s in road].index("again.png") + 1] + ending()
 
 
 def script(items):
