@@ -110,8 +110,9 @@ int measure(tb::Platform& window) {
 
 int main(int argc, char** argv) {
   if (argc > 1) seconds = std::atof(argv[1]);
-  if (!(seconds > 2)) {
-    std::fprintf(stderr, "usage: cpu_scenes [SECONDS, more than 2]\n");
+  // The intro's key must come after its animation (about 4 s), which throws earlier keys away.
+  if (!(seconds >= 5)) {
+    std::fprintf(stderr, "usage: cpu_scenes [SECONDS, 5 or more]\n");
     return 2;
   }
   return tb::runInWindow("tblast", measure, false);

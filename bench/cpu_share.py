@@ -77,8 +77,9 @@ def dosbox_share(env, work, seconds):
     with open(conf, "w") as f:
         f.write(DOSBOX_CONF.format(folder=folder))
     # HOME in the work folder: dosbox writes its own settings file there, not in the user's.
+    log = open(os.path.join(work, "dosbox.log"), "wb")
     proc = subprocess.Popen(["dosbox", "-conf", conf, "-noconsole"], cwd=folder, env=dict(env, HOME=folder),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                            stdout=log, stderr=subprocess.STDOUT)
     try:
         time.sleep(3)
         ticks, began = cpu_ticks(proc.pid), time.monotonic()
@@ -86,6 +87,7 @@ def dosbox_share(env, work, seconds):
         ticks, wall = cpu_ticks(proc.pid) - ticks, time.monotonic() - began
     finally:
         xwindow.end_process(proc)
+        log.close()
     return ticks / os.sysconf("SC_CLK_TCK") / wall
 
 
@@ -130,6 +132,10 @@ def main():
                 return 0
             shares, peak, renderer = scenes(build, work, env, args.seconds, "play")
             reference = dosbox_share(env, work, args.seconds)
+            if not reference > 0:
+                print("cpu_share: dosbox used no processor time: it did not run its program")
+                print(open(os.path.join(work, "dosbox.log"), errors="replace").read()[-2000:])
+                return 1
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("CPU share of the whole process over %.0f s under Xvfb (renderer %s), and as a ratio to dosbox "

@@ -31,12 +31,13 @@ def missing_tools(extra=None, faketime=False):
 
 
 class Xvfb:
-    """A private X server on a free display number, stopped on exit of the with block."""
+    """A private X server on a free display number, stopped on exit of the with block. It does
+    not reset when its last client leaves, which would turn away the next one meanwhile."""
 
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
