@@ -6,14 +6,12 @@
 
 namespace tb {
 
-bool PassPacer::pass(double t) {
-  if (++passes_ % kBatch != 0) return false;
-  due_ = base_ + static_cast<double>(passes_ - basePasses_) / kPassesPerSecond;
-  if (t - due_ > kFallBehind) {
-    base_ = due_ = t;
-    basePasses_ = passes_;
-  }
-  return true;
+double PassPacer::due(double t) {
+  const double due = base_ + static_cast<double>(passes_ - basePasses_) / kPassesPerSecond;
+  if (t - due <= kFallBehind) return due;
+  base_ = t;
+  basePasses_ = passes_;
+  return t;
 }
 
 void PassPacer::restart(double t) {

@@ -13,10 +13,10 @@ class PassPacer {
   static constexpr int kBatch = 40;            // passes between two waits
   static constexpr double kFallBehind = 0.05;  // a loop this far behind starts afresh, not in a burst
 
-  // Counts one pass made at time t; true when the host should now wait until due().
-  bool pass(double t);
-  // The time the batch just completed is due.
-  double due() const { return due_; }
+  // Counts one pass; true when a batch is complete and the host should wait until due().
+  bool pass() { return ++passes_ % kBatch == 0; }
+  // When the batch just completed is due, the clock reading t (a loop far behind starts afresh).
+  double due(double t);
   // Passes after time t start their own count (after a wait the loop owes nothing).
   void restart(double t);
 
@@ -24,7 +24,6 @@ class PassPacer {
   std::uint64_t passes_ = 0;
   std::uint64_t basePasses_ = 0;
   double base_ = 0;
-  double due_ = 0;
 };
 
 // Decides, in each moment of a wait, whether to show the picture now, to sleep, or to end the
@@ -57,6 +56,7 @@ class FramePlanner {
   // version). Keeps the moving estimate of what showing a frame costs.
   void presented(std::uint64_t version, double began, double ended);
 
+  // Seconds between two refreshes of the display.
   double interval() const { return interval_; }
   // The moving estimate of a frame's cost in seconds: it follows rises and falls alike.
   double cost() const { return cost_; }

@@ -54,6 +54,12 @@ void SpeakerSynth::render(const std::vector<SpeakerEntry>& entries, double t0, f
 
 void SpeakerSynth::render(const std::vector<SpeakerEntry>& entries, double t0, double seconds, float* out,
                           int count) {
+  // Silence once the filter has rung out: nothing to work out.
+  if (entries.empty() && std::abs(low_) < 1e-12 && std::abs(high_) < 1e-12) {
+    std::fill(out, out + count, 0.0f);
+    low_ = lastLow_ = high_ = 0;
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     double t = t0 + static_cast<double>(i) * seconds;
     const SpeakerEntry* active = nullptr;

@@ -138,15 +138,18 @@ TEST(PassPacer, BatchesAtTwoThousandPassesASecondAndAFreshStartWhenFarBehind) {
   pacer.restart(1.0);
   int waits = 0;
   for (int i = 1; i <= 2000; ++i)
-    if (pacer.pass(1.0)) {
+    if (pacer.pass()) {
       ++waits;
-      EXPECT_DOUBLE_EQ(pacer.due(), 1.0 + i / 2000.0);
+      EXPECT_DOUBLE_EQ(pacer.due(1.0), 1.0 + i / 2000.0);
     }
   EXPECT_EQ(waits, 2000 / tb::PassPacer::kBatch);
   // A loop 0.2 s behind owes nothing: its next batch is due at once, not in a burst.
-  int n = 0;
-  while (!pacer.pass(2.2)) ++n;
-  EXPECT_DOUBLE_EQ(pacer.due(), 2.2);
+  while (!pacer.pass()) {
+  }
+  EXPECT_DOUBLE_EQ(pacer.due(2.2), 2.2);
+  while (!pacer.pass()) {
+  }
+  EXPECT_DOUBLE_EQ(pacer.due(2.2), 2.2 + tb::PassPacer::kBatch / 2000.0);
 }
 
 }  // namespace

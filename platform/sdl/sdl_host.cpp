@@ -365,6 +365,7 @@ struct SdlHost::Impl {
 
   bool closed = false;
   std::vector<std::string> keys;
+  unsigned takes = 0;
   std::vector<MouseEvent> mice;
   PointerFilter pointer;
   double lastPump = -1;
@@ -674,7 +675,7 @@ void SdlHost::attach(const Display* display) {
 void SdlHost::pass() {
   Impl& h = *impl_;
   if (h.closed) throw HostStop{0};
-  if (h.pacer.pass(h.now())) h.wait(h.pacer.due(), false);
+  if (h.pacer.pass()) h.wait(h.pacer.due(h.now()), false);
 }
 
 double SdlHost::now() { return impl_->now(); }
@@ -701,7 +702,9 @@ long SdlHost::timeOfDayHundredths() {
 void SdlHost::takeKeys(std::vector<std::string>& out) {
   Impl& h = *impl_;
   if (h.closed) throw HostStop{0};
-  h.pumpIfDue();
+  // Polls come in quick runs between the passes' waits, which read the window's events: the
+  // clock is looked at only now and then.
+  if (++h.takes % 8 == 0) h.pumpIfDue();
   if (h.closed) throw HostStop{0};
   for (auto& k : h.keys) out.push_back(std::move(k));
   h.keys.clear();
