@@ -143,6 +143,8 @@ Outcome uncoverSquare(Game& game);
 ScreenId abandonGame(Game& game);
 ScreenId loseGame(Game& game);
 ScreenId winGame(Game& game);
+// The win siren: 40 rising sweeps of 37 tones of 0.05 ticks, about four seconds.
+void playWinSiren(Game& game);
 // The colour rule of the corner fans.
 struct FanColours {
   bool random = false;

@@ -38,6 +38,8 @@ class SdlHost : public Host {
   void speakerPlay(double start, double end, int freq) override;
   // Cuts the speaker's timeline from t on.
   void speakerStop(double t) override;
+  // The program thread's time ready to run but not running, from the kernel's scheduler.
+  double waitingToRun() override;
   // A window always has a person in front of it.
   bool isConsole() override { return true; }
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "game/tiles.h"
-#include "platform/sdl/view_geometry.h"
+#include "platform/view_geometry.h"
 #include "platform/web/picture.h"
 #include "platform/web/web_host.h"
 #include "tools/sheet_reader.h"
