@@ -34,15 +34,14 @@ def one_run(build, folder, env):
     proc = subprocess.Popen([os.path.join(build, "game", "tblast")], cwd=folder, env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        seen = None
+        window, seen = None, None
         looks, looking = 0, 0.0
         while time.monotonic() - began < LIMIT and proc.poll() is None:
-            # Looked for every time: the host may make its window anew when it changes renderer,
-            # and a look at a window that is gone stalls.
-            window = xwindow.find_window(env, "tblast")
+            # The host makes its window once, so once found it is the one to read.
             if window is None:
-                continue
-            if seen is None:
+                window = xwindow.find_window(env, "tblast")
+                if window is None:
+                    continue
                 seen = time.monotonic() - began
             t = time.monotonic()
             picture = xwindow.capture(env, window)

@@ -1,9 +1,16 @@
 // sound_pacing: how closely the window host keeps the speaker's time. Plays 1,480 foreground
-// tones of 0.05 ticks (one unit of 1/400 s each, 3.70 s in all) and prints the wall time they
-// took over the time they add up to (target: within 2 %).
-//   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy build/bench/sound_pacing
+// tones of 0.05 ticks (one unit of 1/400 s each, 3.70 s in all, the win siren's pattern) and
+// prints the wall time they took over the time they add up to (target: within 2 %), with BUSY
+// processes (0 by default) spinning on the machine meanwhile.
+//   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy build/bench/sound_pacing [BUSY]
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/window_main.h"
@@ -30,4 +37,24 @@ int measure(tb::Platform& p) {
 
 }  // namespace
 
-int main() { return tb::runInWindow("sound_pacing", measure, false); }
+int main(int argc, char** argv) {
+  const int busy = argc > 1 ? std::atoi(argv[1]) : 0;
+  if (argc > 2 || busy < 0 || busy > 256) {
+    std::fprintf(stderr, "usage: sound_pacing [BUSY]\n");
+    return 2;
+  }
+  std::vector<pid_t> spinners;
+  for (int i = 0; i < busy; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      volatile unsigned long spins = 0;
+      for (;;) spins = spins + 1;
+    }
+    if (pid > 0) spinners.push_back(pid);
+  }
+  if (busy > 0) std::printf("with %d busy processes spinning\n", busy);
+  const int status = tb::runInWindow("sound_pacing", measure, false);
+  for (pid_t pid : spinners) kill(pid, SIGKILL);
+  for (pid_t pid : spinners) waitpid(pid, nullptr, 0);
+  return status;
+}

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/sdl/speaker_synth.h"
+#include "platform/speaker.h"
 
 int main(int argc, char** argv) {
   const int rate = argc == 2 ? std::atoi(argv[1]) : 0;

@@ -183,17 +183,19 @@ ScreenId loseGame(Game& game) {
   return ScreenId::MainMenu;
 }
 
+void playWinSiren(Game& game) {
+  float shift = 100;
+  for (int sweep = 0; sweep < 40; ++sweep) {
+    for (int f = 100; f <= 1000; f += 25) game.p.sound.tone(static_cast<float>(f) + shift, 0.05f);
+    shift += 100;
+  }
+}
+
 ScreenId winGame(Game& game) {
   Platform& p = game.p;
   p.sound.playMusic("MF");
   p.screen.putBlock(10 * game.play.cursorX, 10 * game.play.cursorY, game.tiles[CURSOR1], PutMode::Copy);
-  if (game.settings.soundOn == 1) {
-    float shift = 100;
-    for (int sweep = 0; sweep < 40; ++sweep) {
-      for (int f = 100; f <= 1000; f += 25) p.sound.tone(static_cast<float>(f) + shift, 0.05f);
-      shift += 100;
-    }
-  }
+  if (game.settings.soundOn == 1) playWinSiren(game);
   p.screen.clearScreen();
   const float gameMode = game.play.gameMode;
   if (gameMode == mode::Easy)

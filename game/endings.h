@@ -9,6 +9,8 @@ namespace tb {
 
 ScreenId loseGame(Game& game);
 ScreenId winGame(Game& game);
+// The win siren: 40 rising sweeps of 37 tones of 0.05 ticks, about four seconds.
+void playWinSiren(Game& game);
 
 // The colour rule of the corner fans.
 struct FanColours {

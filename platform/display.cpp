@@ -12,6 +12,20 @@ std::uint32_t paletteRgb(int index) {
   return scale(level[0]) << 16 | scale(level[1]) << 8 | scale(level[2]);
 }
 
+std::uint64_t pictureHash(const Image& image) {
+  std::uint64_t h = 14695981039346656037ull;
+  auto add = [&h](std::uint32_t word) {
+    for (int i = 0; i < 4; ++i) {
+      h ^= (word >> (8 * i)) & 0xFF;
+      h *= 1099511628211ull;
+    }
+  };
+  add(static_cast<std::uint32_t>(image.width));
+  add(static_cast<std::uint32_t>(image.height));
+  for (std::uint32_t p : image.rgb) add(p);
+  return h;
+}
+
 namespace {
 
 // The input-line cursor: an underline in the bottom two pixel rows of its cell, drawn steadily
@@ -34,8 +48,13 @@ Image composeImage(const Display& display) {
   if (display.mode == ScreenMode::Graphics) {
     image.width = kFrameWidth;
     image.height = kFrameHeight;
+    static const std::array<std::uint32_t, 256> palette = [] {
+      std::array<std::uint32_t, 256> colours{};
+      for (int i = 0; i < 256; ++i) colours[static_cast<std::size_t>(i)] = paletteRgb(i);
+      return colours;
+    }();
     image.rgb.resize(display.frame.size());
-    for (std::size_t i = 0; i < display.frame.size(); ++i) image.rgb[i] = paletteRgb(display.frame[i]);
+    for (std::size_t i = 0; i < display.frame.size(); ++i) image.rgb[i] = palette[display.frame[i]];
     drawCursor(display, image, kFrameWidth / 8, 8, 8, paletteRgb(display.cursorColour));
     return image;
   }

@@ -49,6 +49,10 @@ struct Image {
 // text screen at 640 × 400 in the 8 × 16 font and sixteen colours, with the cursor drawn.
 Image composeImage(const Display& display);
 
+// A 64-bit fingerprint of a picture (FNV-1a over its size and pixels): equal pictures, equal
+// hashes, so a host's frame log can be compared with the headless run's pictures.
+std::uint64_t pictureHash(const Image& image);
+
 // The 24-bit colour of palette index i (6-bit levels scaled to 8 bits).
 std::uint32_t paletteRgb(int index);
 

@@ -30,6 +30,7 @@ HeadlessHost::HeadlessHost(long startHundredths) : start_(startHundredths) {
 void HeadlessHost::attach(const Display* display) { display_ = display; }
 
 void HeadlessHost::pass() {
+  notePicture();
   ++passes_;
   // The poll after the last pass read one key.
   if (unread_ > 0) --unread_;
@@ -40,6 +41,7 @@ double HeadlessHost::now() { return now_; }
 
 void HeadlessHost::sleepUntil(double t) {
   if (!std::isfinite(t)) throw std::invalid_argument("sleepUntil: time is not finite");
+  notePicture();
   advanceTo(std::max(t, now_), false);
 }
 
@@ -79,6 +81,14 @@ void HeadlessHost::actAt(double t, std::function<void()> action) { actions_.empl
 void HeadlessHost::endAt(double t) { endAt_ = t; }
 
 std::vector<ToneRecord> HeadlessHost::sounds() const { return tones_; }
+
+void HeadlessHost::notePicture() {
+  if (!keepPictures_ || display_ == nullptr || (seenAny_ && display_->version == seenVersion_)) return;
+  seenVersion_ = display_->version;
+  seenAny_ = true;
+  const std::uint64_t hash = pictureHash(composeImage(*display_));
+  if (pictures_.empty() || pictures_.back().hash != hash) pictures_.push_back({now_, hash});
+}
 
 void HeadlessHost::advanceTo(double t, bool polling) {
   // Events fire in time order as the clock passes them, keys and the mouse before actions of
@@ -164,10 +174,25 @@ std::string soundLog(const std::vector<ToneRecord>& tones, double t) {
   return log;
 }
 
-// Writes what the script asked for at this moment: a picture, the frame, the text or the sound.
+std::string pictureLog(const std::vector<PictureRecord>& pictures) {
+  std::string log;
+  char line[64];
+  for (const auto& p : pictures) {
+    std::snprintf(line, sizeof line, "%.6f %016llx\n", p.start, static_cast<unsigned long long>(p.hash));
+    log += line;
+  }
+  return log;
+}
+
+// Writes what the script asked for at this moment: a picture, the frame, the text, the sound or
+// the pictures held so far.
 void record(HeadlessHost& host, const std::string& what, const std::string& path) {
   if (what == "sound") {
     writeFile(path, soundLog(host.sounds(), host.now()));
+    return;
+  }
+  if (what == "frames") {
+    writeFile(path, pictureLog(host.pictures()));
     return;
   }
   const Display* display = host.display();
@@ -285,8 +310,9 @@ void loadScript(HeadlessHost& host, std::string_view script, const std::string& 
       gap = parseSeconds(item, arg);
     } else if (name == "wait") {
       t += parseSeconds(item, arg);
-    } else if (name == "shot" || name == "frame" || name == "text" || name == "sound") {
+    } else if (name == "shot" || name == "frame" || name == "text" || name == "sound" || name == "frames") {
       if (arg.empty()) throw std::runtime_error("script: {" + item + "} needs a file name");
+      if (name == "frames") host.keepPictures();
       const std::string path = (base / arg).string();
       host.actAt(t, [&host, name, path] { record(host, name, path); });
     } else {

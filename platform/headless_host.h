@@ -20,6 +20,12 @@ struct ToneRecord {
   double duration = 0;  // seconds
 };
 
+// One picture as the program held it on the screen, from start (virtual seconds) until the next.
+struct PictureRecord {
+  double start = 0;
+  std::uint64_t hash = 0;  // pictureHash of what a player sees
+};
+
 class HeadlessHost : public Host {
  public:
   // The virtual clock starts at this time of day (hundredths since midnight) and at now() 0.
@@ -52,6 +58,10 @@ class HeadlessHost : public Host {
 
   // What sounded so far, with each entry cut where speakerStop cut it.
   std::vector<ToneRecord> sounds() const;
+  // From now on keeps every picture that the program holds while time passes (a change undone
+  // before the clock moves is no picture), each with the moment it began to show.
+  void keepPictures() { keepPictures_ = true; }
+  const std::vector<PictureRecord>& pictures() const { return pictures_; }
   const Display* display() const { return display_; }
   std::uint64_t passes() const { return passes_; }
 
@@ -60,6 +70,8 @@ class HeadlessHost : public Host {
 
  private:
   void advanceTo(double t, bool polling);
+  // Notes the picture that shows while the clock moves on from now.
+  void notePicture();
   const Display* display_ = nullptr;
   long start_;
   double now_ = 0;
@@ -74,12 +86,17 @@ class HeadlessHost : public Host {
   std::size_t unread_ = 0;  // keys typed that a polling program has not yet had a pass to read
   std::vector<ToneRecord> tones_;
   double endAt_ = -1;
+  bool keepPictures_ = false;
+  std::uint64_t seenVersion_ = 0;
+  bool seenAny_ = false;
+  std::vector<PictureRecord> pictures_;
 };
 
 // Loads a runner script: typed characters and {Enter} {Esc} {Up} {Down} {Left} {Right}
 // {Backspace} {Home} {End} {Ins} {Del} {Tab} {PgUp} {PgDn} {F1} ... {F10} {Ctrl X}, the mouse's
 // {click X Y} {rclick X Y} {drag X1 Y1 X2 Y2} {wheel N}, {close}, {gap S}, {wait S},
-// {shot FILE}, {frame FILE}, {text FILE}, {sound FILE} (the tones begun so far). Output files are relative to outputDir.
+// {shot FILE}, {frame FILE}, {text FILE}, {sound FILE} (the tones begun so far),
+// {frames FILE} (the pictures held so far). Output files are relative to outputDir.
 // Throws std::runtime_error on a malformed script. Ends the run (endAt) after the last item.
 void loadScript(HeadlessHost& host, std::string_view script, const std::string& outputDir);
 

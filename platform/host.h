@@ -43,6 +43,9 @@ class Host {
   virtual void speakerPlay(double start, double end, int freq) = 0;
   // Cuts every tone from time t on.
   virtual void speakerStop(double t) = 0;
+  // Seconds the program's thread has spent so far ready to run while the machine ran others:
+  // time of the clock that was not the program's own (0 where it cannot be told).
+  virtual double waitingToRun() { return 0; }
   // True when the program talks to a person (a window, or a terminal on both ends).
   virtual bool isConsole() = 0;
   // Called for every item printed on the text screen (a terminal host writes it out).

@@ -17,6 +17,14 @@ constexpr long kMaxUnits = 65535;
 // A call arriving this soon after the last entry ended joins it without a gap, so that a
 // host that oversleeps a little does not make a run of short tones drift.
 constexpr double kJoinSlack = 0.005;
+// A wait that the host ended late (a loaded machine, a frame shown within it), and the time the
+// machine ran others while the program drew, are not the program's own: the program's time runs
+// on without them, and its entries still join the last one, so the tones keep their places and
+// the program catches up instead of slipping. Up to the few tens of milliseconds that the
+// real-time hosts render the speaker behind their clock, the late entries still sound whole;
+// beyond, the part already played is lost but the tones after it stay on time. A longer stall
+// (a suspended machine) starts the next entry afresh.
+constexpr double kCatchUp = 0.1;
 
 [[noreturn]] void illegalTone() { fatalError(message::illegalFunctionCall, where::tone); }
 [[noreturn]] void illegalMusic() { fatalError(message::illegalFunctionCall, where::playMusic); }
@@ -92,14 +100,17 @@ void Sound::tone(float freq, float duration) {
   }
   const float units = std::nearbyint(duration * 22.0f);
   if (units == 0) return;  // too short to sound at all
+  beginCall();
   if (foreground_) waitForQueue();
   queueEntry(static_cast<int>(hz), std::min(static_cast<long>(units), kMaxUnits));
+  endCall();
 }
 
 void Sound::playMusic(std::string_view text) {
   static constexpr int kSemitone[] = {9, 11, 0, 2, 4, 5, 7};  // A to G
   MusicReader reader(text);
   bool queued = false;
+  beginCall();
   while (reader.more()) {
     const char command = reader.next();
     switch (command) {
@@ -148,6 +159,7 @@ void Sound::playMusic(std::string_view text) {
     }
   }
   if (queued && foreground_) waitForQueue();
+  endCall();
 }
 
 void Sound::stop() {
@@ -156,8 +168,21 @@ void Sound::stop() {
   lastEnd_ = -std::numeric_limits<double>::infinity();
 }
 
-void Sound::waitForQueue() {
-  if (host_.now() < lastEnd_) host_.sleepUntil(lastEnd_);
+void Sound::beginCall() {
+  const double now = host_.now();
+  const double ran = (now - returnedAt_) - std::max(0.0, host_.waitingToRun() - waitingAt_);
+  programTime_ = timed_ ? std::min(programTime_ + std::max(0.0, ran), now) : now;
+}
+
+void Sound::endCall() {
+  returnedAt_ = host_.now();
+  waitingAt_ = host_.waitingToRun();
+  timed_ = true;
+}
+
+void Sound::waitUntil(double t) {
+  if (host_.now() < t) host_.sleepUntil(t);
+  programTime_ = std::max(programTime_, t);
 }
 
 void Sound::queueEntry(int freq, long units) {
@@ -169,10 +194,12 @@ void Sound::queueEntry(int freq, long units) {
   };
   double now = prune();
   while (ends_.size() >= kQueueSize) {
-    host_.sleepUntil(ends_.front());
+    waitUntil(ends_.front());
     now = prune();
   }
-  const double start = now - lastEnd_ <= kJoinSlack ? lastEnd_ : now;
+  const bool joins = programTime_ - lastEnd_ <= kJoinSlack && now - lastEnd_ <= kCatchUp;
+  const double start = joins ? lastEnd_ : now;
+  if (!joins) programTime_ = now;
   const double end = start + static_cast<double>(units) * kUnitSeconds;
   host_.speakerPlay(start, end, freq);
   ends_.push_back(end);

@@ -38,9 +38,22 @@ class Sound {
   std::deque<double> ends_;  // end times of the unfinished entries, oldest first
   // Where the timeline's last entry ends; the next entry joins it there.
   double lastEnd_ = -std::numeric_limits<double>::infinity();
+  // The program's own time: the clock as it would read had no wait of the host ended late. It
+  // runs with the clock between sound calls and moves on to the end of whatever a call waits for.
+  double programTime_ = 0;  // as it stood when the last call returned ...
+  double returnedAt_ = 0;   // ... at this time on the clock, with the program ...
+  double waitingAt_ = 0;    // ... having waited this long to run
+  bool timed_ = false;
 
+  // Brings the program's time up to now, at the start of a call that queues: the clock's time
+  // since the last call, but for the time the machine did not run the program.
+  void beginCall();
+  // Notes when the call returns.
+  void endCall();
+  // Waits until t on the host's clock; the program's time is at least t after it.
+  void waitUntil(double t);
   // Waits until everything queued so far has finished.
-  void waitForQueue();
+  void waitForQueue() { waitUntil(lastEnd_); }
   // Puts one entry of units 1/400 s on the timeline, first waiting while the queue is full.
   void queueEntry(int freq, long units);
   // One note (freq 0: a rest) of length n with dots, split by the articulation.

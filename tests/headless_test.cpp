@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -153,9 +154,39 @@ TEST(Script, SoundLog) {
   EXPECT_EQ(dir.read("all.txt"), "0.0000 1047 0.2500\n0.2500 0 0.0325\n1.0000 440 0.5000\n1.5000 880 1.0000\n");
 }
 
+TEST(Script, FramesLogHoldsThePicturesTheProgramHeldInOrder) {
+  tbtest::TempDir dir;
+  HeadlessHost host;
+  tb::Display display;
+  display.mode = tb::ScreenMode::Graphics;
+  host.attach(&display);
+  tb::loadScript(host, "{wait 1}{frames log.txt}", dir.path().string());
+  auto paint = [&](std::uint8_t colour) {
+    display.frame[0] = colour;
+    display.touch();
+  };
+  auto hash = [&](std::uint8_t colour) {
+    tb::Display d = display;
+    d.frame[0] = colour;
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(tb::pictureHash(tb::composeImage(d))));
+    return std::string(text);
+  };
+  paint(1);
+  host.sleepUntil(0.5);
+  paint(2);  // replaced before the clock moves: never held
+  paint(3);
+  host.pass();
+  paint(3);  // drawn again, the same picture
+  host.sleepUntil(0.7);
+  paint(1);
+  EXPECT_THROW(host.sleepUntil(5), tb::HostStop);
+  EXPECT_EQ(dir.read("log.txt"), "0.000000 " + hash(1) + "\n0.500000 " + hash(3) + "\n0.700000 " + hash(1) + "\n");
+}
+
 TEST(Script, MalformedScriptsAreRefused) {
   const char* bad[] = {"{gap}", "{gap -1}", "{wait x}", "{wait 1s}", "{bogus}", "ab{Enter",
-                       "{sound}", "{Enter now}", "{wait nan}"};
+                       "{sound}", "{frames}", "{Enter now}", "{wait nan}"};
   for (const char* script : bad) {
     HeadlessHost host;
     EXPECT_THROW(tb::loadScript(host, script, "."), std::runtime_error) << script;

@@ -197,6 +197,54 @@ TEST(Tone, ShortForegroundTonesDoNotDrift) {
   entries(host);  // no gaps
 }
 
+// The headless clock, but every wait ends `late` seconds after the time asked for, as on a
+// loaded machine.
+class OversleepingHost : public HeadlessHost {
+ public:
+  explicit OversleepingHost(double lateBy) : late(lateBy) {}
+  void sleepUntil(double t) override { HeadlessHost::sleepUntil(t + late); }
+  double late;
+};
+
+TEST(Tone, AWaitThatEndsLateCatchesUpInsteadOfSlipping) {
+  // The siren's run of one-unit tones with every wait 10 ms late: the tones keep their places,
+  // one after the other from 0 on, and the run ends on time (but for the last wake).
+  OversleepingHost host(0.010);
+  Sound sound(host);
+  for (int i = 0; i < 400; ++i) sound.tone(static_cast<float>(1000 + i), 0.05f);
+  const auto tones = host.sounds();
+  ASSERT_EQ(tones.size(), 400u);
+  entries(host);  // no gaps
+  EXPECT_NEAR(tones.back().start, 399 * 0.0025, 1e-9);
+  EXPECT_LT(host.now(), 1.0 + 0.011);
+  // A wait a quarter of a second late is a stall, not a delay to make up for: the next tone
+  // starts when called.
+  OversleepingHost stalled(0.25);
+  Sound slow(stalled);
+  slow.tone(1000, 0.05f);
+  slow.tone(1000, 0.05f);
+  EXPECT_NEAR(stalled.sounds().back().start, 0.2525, 1e-9);
+}
+
+TEST(Tone, TimeTheMachineRanOthersIsNotTheProgramsOwn) {
+  // Between two tones the program draws for 20 ms of the clock. Spent drawing, that is a gap of
+  // 17.5 ms after a 2.5 ms tone; spent waiting for a busy machine to run it, the tone still
+  // follows on.
+  struct BusyHost : HeadlessHost {
+    double waiting = 0;
+    double waitingToRun() override { return waiting; }
+  };
+  for (bool preempted : {false, true}) {
+    BusyHost host;
+    Sound sound(host);
+    sound.tone(1000, 0.05f);
+    host.sleepUntil(0.02);
+    if (preempted) host.waiting += 0.0195;
+    sound.tone(2000, 0.05f);
+    EXPECT_NEAR(host.sounds().back().start, preempted ? 0.0025 : 0.02, 1e-9) << preempted;
+  }
+}
+
 TEST(Tone, LateCallerLeavesAGap) {
   HeadlessHost host;
   Sound sound(host);

@@ -1,5 +1,5 @@
-// The window host's pieces that need no window: the speaker's sound, the picture's place in the
-// window, the terminal copy of the text screen and the screenshot names.
+// The window host's pieces that need no window: the picture's place in the window, the terminal
+// copy of the text screen and the screenshot names.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -16,107 +16,10 @@
 #include "platform/sdl/display_check.h"
 #include "platform/sdl/screen_copy.h"
 #include "platform/sdl/shots.h"
-#include "platform/sdl/speaker_synth.h"
-#include "platform/sdl/view_geometry.h"
+#include "platform/view_geometry.h"
 #include "tests/support.h"
 
 namespace {
-
-constexpr int kRate = 48000;
-
-std::vector<float> renderSpan(tb::SpeakerSynth& synth, const std::vector<tb::SpeakerEntry>& entries, double from,
-                              double seconds) {
-  std::vector<float> out(static_cast<std::size_t>(seconds * kRate));
-  synth.render(entries, from, out.data(), static_cast<int>(out.size()));
-  return out;
-}
-
-int signChanges(const std::vector<float>& s, std::size_t from, std::size_t to) {
-  int n = 0;
-  for (std::size_t i = from + 1; i < to; ++i)
-    if ((s[i - 1] < 0) != (s[i] < 0)) ++n;
-  return n;
-}
-
-float peak(const std::vector<float>& s, std::size_t from, std::size_t to) {
-  float m = 0;
-  for (std::size_t i = from; i < to; ++i) m = std::max(m, std::abs(s[i]));
-  return m;
-}
-
-TEST(SpeakerSynth, SoundsTheTimersFrequency) {
-  struct Case {
-    int freq;
-    double sounds;
-  };
-  for (const Case& c : {Case{1000, 1193182.0 / 1193}, Case{37, 1193182.0 / 32248}, Case{440, 1193182.0 / 2712},
-                        Case{18, 1193182.0 / 65536}})
-    EXPECT_DOUBLE_EQ(tb::pitFrequency(c.freq), c.sounds) << c.freq;
-}
-
-TEST(SpeakerSynth, PausesAndTonesBeyondTheRateAreSilence) {
-  struct Case {
-    int freq;
-    int rate;
-    bool audible;
-  };
-  for (const Case& c : {Case{0, 48000, false}, Case{37, 48000, true}, Case{19999, 48000, true},
-                        Case{20000, 48000, false}, Case{30000, 48000, false}, Case{10000, 22050, true},
-                        Case{11000, 22050, false}})
-    EXPECT_EQ(tb::audible(c.freq, c.rate), c.audible) << c.freq << " at " << c.rate;
-
-  tb::SpeakerSynth synth(kRate);
-  auto pause = renderSpan(synth, {{0, 1, 30000}}, 0, 1);
-  EXPECT_EQ(peak(pause, 0, pause.size()), 0.0f);
-}
-
-TEST(SpeakerSynth, ASquareWaveAtAQuarterOfFullScale) {
-  tb::SpeakerSynth synth(kRate);
-  auto s = renderSpan(synth, {{0, 1, 1000}}, 0, 1);
-  // Two sign changes a period, once the high-pass has settled.
-  EXPECT_NEAR(signChanges(s, kRate / 2, s.size()), 1000, 3);
-  float top = peak(s, kRate / 2, s.size());
-  EXPECT_GT(top, 0.2f);
-  EXPECT_LT(top, 0.3f);
-}
-
-TEST(SpeakerSynth, BuffersJoinWithoutASeam) {
-  // One buffer or many, tone changes inside a buffer or at its edge: the same samples.
-  std::vector<tb::SpeakerEntry> tune{{0, 0.10001, 523}, {0.10001, 0.13001, 30000}, {0.13001, 0.3, 1047}};
-  tb::SpeakerSynth whole(kRate);
-  auto once = renderSpan(whole, tune, 0, 0.3);
-  tb::SpeakerSynth pieces(kRate);
-  std::vector<float> joined;
-  const int frames = 1000;
-  for (int i = 0; i * frames < static_cast<int>(once.size()); ++i) {
-    auto part = renderSpan(pieces, tune, static_cast<double>(i * frames) / kRate, frames / double(kRate));
-    joined.insert(joined.end(), part.begin(), part.end());
-  }
-  joined.resize(once.size());
-  for (std::size_t i = 0; i < once.size(); ++i) ASSERT_NEAR(joined[i], once[i], 1e-6) << i;
-}
-
-TEST(SpeakerTimeline, StopCutsTheSoundingToneAndDropsLaterOnes) {
-  tb::SpeakerTimeline timeline;
-  timeline.play(0.0, 1.0, 1000);
-  timeline.play(1.0, 2.0, 2000);
-  timeline.play(0.5, 0.5, 3000);  // empty: never kept
-  timeline.stop(0.25);
-  std::vector<tb::SpeakerEntry> got;
-  timeline.take(0, 10, got);
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].freq, 1000);
-  EXPECT_DOUBLE_EQ(got[0].end, 0.25);
-
-  tb::SpeakerSynth synth(kRate);
-  auto s = renderSpan(synth, got, 0, 0.5);
-  EXPECT_GT(peak(s, 0, kRate / 4), 0.2f);
-  EXPECT_LT(peak(s, kRate / 4 + kRate / 50, s.size()), 0.001f);  // rings out within 20 ms
-
-  timeline.take(0.3, 0.4, got);  // taking past an entry's end forgets it
-  EXPECT_TRUE(got.empty());
-  EXPECT_EQ(timeline.size(), 0u);
-}
 
 TEST(ViewGeometry, FourThreeAreaAndWholeNumberEnlargement) {
   struct Case {

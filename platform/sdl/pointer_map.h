@@ -1,11 +1,11 @@
 // From the window to the picture: where a mouse position falls on the 320 × 200 picture shown
-// in the window's 4:3 area (view_geometry.h), whichever screen is showing.
+// in the window's 4:3 area (platform/view_geometry.h), whichever screen is showing.
 #pragma once
 #include <algorithm>
 #include <cmath>
 
 #include "platform/display.h"
-#include "platform/sdl/view_geometry.h"
+#include "platform/view_geometry.h"
 
 namespace tb {
 

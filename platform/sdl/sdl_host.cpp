@@ -2,32 +2,37 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/keys.h"
+#include "platform/pacing.h"
 #include "platform/png.h"
 #include "platform/sdl/display_check.h"
 #include "platform/sdl/pointer_map.h"
 #include "platform/sdl/shots.h"
-#include "platform/sdl/speaker_synth.h"
-#include "platform/sdl/view_geometry.h"
+#include "platform/sharp_scaler.h"
+#include "platform/speaker.h"
+#include "platform/view_geometry.h"
 
 namespace tb {
 namespace {
 
-constexpr int kBatch = 16;               // passes between two looks at the clock
-constexpr double kFallBehind = 0.05;     // a loop this far behind starts afresh, not in a burst
-constexpr double kSlice = 0.010;         // the longest sleep between two looks at the window
-constexpr double kSpin = 0.0012;         // the end of a wait is spun out, for an exact timeline
-constexpr double kPumpEvery = 0.004;     // takeKeys looks for new keys at least this often
+constexpr double kPumpEvery = 0.004;     // the window's events are read at least this often
 constexpr double kAudioLatency = 0.050;  // sound is rendered this long after its time on the clock
 constexpr int kAudioRate = 48000;
 constexpr int kAudioFrames = 1024;
@@ -95,71 +100,287 @@ bool drawsInSoftware(SDL_Renderer* renderer) {
   return false;
 }
 
+
+// True when the machine has a graphics processor to draw with: a render node of the kernel's
+// direct rendering manager. Without one, OpenGL would only be Mesa drawing on the processor,
+// and merely trying it maps some 60 MB of libraries and starts a thread per core.
+bool hasRenderNode() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
+
+timespec monotonicNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts;
+}
+
+double secondsOf(const timespec& ts) { return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9; }
+
+// The lines of a log that a test asks for by naming its file in an environment variable. They
+// are kept in memory and written when the host closes, so that a slow disk never holds up the
+// program's timing; each is kept by one thread.
+class LogLines {
+ public:
+  explicit LogLines(const char* variable) : on_(std::getenv(variable) && *std::getenv(variable)) {
+    if (on_) text_.reserve(1 << 20);
+  }
+  explicit operator bool() const { return on_; }
+  const std::string& text() const { return text_; }
+
+  template <typename... Args>
+  void line(const char* format, Args... args) {
+    if (!on_) return;
+    char text[192];
+    const int n = std::snprintf(text, sizeof text, format, args...);
+    if (n > 0) text_.append(text, std::min(static_cast<std::size_t>(n), sizeof text - 1));
+  }
+
+ private:
+  bool on_;
+  std::string text_;
+};
+
+// Writes the parts, in order, to the file that variable names, if it names one.
+void writeLog(const char* variable, std::initializer_list<const LogLines*> parts) {
+  const char* path = std::getenv(variable);
+  if (!path || !*path) return;
+  std::FILE* f = std::fopen(path, "w");
+  bool ok = f != nullptr;
+  for (const LogLines* part : parts)
+    if (ok) ok = std::fwrite(part->text().data(), 1, part->text().size(), f) == part->text().size();
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) std::fprintf(stderr, "%s: cannot write %s\n", variable, path);
+}
+
+// Where the picture goes: the whole window, black around the 4:3 area.
+class View {
+ public:
+  virtual ~View() = default;
+  // The name of the way of drawing, for the benchmarks.
+  virtual std::string name() const = 0;
+  // Shows image; full: the whole window is to be drawn again (it was resized or uncovered).
+  virtual void show(const Image& image, bool full) = 0;
+  // The size of what is drawn on, in pixels (more than the window's points on a dense screen).
+  virtual void outputSize(int& w, int& h) const = 0;
+  // The drawing device was lost: what was kept on it must be made again.
+  virtual void reset() {}
+};
+
+// Draws into the window's own surface with the one-pass sharp-bilinear scaler: on a machine
+// without a graphics processor this is the cheapest way to the screen (one scaled pass, one copy
+// to the X server through shared memory), and only the rows that changed are drawn and sent.
+class SurfaceView : public View {
+ public:
+  explicit SurfaceView(SDL_Window* window) : window_(window) {
+    if (!SDL_GetWindowSurface(window_))
+      throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+  }
+  std::string name() const override { return "window surface"; }
+  void outputSize(int& w, int& h) const override { SDL_GetWindowSizeInPixels(window_, &w, &h); }
+
+  void show(const Image& image, bool full) override {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || image.width <= 0 || image.height <= 0) return;
+    if (surface != surface_ || surface->w != surfaceW_ || surface->h != surfaceH_) full = true;
+    surface_ = surface;
+    surfaceW_ = surface->w;
+    surfaceH_ = surface->h;
+    const ViewRect area = fitFourThree(surface->w, surface->h);
+    if (!scaler_.plannedFor(image.width, image.height, area.w, area.h)) {
+      scaler_.plan(image.width, image.height, area.w, area.h, kMaxPrescaledSide);
+      full = true;
+    }
+    int top = 0, bottom = image.height;
+    if (!full && last_.width == image.width && last_.height == image.height) {
+      // Only the rows that differ from the picture last shown.
+      const auto rowBytes = static_cast<std::size_t>(image.width) * sizeof(std::uint32_t);
+      auto row = [&](const Image& im, int y) { return im.rgb.data() + static_cast<std::size_t>(y * im.width); };
+      while (top < image.height && std::memcmp(row(image, top), row(last_, top), rowBytes) == 0) ++top;
+      while (bottom > top && std::memcmp(row(image, bottom - 1), row(last_, bottom - 1), rowBytes) == 0) --bottom;
+      if (top == bottom) return;
+    } else {
+      full = true;
+    }
+    last_ = image;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    const auto [first, last] = full ? std::make_pair(0, area.h) : scaler_.rowsReached(top, bottom);
+    draw(surface, area, image, first, last);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (full) {
+      SDL_UpdateWindowSurface(window_);
+    } else {
+      const SDL_Rect band{area.x, area.y + first, area.w, last - first};
+      SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+    }
+  }
+
+ private:
+  void draw(SDL_Surface* surface, const ViewRect& area, const Image& image, int first, int last) {
+    if (last <= first) return;
+    const Uint32 format = surface->format->format;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    const auto pitch = static_cast<std::size_t>(surface->pitch);
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+      auto* out = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(area.y + first) * pitch) + area.x;
+      scaler_.scaleRows(image.rgb.data(), first, last, out, pitch / sizeof(std::uint32_t));
+      return;
+    }
+    // Any other layout of the window's pixels: scaled as 0xRRGGBB, then converted.
+    band_.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(last - first));
+    scaler_.scaleRows(image.rgb.data(), first, last, band_.data(), static_cast<std::size_t>(area.w));
+    const int bytes = surface->format->BytesPerPixel;
+    SDL_ConvertPixels(area.w, last - first, SDL_PIXELFORMAT_RGB888, band_.data(), area.w * 4, format,
+                      pixels + static_cast<std::size_t>(area.y + first) * pitch + static_cast<std::size_t>(area.x * bytes),
+                      surface->pitch);
+  }
+
+  SDL_Window* window_;
+  SDL_Surface* surface_ = nullptr;
+  int surfaceW_ = 0, surfaceH_ = 0;
+  SharpScaler scaler_;
+  Image last_;
+  std::vector<std::uint32_t> band_;
+};
+
+// Draws with an SDL renderer, for a graphics processor (or a renderer asked for by name in
+// SDL_RENDER_DRIVER): the picture is uploaded at its own size, enlarged by whole numbers with
+// nearest pixels into a second texture, then fitted smoothly into the 4:3 area.
+class RendererView : public View {
+ public:
+  explicit RendererView(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    name_ = info.name ? info.name : "";
+    const int limit = std::min(info.max_texture_width > 0 ? info.max_texture_width : kMaxPrescaledSide,
+                               info.max_texture_height > 0 ? info.max_texture_height : kMaxPrescaledSide);
+    maxSide_ = std::min(limit, kMaxPrescaledSide);
+    if ((info.flags & SDL_RENDERER_TARGETTEXTURE) == 0) maxSide_ = 0;  // no enlarging pass
+  }
+  ~RendererView() override {
+    reset();
+    SDL_DestroyRenderer(renderer_);
+  }
+  std::string name() const override { return name_; }
+  void outputSize(int& w, int& h) const override { SDL_GetRendererOutputSize(renderer_, &w, &h); }
+
+  void reset() override {
+    if (source_) SDL_DestroyTexture(source_);
+    if (target_) SDL_DestroyTexture(target_);
+    source_ = target_ = nullptr;
+    sourceW_ = sourceH_ = targetW_ = targetH_ = 0;
+  }
+
+  void show(const Image& image, bool) override {
+    if (image.width > 0 && image.height > 0) {
+      if (!source_ || image.width != sourceW_ || image.height != sourceH_) {
+        if (source_) SDL_DestroyTexture(source_);
+        source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, image.width,
+                                    image.height);
+        sourceW_ = source_ ? image.width : 0;
+        sourceH_ = source_ ? image.height : 0;
+        if (source_) SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
+      }
+      if (source_) SDL_UpdateTexture(source_, nullptr, image.rgb.data(), image.width * 4);
+    }
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const ViewRect area = fitFourThree(outW, outH);
+    const SDL_Rect dst{area.x, area.y, area.w, area.h};
+    SDL_Texture* shown = source_;
+    if (source_ && maxSide_ > 0) {
+      const Prescale f = prescaleFor(sourceW_, sourceH_, area, maxSide_);
+      const int w = sourceW_ * f.x, h = sourceH_ * f.y;
+      if (!target_ || w != targetW_ || h != targetH_) {
+        if (target_) SDL_DestroyTexture(target_);
+        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
+        targetW_ = target_ ? w : 0;
+        targetH_ = target_ ? h : 0;
+        if (target_) SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+      }
+      if (target_ && SDL_SetRenderTarget(renderer_, target_) == 0) {
+        SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        shown = target_;
+      }
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (shown) SDL_RenderCopy(renderer_, shown, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+  }
+
+ private:
+  SDL_Renderer* renderer_;
+  std::string name_;
+  int maxSide_ = kMaxPrescaledSide;
+  SDL_Texture* source_ = nullptr;  // the composed picture at its own size
+  int sourceW_ = 0, sourceH_ = 0;
+  SDL_Texture* target_ = nullptr;  // the picture enlarged by whole numbers
+  int targetW_ = 0, targetH_ = 0;
+};
+
 }  // namespace
 
 struct SdlHost::Impl {
   explicit Impl(const std::string& windowTitle);
   ~Impl();
 
-  double now() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
+  double now() const { return secondsOf(monotonicNow()) - start; }
   void openWindow();
   void openAudio();
   void pump();
+  void pumpIfDue() {
+    if (now() - lastPump >= kPumpEvery) pump();
+  }
+  void onWindowEvent(const SDL_WindowEvent& e);
   void onKey(const SDL_KeyboardEvent& e);
   void onText(const char* text);
   void onMouse(const SDL_Event& e);
-  bool frameWanted() const {
-    return windowDirty || (display && (!shownAny || display->version != shownVersion));
-  }
-  bool frameDue(double t) const { return frameWanted() && t - lastPresent >= interval * 0.95; }
   void present();
-  void dropTextures();
   void wait(double until, bool precise);
+  void sleepTill(double t) const;
   void toggleFullScreen();
   void saveShot();
   void renderAudio(float* out, int count);
   static void SDLCALL audioCallback(void* user, Uint8* stream, int len);
 
   std::string title;
-  const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  const double start = secondsOf(monotonicNow());
 
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  std::string rendererName;
-  bool vsync = false;
-  double interval = 1.0 / 60;  // the display's refresh interval
-  int maxSide = kMaxPrescaledSide;
-  SDL_Texture* source = nullptr;  // the composed picture at its own size
-  int sourceW = 0, sourceH = 0;
-  SDL_Texture* target = nullptr;  // the picture enlarged by whole numbers
-  int targetW = 0, targetH = 0;
-
+  std::unique_ptr<View> view;
+  FramePlanner planner;
+  PassPacer pacer;
+  bool fullRedraw = true;
   const Display* display = nullptr;
-  std::uint64_t shownVersion = 0;
-  bool shownAny = false;
-  bool windowDirty = true;
-  double lastPresent = -1;
-  double presentCost = 0;  // how long showing a frame takes, decaying from its peaks
+  LogLines frameLog{"TB_FRAME_LOG"};  // each frame's time and the hash of its picture
+
+  // The kernel's scheduling figures of the program's thread (Linux): the second is the time it
+  // has waited to run, in nanoseconds.
+  int schedstat = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
 
   bool closed = false;
   std::vector<std::string> keys;
+  unsigned takes = 0;
   std::vector<MouseEvent> mice;
   PointerFilter pointer;
-  double lastPump = 0;
-  std::uint64_t passes = 0;
-  double batchBase = 0;
-  std::uint64_t batchBasePasses = 0;
+  double lastPump = -1;
 
   SDL_AudioDeviceID device = 0;
   SpeakerTimeline timeline;
-  std::unique_ptr<SpeakerSynth> synth;
-  std::vector<SpeakerEntry> scratch;  // the audio thread's copy of the entries it plays
+  std::unique_ptr<SpeakerStream> stream;
   std::uint64_t samples = 0;
-  double audioBase = 0;
-  bool audioStarted = false;
   std::atomic<bool> muted{false};
+  // TB_AUDIO_LOG: the tones put on the speaker's timeline and its stops (kept by the program's
+  // thread), and for each buffer the clock time of its first sample and the clock seconds from
+  // sample to sample (kept by the audio thread), so that a recording of the device can be
+  // checked against them.
+  LogLines audioLog{"TB_AUDIO_LOG"};
+  LogLines audioBuffers{"TB_AUDIO_LOG"};
 };
 
 SdlHost::Impl::Impl(const std::string& windowTitle) : title(windowTitle) {
@@ -173,56 +394,73 @@ SdlHost::Impl::Impl(const std::string& windowTitle) : title(windowTitle) {
     SDL_Quit();
     throw;
   }
+  frameLog.line("# refresh %.6f monotonic %.6f view %s\n", planner.interval(), start, view->name().c_str());
   openAudio();
   SDL_StartTextInput();
   present();
 }
 
 SdlHost::Impl::~Impl() {
+  if (schedstat >= 0) close(schedstat);
   if (device) SDL_CloseAudioDevice(device);
-  dropTextures();
-  if (renderer) SDL_DestroyRenderer(renderer);
+  view.reset();
   if (window) SDL_DestroyWindow(window);
   SDL_Quit();
+  writeLog("TB_FRAME_LOG", {&frameLog});
+  writeLog("TB_AUDIO_LOG", {&audioLog, &audioBuffers});
 }
 
+// The window is made once, with the way of drawing chosen before it: a renderer where there is a
+// graphics processor (or where SDL_RENDER_DRIVER names one), else the window's own surface.
 void SdlHost::Impl::openWindow() {
-  auto create = [this] {
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool named = asked && *asked;
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  // Drivers whose windows have a surface of their own; the others draw only through a renderer.
+  const bool surfaces = driver == "x11" || driver == "dummy" || driver == "offscreen";
+  const bool tryRenderer = named || !surfaces || hasRenderNode();
+  const bool openGl = tryRenderer && !(named && std::strcmp(asked, "software") == 0);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  if (openGl) flags |= SDL_WINDOW_OPENGL;
+  window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+                            kDefaultHeight, flags);
+  if (!window && openGl) {
+    flags &= ~static_cast<Uint32>(SDL_WINDOW_OPENGL);
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
-                              kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    SDL_SetWindowMinimumSize(window, 320, 240);
-  };
-  create();
-  // Vsync only where the refresh rate is known; otherwise frames are spaced by the clock alone.
-  SDL_DisplayMode mode{};
-  int refresh = 0;
-  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0)
-    refresh = mode.refresh_rate;
-  if (refresh > 0) interval = 1.0 / refresh;
-  Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-  if (refresh > 0) accelerated |= SDL_RENDERER_PRESENTVSYNC;
-  renderer = SDL_CreateRenderer(window, -1, accelerated);
-  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);  // a renderer the user asked for stays
-  if (renderer && (!chosen || !*chosen) && drawsInSoftware(renderer)) {
-    // A fresh window, so the software renderer does not inherit the OpenGL one's surface.
-    SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
-    SDL_DestroyWindow(window);
-    window = nullptr;
-    create();
+                              kDefaultHeight, flags);
   }
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer, &info);
-  rendererName = info.name ? info.name : "";
-  vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  int limit = std::min(info.max_texture_width > 0 ? info.max_texture_width : kMaxPrescaledSide,
-                       info.max_texture_height > 0 ? info.max_texture_height : kMaxPrescaledSide);
-  maxSide = std::min(limit, kMaxPrescaledSide);
-  if ((info.flags & SDL_RENDERER_TARGETTEXTURE) == 0) maxSide = 0;  // no enlarging pass
+  if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 &&
+      mode.refresh_rate > 0)
+    planner = FramePlanner(1.0 / mode.refresh_rate);
+  // No vsync: a frame that waited for the display's refresh would hold up the program's thread,
+  // and with it the pauses that pace its tones; frames are spaced by the planner instead.
+  SDL_Renderer* renderer = nullptr;
+  if (tryRenderer) {
+    renderer = SDL_CreateRenderer(window, -1, named ? SDL_RENDERER_TARGETTEXTURE
+                                                    : SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer && !named && surfaces && drawsInSoftware(renderer)) {
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+    }
+  }
+  if (renderer) {
+    view = std::make_unique<RendererView>(renderer);
+  } else if (surfaces) {
+    // The surface straight to the X server, not through an OpenGL texture (unless the user set
+    // SDL_FRAMEBUFFER_ACCELERATION, which this does not override).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    view = std::make_unique<SurfaceView>(window);
+  } else {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    view = std::make_unique<RendererView>(renderer);
+  }
+  // Only now: making a renderer may make the system window anew, which forgets the limit.
+  SDL_SetWindowMinimumSize(window, 320, 240);
+  SDL_ShowWindow(window);
 }
 
 void SdlHost::Impl::openAudio() {
@@ -237,8 +475,8 @@ void SdlHost::Impl::openAudio() {
   SDL_AudioSpec have{};
   device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (!device) return;
-  synth = std::make_unique<SpeakerSynth>(have.freq > 0 ? have.freq : kAudioRate);
-  scratch.reserve(64);
+  stream = std::make_unique<SpeakerStream>(have.freq > 0 ? have.freq : kAudioRate, kAudioLatency);
+  audioLog.line("# rate %d float32 mono monotonic %.6f\n", stream->sampleRate(), start);
   SDL_PauseAudioDevice(device, 0);
 }
 
@@ -247,49 +485,55 @@ void SDLCALL SdlHost::Impl::audioCallback(void* user, Uint8* stream, int len) {
                                         len / static_cast<int>(sizeof(float)));
 }
 
-// The samples of this buffer belong to the clock kAudioLatency ago; the mapping follows the
-// clock slowly and jumps only after a stall, so the device's pace never moves the timeline.
 void SdlHost::Impl::renderAudio(float* out, int count) {
-  const double rate = synth->sampleRate();
-  const double wanted = now() - kAudioLatency;
-  const double at = audioBase + static_cast<double>(samples) / rate;
-  if (!audioStarted || std::abs(wanted - at) > 0.03) {
-    audioBase = wanted - static_cast<double>(samples) / rate;
-    audioStarted = true;
-  } else {
-    audioBase += (wanted - at) * 0.02;
-  }
-  const double t0 = audioBase + static_cast<double>(samples) / rate;
-  timeline.take(t0, t0 + count / rate, scratch);
-  synth->render(scratch, t0, out, count);
+  const SpeakerStream::Buffer buffer = stream->render(timeline, now(), out, count);
   if (muted.load(std::memory_order_relaxed)) std::fill(out, out + count, 0.0f);
+  audioBuffers.line("buffer %llu %.9f %.12f\n", static_cast<unsigned long long>(samples), buffer.start, buffer.step);
   samples += static_cast<std::uint64_t>(count);
 }
 
+// Every event of the window in one place; each kind goes to its own handler.
 void SdlHost::Impl::pump() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: closed = true; break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
-        else windowDirty = true;
-        break;
+      case SDL_WINDOWEVENT: onWindowEvent(e.window); break;
       case SDL_KEYDOWN: onKey(e.key); break;
       case SDL_TEXTINPUT: onText(e.text.text); break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
       case SDL_MOUSEMOTION:
       case SDL_MOUSEWHEEL: onMouse(e); break;
-      case SDL_RENDER_TARGETS_RESET: windowDirty = true; break;
+      case SDL_RENDER_TARGETS_RESET:
+        fullRedraw = true;
+        planner.redraw();
+        break;
       case SDL_RENDER_DEVICE_RESET:
-        dropTextures();
-        windowDirty = true;
+        view->reset();
+        fullRedraw = true;
+        planner.redraw();
         break;
       default: break;
     }
   }
   lastPump = now();
+}
+
+void SdlHost::Impl::onWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE: closed = true; break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      fullRedraw = true;
+      planner.redraw();
+      break;
+    default: break;
+  }
 }
 
 void SdlHost::Impl::onKey(const SDL_KeyboardEvent& e) {
@@ -324,7 +568,7 @@ void SdlHost::Impl::onKey(const SDL_KeyboardEvent& e) {
 void SdlHost::Impl::onMouse(const SDL_Event& e) {
   int windowW = 0, windowH = 0, outW = 0, outH = 0;
   SDL_GetWindowSize(window, &windowW, &windowH);
-  SDL_GetRendererOutputSize(renderer, &outW, &outH);
+  view->outputSize(outW, outH);
   auto at = [&](int x, int y) { return pictureFromWindow(x, y, windowW, windowH, outW, outH); };
   MouseEvent m;
   PicturePoint p;
@@ -361,7 +605,8 @@ void SdlHost::Impl::onText(const char* text) {
 void SdlHost::Impl::toggleFullScreen() {
   const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  windowDirty = true;
+  fullRedraw = true;
+  planner.redraw();
 }
 
 void SdlHost::Impl::saveShot() {
@@ -373,88 +618,48 @@ void SdlHost::Impl::saveShot() {
   }
 }
 
-void SdlHost::Impl::dropTextures() {
-  if (source) SDL_DestroyTexture(source);
-  if (target) SDL_DestroyTexture(target);
-  source = target = nullptr;
-  sourceW = sourceH = targetW = targetH = 0;
-}
-
-// Shows the picture: composed at its own size, enlarged by whole numbers with nearest pixels,
-// then fitted smoothly into the window's 4:3 area with black bars around it.
+// Shows the picture as it stands now, and tells the planner what that cost.
 void SdlHost::Impl::present() {
   const double began = now();
-  if (display && (!shownAny || display->version != shownVersion || !source)) {
-    Image image = composeImage(*display);
-    if (image.width > 0 && image.height > 0) {
-      if (!source || image.width != sourceW || image.height != sourceH) {
-        if (source) SDL_DestroyTexture(source);
-        source = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, image.width,
-                                   image.height);
-        sourceW = source ? image.width : 0;
-        sourceH = source ? image.height : 0;
-        if (source) SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
-      }
-      if (source) SDL_UpdateTexture(source, nullptr, image.rgb.data(), image.width * 4);
-    }
-    shownVersion = display->version;
-    shownAny = true;
+  Image image;
+  if (display) {
+    image = composeImage(*display);
+  } else {
+    image.width = kFrameWidth;
+    image.height = kFrameHeight;
+    image.rgb.assign(static_cast<std::size_t>(kFrameWidth * kFrameHeight), 0);
   }
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(renderer, &outW, &outH);
-  const ViewRect area = fitFourThree(outW, outH);
-  const SDL_Rect dst{area.x, area.y, area.w, area.h};
-  SDL_Texture* shown = source;
-  if (source && maxSide > 0) {
-    const Prescale f = prescaleFor(sourceW, sourceH, area, maxSide);
-    const int w = sourceW * f.x, h = sourceH * f.y;
-    if (!target || w != targetW || h != targetH) {
-      if (target) SDL_DestroyTexture(target);
-      target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
-      targetW = target ? w : 0;
-      targetH = target ? h : 0;
-      if (target) SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
-    }
-    if (target && SDL_SetRenderTarget(renderer, target) == 0) {
-      SDL_RenderCopy(renderer, source, nullptr, nullptr);
-      SDL_SetRenderTarget(renderer, nullptr);
-      shown = target;
-    }
-  }
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  if (shown) SDL_RenderCopy(renderer, shown, nullptr, &dst);
-  SDL_RenderPresent(renderer);
-  windowDirty = false;
-  lastPresent = now();
-  presentCost = std::max({lastPresent - began, presentCost * 0.9, vsync ? interval : 0.0});
+  view->show(image, fullRedraw);
+  fullRedraw = false;
+  const double ended = now();
+  planner.presented(display ? display->version : 0, began, ended);
+  if (frameLog) frameLog.line("%.6f %016llx\n", ended, static_cast<unsigned long long>(pictureHash(image)));
 }
 
-// Waits until the clock reaches until, looking at the window at least every kSlice and showing
-// a changed picture when the display is due for one. A precise wait ends with a short spin and
-// shows no picture that could make it late.
+// Sleeps until the clock reaches t, on the kernel's timer to the microsecond, without spinning.
+void SdlHost::Impl::sleepTill(double t) const {
+  const double absolute = start + t;
+  if (!(absolute > secondsOf(monotonicNow()))) return;
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(std::floor(absolute));
+  ts.tv_nsec = static_cast<long>((absolute - std::floor(absolute)) * 1e9);
+  if (ts.tv_nsec > 999999999) ts.tv_nsec = 999999999;
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+// Waits until the clock reaches until, reading the window's events at least every few
+// milliseconds and showing a changed picture when the planner says so.
 void SdlHost::Impl::wait(double until, bool precise) {
   for (;;) {
-    pump();
+    pumpIfDue();
     if (closed) throw HostStop{0};
-    double t = now();
-    if (frameDue(t) && (!precise || until - t > presentCost + 0.002)) {
-      present();
-      t = now();
+    const FramePlanner::Step step = planner.next(now(), until, precise, display ? display->version : 0);
+    switch (step.action) {
+      case FramePlanner::Action::Present: present(); break;
+      case FramePlanner::Action::Sleep: sleepTill(step.until); break;
+      case FramePlanner::Action::Return: return;
     }
-    const double left = until - t;
-    if (!(left > 0)) return;  // also for a time that is not a number
-    if (precise && left <= kSpin) {
-      while (now() < until) std::this_thread::yield();
-      return;
-    }
-    double nap = std::min(left, kSlice);
-    if (precise) nap = std::min(nap, left - kSpin);
-    if (frameWanted()) {
-      const double dueIn = lastPresent + interval - t;
-      if (dueIn > 0) nap = std::min(nap, dueIn);
-    }
-    std::this_thread::sleep_for(std::chrono::duration<double>(nap));
   }
 }
 
@@ -464,20 +669,13 @@ SdlHost::~SdlHost() = default;
 
 void SdlHost::attach(const Display* display) {
   impl_->display = display;
-  impl_->windowDirty = true;
+  impl_->planner.redraw();
 }
 
 void SdlHost::pass() {
   Impl& h = *impl_;
   if (h.closed) throw HostStop{0};
-  if (++h.passes % kBatch != 0) return;
-  double due = h.batchBase + static_cast<double>(h.passes - h.batchBasePasses) / kPassesPerSecond;
-  const double t = h.now();
-  if (t - due > kFallBehind) {
-    h.batchBase = due = t;
-    h.batchBasePasses = h.passes;
-  }
-  h.wait(due, false);
+  if (h.pacer.pass()) h.wait(h.pacer.due(h.now()), false);
 }
 
 double SdlHost::now() { return impl_->now(); }
@@ -486,8 +684,7 @@ void SdlHost::sleepUntil(double t) {
   Impl& h = *impl_;
   h.wait(t, true);
   // Passes after a wait start their own count: the time slept owes the loop nothing.
-  h.batchBase = h.now();
-  h.batchBasePasses = h.passes;
+  h.pacer.restart(h.now());
 }
 
 long SdlHost::timeOfDayHundredths() {
@@ -505,10 +702,19 @@ long SdlHost::timeOfDayHundredths() {
 void SdlHost::takeKeys(std::vector<std::string>& out) {
   Impl& h = *impl_;
   if (h.closed) throw HostStop{0};
-  if (h.now() - h.lastPump >= kPumpEvery) h.pump();
+  // Polls come in quick runs between the passes' waits, which read the window's events: the
+  // clock is looked at only now and then.
+  if (++h.takes % 8 == 0) h.pumpIfDue();
   if (h.closed) throw HostStop{0};
   for (auto& k : h.keys) out.push_back(std::move(k));
   h.keys.clear();
+}
+
+void SdlHost::speakerPlay(double start, double end, int freq) {
+  // Only a device takes the timeline past its entries; without one nothing would ever leave it.
+  if (!impl_->device) return;
+  impl_->timeline.play(start, end, freq);
+  impl_->audioLog.line("tone %.9f %.9f %d\n", start, end, freq);
 }
 
 void SdlHost::takeMouse(std::vector<MouseEvent>& out) {
@@ -517,13 +723,25 @@ void SdlHost::takeMouse(std::vector<MouseEvent>& out) {
   h.mice.clear();
 }
 
-void SdlHost::speakerPlay(double start, double end, int freq) { impl_->timeline.play(start, end, freq); }
+void SdlHost::speakerStop(double t) {
+  impl_->timeline.stop(t);
+  impl_->audioLog.line("stop %.9f\n", t);
+}
 
-void SdlHost::speakerStop(double t) { impl_->timeline.stop(t); }
+double SdlHost::waitingToRun() {
+  const int fd = impl_->schedstat;
+  char text[96];
+  const ssize_t n = fd >= 0 ? pread(fd, text, sizeof text - 1, 0) : -1;
+  if (n <= 0) return 0;
+  text[n] = 0;
+  unsigned long long running = 0, waiting = 0;
+  if (std::sscanf(text, "%llu %llu", &running, &waiting) != 2) return 0;
+  return static_cast<double>(waiting) / 1e9;
+}
 
 bool SdlHost::closed() const { return impl_->closed; }
 
-std::string SdlHost::rendererName() const { return impl_->rendererName; }
+std::string SdlHost::rendererName() const { return impl_->view->name(); }
 
 bool SdlHost::hasSound() const { return impl_->device != 0; }
 

@@ -30,6 +30,7 @@ class SdlHost : public Host {
   void takeMouse(std::vector<MouseEvent>& out) override;
   void speakerPlay(double start, double end, int freq) override;
   void speakerStop(double t) override;
+  double waitingToRun() override;
   bool isConsole() override { return true; }
 
   // True once the window was closed: the program was stopped, not ended.

@@ -9,7 +9,7 @@
 
 #include "datafiles/gfx_file.h"
 #include "datafiles/record_layout.h"
-#include "platform/sdl/view_geometry.h"
+#include "platform/view_geometry.h"
 #include "platform/web/picture.h"
 #include "platform/web/web_host.h"
 #include "tools/sheet_reader.h"

@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/sdl/pointer_map.h"
-#include "platform/sdl/speaker_synth.h"
+#include "platform/speaker.h"
 #include "platform/web/picture.h"
 #include "platform/web/web_keys.h"
 

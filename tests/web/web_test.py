@@ -318,20 +318,20 @@ def winning_keys(build, work, before):
 
 
 def road_plan(columns, rows, losing):
-    return road.steps(columns, rows, losing)
+    return road.short_road(columns, rows, losing)
 
 
 def first_visit(page, server, build, work, out):
     """Road 1: the window test's road in a fresh browser, against tbrun."""
     columns, rows = road.read_settings(xwindow.play_folder(build, os.path.join(work, "defaults")))
-    before_loss = road.steps(columns, rows, [])[:5]
-    plan = road.steps(columns, rows, road.losing_keys(build, work, before_loss))
+    loss = road.losing_keys(build, work, road.steps(columns, rows), columns, rows)
+    plan = road.short_road(columns, rows, loss)
     folder = xwindow.play_folder(build, os.path.join(work, "headless1"))
     status = headless(build, "tblast", folder, plan, out, after=[("keys", ["space"]), ("wait", 1)])
     if status != 0:
         return check(False, "headless run of road 1", "status %d" % status)
     expected_dat = open(os.path.join(folder, "TBLAST.DAT"), "rb").read()
-    print("road 1: %d keys to the loss, found by tbrun" % len(plan[5].keys))
+    print("road 1: %d keys to the loss, found by tbrun" % len(loss[0]))
     page.open(server.url + "index.html?clock=" + CLOCK)
     page.keys(["space"])  # the start notice's key, which the game never sees
     if not page.play(plan):

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tblast in its real window under Xvfb, played key by key and compared screen by screen with
 # the headless host; see window_test.py. Needs a build (make build) and the packages listed in
-# tests/window/packages.txt. Bounded to four minutes.
+# tests/window/packages.txt. Bounded to eight minutes.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-exec timeout --kill-after=15 240 python3 tests/window/window_test.py "$@"
+exec timeout --kill-after=15 480 python3 tests/window/window_test.py "$@"

@@ -7,8 +7,15 @@ mines as tbrun started at 12:00:00. The keys go through the X server one by one;
 key the window's picture is read back at 320 x 200 (640 x 400 on the text screen) and must
 equal what tbrun drew after the same keys, pixel for pixel, outside the few places that follow
 the clock or the speed of the machine. The road: intro, title with the main menu, the options
-menu and back, a game to its loss, the main menu again, the quit question, the farewell, the
-end of the program with its farewell on the terminal and the options saved.
+menu and back, a game to its loss, the main menu again, the Hard grid chosen in More Options,
+a Hard game won, the quit question, the farewell, the end of the program with its farewell on
+the terminal and the options saved.
+
+The moving parts (see moving_parts.py): the window logs every frame it shows (TB_FRAME_LOG)
+and SDL's disk audio driver records its sound (with TB_AUDIO_LOG saying when each buffer
+played); the intro's lens, rings and name, the bar flashing for the Hard grid and the Hard
+win's closing iris must show every picture tbrun holds for a refresh, in order, and the intro's
+clicks, the title jingle and the loss must sound as tbrun's sound log has them.
 
 usage: window_test.py [--build DIR] [--out DIR]
 Exit status 0 when every screen matched, 1 when one did not (what differed is printed and the
@@ -26,6 +33,7 @@ import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the checkout
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import moving_parts  # noqa: E402
 import xwindow  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -33,12 +41,14 @@ START = "12:00:00"               # tbrun's start time ...
 FROZEN = "2024-03-01 12:00:00"   # ... and the window's frozen clock (TZ=UTC), the same moment
 SCREEN_TIMEOUT = 20.0            # seconds a screen may take to appear in the window
 EXIT_TIMEOUT = 15.0
+WIN_GAP = 0.02                   # seconds between the keys that win the Hard game
+HARD = (30, 15)                  # the Hard grid: columns, rows
 
 # Keys by name: how a tbrun script types it, and its X key name.
 KEYS = {
     "Enter": ("{Enter}", "Return"), "Up": ("{Up}", "Up"), "Down": ("{Down}", "Down"),
     "Left": ("{Left}", "Left"), "Right": ("{Right}", "Right"), "space": (" ", "space"),
-    "y": ("y", "y"), "n": ("n", "n"),
+    "y": ("y", "y"), "n": ("n", "n"), "m": ("m", "m"),
 }
 
 
@@ -47,18 +57,29 @@ def cells(row, first, last):
     return (8 * (first - 1), 8 * (row - 1), 8 * last - 1, 8 * row - 1)
 
 
+def square(x, y):
+    """The pixel rectangle of grid square (x, y)."""
+    return (10 * x, 10 * y, 10 * x + 9, 10 * y + 9)
+
+
 class Step:
-    """Keys typed, then the screen they lead to. ignore: rectangles left out of the comparison;
-    shape: rectangles where only lit against black is compared (a colour that pulses)."""
+    """Keys typed (gap seconds apart), then the screen they lead to. ignore: rectangles left
+    out of the comparison; shape: rectangles where only lit against black is compared (a
+    colour that pulses)."""
 
-    def __init__(self, shot, name, keys, wait, ignore=(), shape=()):
+    def __init__(self, shot, name, keys, wait, ignore=(), shape=(), gap=0.1):
         self.shot, self.name, self.keys, self.wait = shot + ".png", name, list(keys), wait
-        self.ignore, self.shape = list(ignore), list(shape)
+        self.ignore, self.shape, self.gap = list(ignore), list(shape), gap
+        self.sounds_for = 0.0  # seconds after the keys that the step's tones and pauses last
 
 
-def steps(columns, rows, losing_keys):
+def steps(columns, rows, loss=None, win=None):
+    """The road. loss: (keys to the mine, the mine's square) as losing_keys finds them; win:
+    the chunks of keys that win the Hard game, each with the square the cursor ends on."""
     grid = (10, 10, 10 * columns + 9, 10 * rows + 9)
-    return [
+    hard_grid = (10, 10, 10 * HARD[0] + 9, 10 * HARD[1] + 9)
+    clock = cells(23, 16, 20)  # the time used follows the clock
+    road = [
         # PRESENTS pulses at the pace of the polling loop, so only its letters are compared;
         # they show once the keyboard has been flushed, so a key pressed then ends the intro.
         Step("intro", "intro", [], 8, shape=[cells(23, 17, 24)]),
@@ -67,16 +88,52 @@ def steps(columns, rows, losing_keys):
         Step("back", "main menu, bar on Options", ["Down"] * 5 + ["Enter"], 1),
         # The squares hold the animated cursor at the random start square; the time used
         # follows the clock. The border and the rest of the panel must match.
-        Step("game", "game begun: border and panel", ["Up", "Enter"], 1, ignore=[grid, cells(23, 16, 20)]),
-        Step("loss", "loss", losing_keys, 5),
+        Step("game", "game begun: border and panel", ["Up", "Enter"], 1, ignore=[grid, clock]),
+    ]
+    if loss is None:
+        return road
+    keys, mine = loss
+    road += [
+        Step("approach", "game played up to a mine", keys[:-1], 3, ignore=[square(*mine), clock]),
+        Step("loss", "loss", keys[-1:], 5),
         Step("again", "main menu after the loss", ["space"], 1),
+        Step("more", "more options menu", ["Down", "Down", "Enter"], 1),
+        # The only feedback of the choice: the bar flashes 50 times, 5 ms apart.
+        Step("flash", "grid set to HARD, the bar flashed", ["Down", "Down", "Enter"], 1),
+        Step("more-back", "main menu, bar on More Options", ["Down"] * 3 + ["Enter"], 1),
+        Step("hard", "Hard game begun", ["Up", "Up", "Enter"], 1, ignore=[hard_grid, clock]),
+    ]
+    if win is None:
+        return road
+    for n, (chunk, cursor) in enumerate(win[:-1], 1):
+        road.append(Step("win%02d" % n, "Hard game, row %d of %d played" % (n, len(win) - 1), chunk, 1,
+                         ignore=[square(*cursor), clock], gap=WIN_GAP))
+    road += [
+        # The siren, the fans and the closing iris, then the text; the seconds follow the clock.
+        Step("won", "Hard game won: the win screen", win[-1][0], 9, ignore=[cells(20, 19, 32)], gap=WIN_GAP),
+        Step("again2", "main menu after the win", ["space"], 1),
+    ]
+    return road + ending()
+
+
+def ending():
+    """From the main menu with the bar on its first item: the quit question and the farewell."""
+    return [
         Step("quit", "quit question (text screen)", ["Down"] * 5 + ["Enter"], 1),
         Step("farewell", "farewell (text screen)", ["y"], 1),
     ]
 
 
+def short_road(columns, rows, loss):
+    """The road through one lost game, without the Hard game: to the loss, the main menu again,
+    the quit question and the farewell (the browser test plays it too)."""
+    road = steps(columns, rows, loss)
+    return road[:[s.shot for s in road].index("again.png") + 1] + ending()
+
+
 def script(items):
-    """A tbrun script from items: ("keys", names), ("wait", s), ("shot"/"text", file)."""
+    """A tbrun script from items: ("keys", names), ("gap", s), ("wait", s), ("shot"/"text"/
+    "frame"/"sound"/"frames", file)."""
     out = []
     for kind, value in items:
         if kind == "keys":
@@ -84,6 +141,25 @@ def script(items):
         else:
             out.append("{%s %s}" % (kind, value))
     return "".join(out)
+
+
+def step_items(step):
+    """A step's keys and wait in tbrun's script; its screen is shot after them."""
+    items = [("gap", step.gap), ("keys", step.keys), ("gap", 0.1)] if step.gap != 0.1 else [("keys", step.keys)]
+    return items + [("wait", step.wait)]
+
+
+def script_time(items):
+    """The virtual seconds at which the script's items end."""
+    t, gap = 0.0, 0.1
+    for kind, value in items:
+        if kind == "gap":
+            gap = value
+        elif kind == "keys":
+            t += gap * len(value)
+        elif kind == "wait":
+            t += value
+    return t
 
 
 def tbrun(build, folder, items, workdir):
@@ -99,33 +175,111 @@ def read_settings(folder):
     return int(float(lines[0])), int(float(lines[1]))
 
 
-def losing_keys(build, work, before):
+def play_folder(build, path):
+    """A fresh play folder, its Hard record at -1 seconds: no win beats it, so the Hard game
+    won in the window (its clock frozen) and in tbrun (its clock running) both go straight on
+    to the main menu, with no name to type and no list of times that differ."""
+    folder = xwindow.play_folder(build, path)
+    name = os.path.join(folder, "TBLAST.HIS")
+    with open(name) as f:
+        lines = f.read().split("\n")
+    lines[6] = "-1"
+    with open(name, "w") as f:
+        f.write("\n".join(lines))
+    return folder
+
+
+def snake(columns, rows):
+    """The squares row by row, left to right on odd rows and right to left on even ones."""
+    for y in range(1, rows + 1):
+        xs = range(1, columns + 1) if y % 2 else range(columns, 0, -1)
+        for x in xs:
+            yield x, y
+
+
+def move_key(a, b):
+    return "Down" if b[1] != a[1] else "Right" if b[0] > a[0] else "Left"
+
+
+def losing_keys(build, work, before, columns, rows, tag="find"):
     """Keys that lose the game begun by the steps before: to the top-left square, then Enter
-    on square after square in a snake until a mine goes off, as tbrun finds it."""
-    folder = xwindow.play_folder(build, os.path.join(work, "find"))
-    columns, rows = read_settings(folder)
-    items = [it for s in before for it in (("keys", s.keys), ("wait", s.wait))]
+    on square after square in a snake until a mine goes off, as tbrun finds it; and the
+    mine's square."""
+    folder = play_folder(build, os.path.join(work, tag))
+    items = [it for s in before for it in step_items(s)]
     keys = ["Up"] * (rows - 1) + ["Left"] * (columns - 1)
     items.append(("keys", list(keys)))
     plan = []
-    for y in range(1, rows + 1):
-        for i in range(1, columns + 1):
-            plan.append(len(keys))
-            keys.append("Enter")
-            items += [("keys", ["Enter"]), ("wait", 3), ("text", "find%03d.txt" % len(plan))]
-            step = "Right" if y % 2 else "Left"
-            if i < columns:
-                keys.append(step)
-                items.append(("keys", [step]))
-        if y < rows:
-            keys.append("Down")
-            items.append(("keys", ["Down"]))
+    order = list(snake(columns, rows))
+    for n, sq in enumerate(order):
+        if n:
+            keys.append(move_key(order[n - 1], sq))
+            items.append(("keys", keys[-1:]))
+        plan.append((len(keys), sq))
+        keys.append("Enter")
+        items += [("keys", ["Enter"]), ("wait", 3), ("text", "%s%03d.txt" % (tag, len(plan)))]
     tbrun(build, folder, items, work)
-    for n, end in enumerate(plan, 1):
-        path = os.path.join(work, "find%03d.txt" % n)
+    for n, (end, sq) in enumerate(plan, 1):
+        path = os.path.join(work, "%s%03d.txt" % (tag, n))
         if os.path.exists(path) and "BLOWN TO PIECES!" in open(path, encoding="latin-1").read():
-            return keys[:end + 1]
+            return keys[:end + 1], sq
     raise RuntimeError("no square of the snake holds a mine: no loss to play")
+
+
+def mine_tile(build, work):
+    """The built-in MINE tile's hundred colours, as drawn."""
+    path = os.path.join(work, "BUILTIN.GFX")
+    subprocess.run([os.path.join(build, "tools", "gfx_builtin"), path], check=True, capture_output=True,
+                   timeout=30)
+    with open(path) as f:
+        values = [float(v) for v in f.read().split()]
+    return [int(round(v)) % 256 for v in values[1400:1500]]  # the 15th of sixteen tiles
+
+
+def hard_mines(build, work, before):
+    """Where the mines of the Hard game begun by the steps before lie: tbrun loses that game
+    and the mines are read off the loss screen, which shows them all."""
+    keys, _ = losing_keys(build, work, before, *HARD, tag="hard")
+    folder = play_folder(build, os.path.join(work, "hard-loss"))
+    items = [it for s in before for it in step_items(s)] + [("keys", keys), ("wait", 3), ("frame", "hard.raw")]
+    tbrun(build, folder, items, work)
+    with open(os.path.join(work, "hard.raw"), "rb") as f:
+        frame = f.read()
+    mine = mine_tile(build, work)
+    mines = set()
+    for x, y in snake(*HARD):
+        if [frame[(10 * y + dy) * 320 + 10 * x + dx] for dy in range(10) for dx in range(10)] == mine:
+            mines.add((x, y))
+    if not mines:
+        raise RuntimeError("no mines on the Hard game's loss screen")
+    return mines
+
+
+def winning_chunks(mines):
+    """The keys that win the Hard game from any start square, row by row: to the top-left
+    square, then along the snake in continuous mode, which uncovers every square the cursor
+    moves onto, switched off (M) for the moves onto mines. Each chunk with the square the
+    cursor ends on; the last chunk ends with the move that uncovers the last free square."""
+    columns, rows = HARD
+    order = list(snake(columns, rows))
+    last_free = [sq for sq in order if sq not in mines][-1]
+    chunk = ["Up"] * (rows - 1) + ["Left"] * (columns - 1)
+    if order[0] not in mines:
+        chunk.append("Enter")
+    chunks, continuous = [], False
+    for a, b in zip(order, order[1:]):
+        if b[1] != a[1]:
+            chunks.append((chunk, a))
+            chunk = []
+        wanted = b not in mines
+        if wanted != continuous:
+            chunk.append("m")
+            continuous = wanted
+        chunk.append(move_key(a, b))
+        if b == last_free:
+            break
+    chunks.append((chunk, last_free))
+    return chunks
 
 
 def inside(x, y, rects):
@@ -186,8 +340,11 @@ def report(step, got, want, found, out):
 
 
 def wait_for_screen(env, window, step, want, out):
-    """Reads the window until it shows the screen; True when it did within the time limit."""
+    """Reads the window until it shows the screen; True when it did within the time limit.
+    While the step's tones and pauses pace the game, the window is left alone: reading it back
+    costs the X server and the machine enough to make a loaded machine late."""
     began = time.monotonic()
+    time.sleep(max(0.0, step.sounds_for - 0.2))
     got, found = None, None
     while time.monotonic() - began < SCREEN_TIMEOUT:
         picture = xwindow.capture(env, window)
@@ -218,15 +375,24 @@ def farewell_lines(text):
 
 
 def window_run(build, work, out, plan, expected_dat, farewell):
+    """Plays the road in the window; (passed, the monotonic time each step's keys began)."""
     faketime = xwindow.faketime_library()
-    folder = xwindow.play_folder(build, os.path.join(work, "window"))
+    folder = play_folder(build, os.path.join(work, "window"))
     command = [os.path.join(build, "game", "tblast")]
     rss_file = os.path.join(work, "tblast-time.txt")
     if os.path.exists("/usr/bin/time"):
         command = ["/usr/bin/time", "-v", "-o", rss_file] + command
     ok = True
+    began = {}
+    # The recording in memory where there is a tmpfs: a disk that other work keeps busy can hold
+    # up the audio thread's writes for a quarter of a second, which no sound survives.
+    recording = os.path.join(work, "speaker.raw")
+    if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK):
+        recording = os.path.join("/dev/shm", "tb-speaker-%d.raw" % os.getpid())
     with xwindow.Xvfb() as x:
-        env = x.env(True, TZ="UTC", LD_PRELOAD=faketime, FAKETIME=FROZEN, FAKETIME_DONT_FAKE_MONOTONIC="1")
+        env = x.env(False, TZ="UTC", LD_PRELOAD=faketime, FAKETIME=FROZEN, FAKETIME_DONT_FAKE_MONOTONIC="1",
+                    SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=recording,
+                    TB_FRAME_LOG=os.path.join(work, "frames.log"), TB_AUDIO_LOG=os.path.join(work, "audio.log"))
         with open(os.path.join(work, "tblast.out"), "wb") as stdout, \
                 open(os.path.join(work, "tblast.err"), "wb") as stderr:
             proc = subprocess.Popen(command, cwd=folder, env=env, stdout=stdout, stderr=stderr,
@@ -239,26 +405,33 @@ def window_run(build, work, out, plan, expected_dat, farewell):
                 time.sleep(0.05)
             if window is None:
                 print("the tblast window did not open")
-                return False
+                return False, began
+            smallest = xwindow.minimum_size(env, window)
+            print("%-34s %s" % ("smallest window size", "%d x %d" % smallest if smallest else "NOT SET"))
+            ok &= smallest == (320, 240)
             xwindow.focus(env, window)
             for step in plan:
                 # A short breath after the screen showed, as a player's eyes take.
                 time.sleep(0.3)
-                xwindow.type_keys(env, [KEYS[k][1] for k in step.keys])
+                began[step.shot[:-4]] = time.monotonic()
+                xwindow.type_keys(env, [KEYS[k][1] for k in step.keys], delay_ms=max(1, round(step.gap * 600)))
                 want = xwindow.load_png(os.path.join(out, step.shot))
                 if not wait_for_screen(env, window, step, want, out):
-                    return False
+                    return False, began
             time.sleep(0.3)
+            began["end"] = time.monotonic()
             xwindow.type_keys(env, ["space"])
             try:
                 status = proc.wait(timeout=EXIT_TIMEOUT)
             except subprocess.TimeoutExpired:
                 print("tblast did not end after the farewell's key")
-                return False
+                return False, began
         finally:
             if proc.poll() is None:
                 os.killpg(proc.pid, signal.SIGKILL)
                 proc.wait()
+            if recording != os.path.join(work, "speaker.raw") and os.path.exists(recording):
+                shutil.move(recording, os.path.join(work, "speaker.raw"))
     print("%-34s %d" % ("exit status", status))
     ok &= status == 0
     with open(os.path.join(work, "tblast.out"), encoding="utf-8", errors="replace") as f:
@@ -275,6 +448,50 @@ def window_run(build, work, out, plan, expected_dat, farewell):
         for line in open(rss_file):
             if "Maximum resident set size" in line:
                 print("%-34s %s kB" % ("tblast peak resident set", line.split(":")[1].strip()))
+    return ok, began
+
+
+def moving_parts_match(work, out, starts, began):
+    """The window's frames and sound against tbrun's, stretch by stretch of the road."""
+    interval, host_start, frames = moving_parts.read_frame_log(os.path.join(work, "frames.log"))
+    pictures = moving_parts.read_pictures(os.path.join(out, "frames.txt"))
+    tones = moving_parts.read_tones(os.path.join(out, "sound.txt"))
+    recording = moving_parts.Recording(os.path.join(work, "speaker.raw"), os.path.join(work, "audio.log"))
+
+    def stretch(first, after):
+        """A stretch from the keys of step first to those of step after: in tbrun's seconds,
+        and in the window host's."""
+        return (starts[first], starts[after]), (began[first] - host_start, began[after] - host_start)
+
+    intro, intro_window = stretch("intro", "title")
+    intro_window = (0.0, intro_window[1])
+    # The intro's animation ends with the pause after the name's last click; PRESENTS then
+    # pulses at the pace of the polling loop, which the window cannot share.
+    animation = (0.0, max(s + d for s, f, d in tones if s < intro[1]))
+    flash, flash_window = stretch("flash", "more-back")
+    won, won_window = stretch("won", "again2")
+    # The iris: from the fans' long pause to the last box; the board before it shows the time
+    # used, and the text after it the seconds, both following the clock.
+    pauses = [(s, d) for s, f, d in tones if f == 30000 and won[0] <= s < won[1]]
+    first_pause = next(s for s, d in pauses if d > 1)
+    iris = (first_pause, pauses[-1][0])
+    ok = True
+    for name, span, window_span in (("intro: lens, rings and name", animation, intro_window),
+                                    ("More Options: the bar flashes", flash, flash_window),
+                                    ("Hard win: fans and closing iris", iris, won_window)):
+        good, lines = moving_parts.check_pictures(name, pictures, span, frames, window_span, interval)
+        print("\n".join(lines))
+        ok &= good
+    for name, first, after in (("intro: lens, rings, clicks", "intro", "title"), ("title jingle", "title", "options"),
+                               ("loss: sweep, explosion, crackle", "loss", "again")):
+        span, window_span = stretch(first, after)
+        if first == "intro":
+            window_span = (0.0, window_span[1])
+        for check in (lambda: moving_parts.check_tones(name, tones, span, recording, window_span),
+                      lambda: moving_parts.check_recording("  recorded", recording, window_span)):
+            good, lines = check()
+            print("\n".join(lines))
+            ok &= good
     return ok
 
 
@@ -303,25 +520,40 @@ def main():
     os.makedirs(out)
     work = tempfile.mkdtemp(prefix="tb-window-")
     try:
-        columns, rows = read_settings(xwindow.play_folder(build, os.path.join(work, "defaults")))
-        before_loss = steps(columns, rows, [])[:5]
-        plan = steps(columns, rows, losing_keys(build, work, before_loss))
+        columns, rows = read_settings(play_folder(build, os.path.join(work, "defaults")))
+        loss = losing_keys(build, work, steps(columns, rows), columns, rows)
+        mines = hard_mines(build, work, steps(columns, rows, loss))
+        plan = steps(columns, rows, loss, winning_chunks(mines))
         # The headless run: the same keys, each screen shot once it has settled.
-        folder = xwindow.play_folder(build, os.path.join(work, "headless"))
-        items = []
+        folder = play_folder(build, os.path.join(work, "headless"))
+        items, starts = [], {}
         for step in plan:
-            items += [("keys", step.keys), ("wait", step.wait), ("shot", step.shot)]
-        items += [("text", "farewell.txt"), ("keys", ["space"]), ("wait", 1)]
+            starts[step.shot[:-4]] = script_time(items)
+            items += step_items(step) + [("shot", step.shot)]
+        starts["end"] = script_time(items)
+        items += [("text", "farewell.txt"), ("sound", "sound.txt"), ("frames", "frames.txt"), ("keys", ["space"]),
+                  ("wait", 1)]
         status = tbrun(build, folder, items, out)
         if status != 0:
             print("window test: the headless run ended with status %d, not 0" % status)
             return 1
+        tones = moving_parts.read_tones(os.path.join(out, "sound.txt"))
+        for n, step in enumerate(plan):
+            begin, after = starts[step.shot[:-4]], starts[plan[n + 1].shot[:-4] if n + 1 < len(plan) else "end"]
+            step.sounds_for = max([s + d - begin for s, f, d in tones if begin <= s < after], default=0.0)
         with open(os.path.join(out, "farewell.txt"), encoding="latin-1") as f:
             farewell = farewell_lines(f.read())
         with open(os.path.join(folder, "TBLAST.DAT"), "rb") as f:
             expected_dat = f.read()
-        print("window test: %d keys to the loss, found by tbrun" % len(plan[5].keys))
-        ok = window_run(build, work, out, plan, expected_dat, farewell)
+        print("window test: %d keys to the loss, %d to win the Hard game with its %d mines, found by tbrun"
+              % (len(loss[0]), sum(len(s.keys) for s in plan if s.gap == WIN_GAP), len(mines)))
+        ok, began = window_run(build, work, out, plan, expected_dat, farewell)
+        if ok:
+            ok = moving_parts_match(work, out, starts, began)
+            if not ok:
+                for name in ("frames.log", "audio.log", "speaker.raw"):
+                    shutil.copy(os.path.join(work, name), out)
+                print("  the window's frame log, audio log and recording: %s/{frames.log,audio.log,speaker.raw}" % out)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("window test: " + ("passed" if ok else "FAILED"))

@@ -15,7 +15,8 @@ import subprocess
 import time
 
 SCREEN = "1024x768x24"  # room for the window's first size, 960 x 720, and true colour
-TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "import": "imagemagick", "convert": "imagemagick"}
+TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "import": "imagemagick", "convert": "imagemagick",
+         "xprop": "x11-utils"}
 
 
 def missing_tools(extra=None, faketime=False):
@@ -30,12 +31,13 @@ def missing_tools(extra=None, faketime=False):
 
 
 class Xvfb:
-    """A private X server on a free display number, stopped on exit of the with block."""
+    """A private X server on a free display number, stopped on exit of the with block. It does
+    not reset when its last client leaves, which would turn away the next one meanwhile."""
 
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -112,6 +114,19 @@ def find_window(env, title):
     out = _x(env, "xdotool", "search", "--onlyvisible", "--name", "^%s$" % title, check=False)
     ids = out.split()
     return ids[-1].decode() if ids else None
+
+
+def minimum_size(env, window):
+    """The smallest size the window asks the window manager for, (width, height), or None."""
+    out = _x(env, "xprop", "-id", window, "WM_NORMAL_HINTS", check=False).decode(errors="replace")
+    for line in out.splitlines():
+        if "minimum size" in line:
+            words = line.split()
+            try:
+                return int(words[-3]), int(words[-1])
+            except (ValueError, IndexError):
+                return None
+    return None
 
 
 def focus(env, window):

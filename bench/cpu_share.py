@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""cpu_share: the processor share of the whole tblast process in the window, beside a DOS
+emulator's, measured in the same run on a private Xvfb.
+
+Runs build/bench/cpu_scenes (the game's own screens on the window host: the intro from the
+start, the main menu, a game with the cursor animating, the win siren over and over, SECONDS
+each) in a fresh play folder, then the reference: Debian's dosbox running a DOS program that
+polls the keyboard through the BIOS until a key is pressed, assembled here with nasm, for as
+long, its share read from /proc. Both with SDL's dummy sound driver (Xvfb machines have no sound
+card). Prints every share, each as a ratio to dosbox's.
+
+With --renderers, instead runs the scenes once for each way SDL offers to draw (the window host's
+own choice, then SDL_RENDER_DRIVER software, opengl and opengles2, each with
+SDL_FRAMEBUFFER_ACCELERATION 0 and 1) and prints their shares and peak resident sets.
+
+usage: bench/cpu_share.py [--build DIR] [--seconds S] [--renderers] [--software]
+  --software  asks SDL for its software renderer (SDL_RENDER_DRIVER=software)
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # no __pycache__ in the checkout
+sys.path.insert(0, os.path.join(ROOT, "tests", "window"))
+import xwindow  # noqa: E402
+
+# Mode 13h, then BIOS keyboard polls until a key comes, then back to text and out: a program
+# that does nothing but wait for a key the way the game does.
+POLL_ASM = """        org 100h
+        mov ax, 0013h
+        int 10h
+poll:   mov ah, 01h
+        int 16h
+        jz poll
+        mov ah, 00h
+        int 16h
+        mov ax, 0003h
+        int 10h
+        mov ax, 4C00h
+        int 21h
+"""
+
+DOSBOX_CONF = """[sdl]
+fullscreen=false
+output=surface
+[cpu]
+cycles=auto
+[autoexec]
+mount c "{folder}"
+c:
+POLL.COM
+exit
+"""
+
+
+def cpu_ticks(pid):
+    """utime + stime of the whole process (all its threads), in clock ticks."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def dosbox_share(env, work, seconds):
+    """dosbox's processor share while POLL.COM polls, after 3 s for it to start."""
+    folder = os.path.join(work, "dos")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "poll.asm"), "w") as f:
+        f.write(POLL_ASM)
+    subprocess.run(["nasm", "-f", "bin", "poll.asm", "-o", "POLL.COM"], cwd=folder, check=True, timeout=30)
+    conf = os.path.join(folder, "dosbox.conf")
+    with open(conf, "w") as f:
+        f.write(DOSBOX_CONF.format(folder=folder))
+    # HOME in the work folder: dosbox writes its own settings file there, not in the user's.
+    log = open(os.path.join(work, "dosbox.log"), "wb")
+    proc = subprocess.Popen(["dosbox", "-conf", conf, "-noconsole"], cwd=folder, env=dict(env, HOME=folder),
+                            stdout=log, stderr=subprocess.STDOUT)
+    try:
+        time.sleep(3)
+        ticks, began = cpu_ticks(proc.pid), time.monotonic()
+        time.sleep(seconds)
+        ticks, wall = cpu_ticks(proc.pid) - ticks, time.monotonic() - began
+    finally:
+        xwindow.end_process(proc)
+        log.close()
+    return ticks / os.sysconf("SC_CLK_TCK") / wall
+
+
+def scenes(build, work, env, seconds, name):
+    """cpu_scenes' shares in a fresh play folder: {scene: share}, peak kB, the renderer."""
+    folder = xwindow.play_folder(build, os.path.join(work, name))
+    out = subprocess.run([os.path.join(build, "bench", "cpu_scenes"), str(seconds)], cwd=folder, env=env,
+                         capture_output=True, text=True, timeout=10 * seconds + 120).stdout
+    match = re.search(r"intro ([\d.]+), main menu ([\d.]+), game ([\d.]+), siren ([\d.]+); peak resident set "
+                      r"(\d+) kB \(renderer ([^,]+),", out)
+    if not match:
+        raise RuntimeError("cpu_scenes printed no figures: %r" % out)
+    shares = dict(zip(("intro", "main menu", "game", "siren"), map(float, match.groups()[:4])))
+    return shares, int(match.group(5)), match.group(6)
+
+
+def main():
+    def options(parser):
+        parser.add_argument("--seconds", type=float, default=20)
+        parser.add_argument("--renderers", action="store_true")
+
+    args = xwindow.bench_arguments(__doc__, ROOT, options)
+    build = args.build
+    missing = xwindow.missing_tools({"dosbox": "dosbox", "nasm": "nasm"})
+    if missing:
+        print("cpu_share: install " + " ".join(missing))
+        return 2
+    work = tempfile.mkdtemp(prefix="tb-cpu-share-")
+    try:
+        with xwindow.Xvfb() as x:
+            env = x.env(args.software)
+            if args.renderers:
+                ways = [("the window host's choice", {})]
+                for driver in ("software", "opengl", "opengles2"):
+                    for acceleration in ("0", "1"):
+                        ways.append(("SDL_RENDER_DRIVER=%s SDL_FRAMEBUFFER_ACCELERATION=%s" % (driver, acceleration),
+                                     {"SDL_RENDER_DRIVER": driver, "SDL_FRAMEBUFFER_ACCELERATION": acceleration}))
+                for n, (label, extra) in enumerate(ways):
+                    shares, peak, renderer = scenes(build, work, dict(env, **extra), args.seconds, "way%d" % n)
+                    print("%-58s %s; peak %d kB (%s)" % (
+                        label, ", ".join("%s %.4f" % kv for kv in shares.items()), peak, renderer))
+                return 0
+            shares, peak, renderer = scenes(build, work, env, args.seconds, "play")
+            reference = dosbox_share(env, work, args.seconds)
+            if not reference > 0:
+                print("cpu_share: dosbox used no processor time: it did not run its program")
+                print(open(os.path.join(work, "dosbox.log"), errors="replace").read()[-2000:])
+                return 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("CPU share of the whole process over %.0f s under Xvfb (renderer %s), and as a ratio to dosbox "
+          "polling the keyboard (%.4f):" % (args.seconds, renderer, reference))
+    for scene, share in shares.items():
+        print("  %-10s %.4f  (%.3f of dosbox's)" % (scene, share, share / reference))
+    print("  peak resident set %d kB" % peak)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

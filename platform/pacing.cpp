@@ -1,0 +1,64 @@
+#include "platform/pacing.h"
+
+#include <algorithm>
+
+#include "platform/host.h"
+
+namespace tb {
+
+double PassPacer::due(double t) {
+  const double due = base_ + static_cast<double>(passes_ - basePasses_) / kPassesPerSecond;
+  if (t - due <= kFallBehind) return due;
+  base_ = t;
+  basePasses_ = passes_;
+  return t;
+}
+
+void PassPacer::restart(double t) {
+  base_ = t;
+  basePasses_ = passes_;
+}
+
+FramePlanner::FramePlanner(double refreshInterval)
+    : interval_(refreshInterval > 0 && refreshInterval < 1 ? refreshInterval : 1.0 / 60) {}
+
+FramePlanner::Step FramePlanner::next(double now, double until, bool precise, std::uint64_t version) {
+  const bool over = !(until > now);  // also for a time that is not a number
+  auto sleepTill = [now](double t) { return Step{Action::Sleep, std::min(t, now + kSlice)}; };
+  const Step done{Action::Return, now};
+  const Step present{Action::Present, now};
+  const bool changed = redraw_ || !shownAny_ || version != shown_;
+  if (!changed) return over ? done : sleepTill(until);
+  if (!pendingValid_ || version != pending_) {
+    pending_ = version;
+    pendingSince_ = now;
+    pendingValid_ = true;
+  }
+  // Frames at most once a refresh; a little early is allowed for, as clocks and refreshes jitter.
+  const double due = lastBegan_ + interval_ * 0.95;
+  if (!precise) {
+    if (now >= due) return present;
+    return over ? done : sleepTill(std::min(due, until));
+  }
+  const double latest = until - cost_ - kMargin;         // the last moment a frame fits
+  const bool mustShow = until - pendingSince_ >= interval_;  // held for a refresh at least
+  if (now >= due) {
+    if (now <= latest || mustShow) return present;
+    return over ? done : sleepTill(until);
+  }
+  if (due <= latest) return sleepTill(due);
+  if (mustShow) return now >= latest ? present : sleepTill(latest);
+  return over ? done : sleepTill(until);
+}
+
+void FramePlanner::presented(std::uint64_t version, double began, double ended) {
+  // The first frame also maps the window: it says nothing about the frames after it.
+  if (frames_++ > 0) cost_ += 0.25 * (std::clamp(ended - began, 0.0, 0.1) - cost_);
+  shown_ = version;
+  shownAny_ = true;
+  redraw_ = false;
+  pendingValid_ = false;
+  lastBegan_ = began;
+}
+
+}  // namespace tb

@@ -1,0 +1,77 @@
+// How a real-time host spends the time a program gives it: the pace of polling passes, and when,
+// within a wait, a changed picture is shown, planned against the display's refresh. No device and
+// no clock here: the host asks with the time it read and does what it is told.
+#pragma once
+#include <cstdint>
+
+namespace tb {
+
+// Paces a polling loop at kPassesPerSecond: after every batch of passes the host waits until the
+// batch is due, so a loop costs a few wake-ups a second instead of a core.
+class PassPacer {
+ public:
+  static constexpr int kBatch = 40;            // passes between two waits
+  static constexpr double kFallBehind = 0.05;  // a loop this far behind starts afresh, not in a burst
+
+  // Counts one pass; true when a batch is complete and the host should wait until due().
+  bool pass() { return ++passes_ % kBatch == 0; }
+  // When the batch just completed is due, the clock reading t (a loop far behind starts afresh).
+  double due(double t);
+  // Passes after time t start their own count (after a wait the loop owes nothing).
+  void restart(double t);
+
+ private:
+  std::uint64_t passes_ = 0;
+  std::uint64_t basePasses_ = 0;
+  double base_ = 0;
+};
+
+// Decides, in each moment of a wait, whether to show the picture now, to sleep, or to end the
+// wait. A changed picture is shown at most once a refresh interval, at the first moment it is due
+// and the rest of the wait has room for it. A picture that the program holds for at least one
+// refresh (its pause runs that long) is always shown, a little off the refresh or a little past
+// the pause's end if it must: better a frame late than none. Shorter-lived pictures are shown
+// when their moment comes, or dropped if the display would not have shown them anyway.
+class FramePlanner {
+ public:
+  static constexpr double kSlice = 0.020;   // the longest sleep between two looks at the window
+  static constexpr double kMargin = 0.0005;  // kept free before a precise wait's end
+
+  enum class Action { Present, Sleep, Return };
+  struct Step {
+    Action action = Action::Return;
+    double until = 0;  // for Sleep: when to look again
+  };
+
+  // refreshInterval: seconds between two refreshes of the display (1/60 when unknown).
+  explicit FramePlanner(double refreshInterval = 1.0 / 60);
+
+  // What to do at time now in a wait until `until`. precise: the program's timing hangs on the
+  // wait ending on time (a pause), rather than a polling loop's pacing. version: the picture's
+  // change count; a host that must redraw for its own reasons (a resized window) calls redraw().
+  Step next(double now, double until, bool precise, std::uint64_t version);
+  // The window needs its picture drawn again, changed or not.
+  void redraw() { redraw_ = true; }
+  // A frame was shown: it began and ended at these times (the frame shows the picture of
+  // version). Keeps the moving estimate of what showing a frame costs.
+  void presented(std::uint64_t version, double began, double ended);
+
+  // Seconds between two refreshes of the display.
+  double interval() const { return interval_; }
+  // The moving estimate of a frame's cost in seconds: it follows rises and falls alike.
+  double cost() const { return cost_; }
+
+ private:
+  double interval_;
+  double cost_ = 0.002;
+  bool shownAny_ = false;
+  bool redraw_ = true;
+  std::uint64_t shown_ = 0;    // the version on the screen
+  bool pendingValid_ = false;
+  std::uint64_t pending_ = 0;  // the version waiting to be shown, seen since pendingSince_
+  double pendingSince_ = 0;
+  double lastBegan_ = -1e9;
+  int frames_ = 0;
+};
+
+}  // namespace tb

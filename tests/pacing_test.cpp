@@ -1,0 +1,155 @@
+// The real-time hosts' pacing without a window: polling passes, and which pictures reach the
+// display, played out on a simulated clock where showing a frame takes a set time.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "platform/pacing.h"
+
+namespace {
+
+using tb::FramePlanner;
+
+constexpr double kRefresh = 1.0 / 60;
+
+// A host's wait loop on a simulated clock: frames cost `cost` seconds each (costOf, if set,
+// gives the cost of frame n); the versions shown are recorded.
+struct Simulation {
+  FramePlanner planner{kRefresh};
+  double clock = 0;
+  double cost = 0.002;
+  std::vector<std::uint64_t> shown;
+  std::vector<double> shownAt;
+  int sleeps = 0;
+
+  void wait(double until, bool precise, std::uint64_t version) {
+    for (int guard = 0; guard < 100000; ++guard) {
+      const FramePlanner::Step step = planner.next(clock, until, precise, version);
+      switch (step.action) {
+        case FramePlanner::Action::Present: {
+          const double began = clock;
+          clock += cost;
+          planner.presented(version, began, clock);
+          shown.push_back(version);
+          shownAt.push_back(began);
+          break;
+        }
+        case FramePlanner::Action::Sleep:
+          EXPECT_GT(step.until, clock);
+          EXPECT_LE(step.until - clock, FramePlanner::kSlice + 1e-12);
+          clock = step.until;
+          ++sleeps;
+          break;
+        case FramePlanner::Action::Return: return;
+      }
+    }
+    FAIL() << "the wait never ended";
+  }
+};
+
+TEST(FramePlanner, EveryPictureHeldForARefreshIsShownEvenWhenFramesAreDear) {
+  // Pauses of 0.4 ticks (22 ms, the intro's rings) and 0.5 ticks (27.5 ms, the iris), with
+  // frames that cost 2 ms and 12 ms: one frame for every picture, none of them dropped.
+  for (double pause : {0.022, 0.0275})
+    for (double cost : {0.002, 0.012}) {
+      Simulation s;
+      s.cost = cost;
+      s.wait(0.1, true, 0);  // the picture before
+      for (std::uint64_t v = 1; v <= 50; ++v) s.wait(s.clock + pause, true, v);
+      std::vector<std::uint64_t> expected;
+      for (std::uint64_t v = 0; v <= 50; ++v) expected.push_back(v);
+      EXPECT_EQ(s.shown, expected) << "pause " << pause << ", cost " << cost;
+    }
+}
+
+TEST(FramePlanner, APictureLongerThanARefreshIsShownEvenPastThePausesEnd) {
+  // A 20 ms pause while frames cost 25 ms: shown late rather than not at all.
+  Simulation s;
+  s.cost = 0.025;
+  for (std::uint64_t v = 1; v <= 5; ++v) {
+    const double until = s.clock + 0.020;
+    s.wait(until, true, v);
+    ASSERT_EQ(s.shown.size(), v);
+    EXPECT_EQ(s.shown.back(), v);
+  }
+}
+
+TEST(FramePlanner, ShortLivedPicturesAtTheDisplaysPaceAndNotAllAlike) {
+  // The bar flash: 50 puts 5 ms apart, two pictures in turn. Frames come about once a refresh,
+  // and both pictures reach the screen, not the same one every time.
+  Simulation s;
+  s.wait(0.1, true, 0);
+  s.shown.clear();
+  s.shownAt.clear();
+  for (std::uint64_t v = 1; v <= 50; ++v) s.wait(s.clock + 0.005, true, v);
+  ASSERT_GE(s.shown.size(), 12u);
+  EXPECT_LE(s.shown.size(), 17u);
+  for (std::size_t i = 1; i < s.shownAt.size(); ++i) EXPECT_GE(s.shownAt[i] - s.shownAt[i - 1], 0.95 * kRefresh - 1e-9);
+  int odd = 0;
+  for (auto v : s.shown) odd += static_cast<int>(v % 2);
+  EXPECT_GT(odd, 0);
+  EXPECT_LT(odd, static_cast<int>(s.shown.size()));
+}
+
+TEST(FramePlanner, TheCostEstimateFallsAgainAfterASlowFrame) {
+  Simulation s;
+  s.cost = 0.001;
+  std::uint64_t v = 0;
+  for (int i = 0; i < 10; ++i) s.wait(s.clock + 0.03, true, ++v);
+  const double settled = s.planner.cost();
+  EXPECT_LT(settled, 0.0015);
+  s.cost = 0.040;
+  s.wait(s.clock + 0.03, true, ++v);
+  EXPECT_GT(s.planner.cost(), 0.008);
+  s.cost = 0.001;
+  for (int i = 0; i < 12; ++i) s.wait(s.clock + 0.03, true, ++v);
+  EXPECT_LT(s.planner.cost(), 0.0015);
+}
+
+TEST(FramePlanner, AnUnchangedPictureCostsNoFramesAndLooseWaitsShowWhenDue) {
+  Simulation s;
+  s.wait(0.05, false, 0);
+  ASSERT_EQ(s.shown.size(), 1u);
+  s.wait(1.0, false, 0);
+  EXPECT_EQ(s.shown.size(), 1u);
+  EXPECT_GE(s.sleeps, static_cast<int>(0.95 / FramePlanner::kSlice));  // still looking at the window
+  // A polling loop's picture changes every 8 ms: frames at the refresh, never faster.
+  for (std::uint64_t v = 1; v <= 100; ++v) s.wait(s.clock + 0.008, false, v);
+  EXPECT_GE(s.shown.size(), 1u + 40u);
+  EXPECT_LE(s.shown.size(), 1u + 51u);
+  // A redraw asked for by the window shows the same picture again.
+  s.planner.redraw();
+  const std::size_t before = s.shown.size();
+  s.wait(s.clock + 0.05, false, 100);
+  EXPECT_EQ(s.shown.size(), before + 1);
+}
+
+TEST(FramePlanner, AWaitForATimeThatIsNotANumberEnds) {
+  Simulation s;
+  s.wait(0.05, true, 0);
+  s.wait(std::numeric_limits<double>::quiet_NaN(), true, 0);
+  s.wait(std::numeric_limits<double>::quiet_NaN(), true, 1);
+  SUCCEED();
+}
+
+TEST(PassPacer, BatchesAtTwoThousandPassesASecondAndAFreshStartWhenFarBehind) {
+  tb::PassPacer pacer;
+  pacer.restart(1.0);
+  int waits = 0;
+  for (int i = 1; i <= 2000; ++i)
+    if (pacer.pass()) {
+      ++waits;
+      EXPECT_DOUBLE_EQ(pacer.due(1.0), 1.0 + i / 2000.0);
+    }
+  EXPECT_EQ(waits, 2000 / tb::PassPacer::kBatch);
+  // A loop 0.2 s behind owes nothing: its next batch is due at once, not in a burst.
+  while (!pacer.pass()) {
+  }
+  EXPECT_DOUBLE_EQ(pacer.due(2.2), 2.2);
+  while (!pacer.pass()) {
+  }
+  EXPECT_DOUBLE_EQ(pacer.due(2.2), 2.2 + tb::PassPacer::kBatch / 2000.0);
+}
+
+}  // namespace
