@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/pacing.h"
 
 namespace tb {
 
@@ -39,8 +40,9 @@ class TerminalHost : public Host {
   int out_;
   bool console_;
   bool colour_;
+  void wait(double t);
   double start_;
-  double nextPass_ = 0;
+  PassPacer pacer_;
 };
 
 // The ANSI SGR code that shows DOS colour 0 to 15 as a foreground (30-37, bright ones 90-97).

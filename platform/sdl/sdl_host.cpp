@@ -14,16 +14,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
 
+#include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/pacing.h"
 #include "platform/png.h"
+#include "platform/pointer_map.h"
 #include "platform/sdl/display_check.h"
-#include "platform/sdl/pointer_map.h"
 #include "platform/sdl/shots.h"
 #include "platform/sharp_scaler.h"
 #include "platform/speaker.h"
@@ -687,17 +687,7 @@ void SdlHost::sleepUntil(double t) {
   h.pacer.restart(h.now());
 }
 
-long SdlHost::timeOfDayHundredths() {
-  const auto wall = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(wall);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  long ms = static_cast<long>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(wall.time_since_epoch()).count() % 1000);
-  if (ms < 0) ms += 1000;
-  const long second = std::min(local.tm_sec, 59);  // a leap second stays within the day
-  return local.tm_hour * 360000L + local.tm_min * 6000L + second * 100L + ms / 10;
-}
+long SdlHost::timeOfDayHundredths() { return localTimeOfDayHundredths(); }
 
 void SdlHost::takeKeys(std::vector<std::string>& out) {
   Impl& h = *impl_;

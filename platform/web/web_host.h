@@ -13,6 +13,7 @@
 
 #include "platform/host.h"
 #include "platform/mouse.h"
+#include "platform/pacing.h"
 
 namespace tb {
 
@@ -67,9 +68,7 @@ class WebHost : public Host {
   std::vector<std::string> keys_;
   std::vector<MouseEvent> mice_;
   PointerFilter pointer_;
-  std::uint64_t passes_ = 0;
-  double batchBase_ = 0;
-  std::uint64_t batchBasePasses_ = 0;
+  PassPacer pacer_;
   std::uint64_t seenVersion_ = 0;  // the picture as runAhead last saw it, and when it changed
   double lastChange_ = 0;
   double soundEnd_ = 0;  // where the last tone scheduled ends
