@@ -110,7 +110,7 @@ void loadTileFile(Editor& editor);
 // Key S: asks for a name and saves every tile to NAME.GFX; nothing typed cancels.
 void saveTileFile(Editor& editor);
 
-// Beyond the original (editor/tools.cpp, editor/preview.cpp, editor/autosave.cpp).
+// Beyond the original (editor/tools.cpp, editor/preview.cpp; the autosave in editor/commands.cpp).
 // The colour numbers of one tile.
 TileCells tileCells(const Editor& editor, int tile);
 // Undo and redo step this many changes deep; the oldest is forgotten beyond.
