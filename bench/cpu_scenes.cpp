@@ -11,7 +11,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/endings.h"
 #include "game/game.h"
+#include "game/menus.h"
+#include "game/play.h"
+#include "game/title.h"
 #include "platform/keyboard.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/window_main.h"

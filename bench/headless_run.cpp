@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "datafiles/highscores.h"
 #include "game/game.h"
 #include "platform/headless_host.h"
 #include "reset/tbclear.h"
@@ -63,7 +64,7 @@ RunResult runOnce() {
     }
     host.actAt(host.now() + 0.5, answer);
   };
-  game.onMainMenu = [&] {
+  const auto onMainMenu = [&] {
     double t = host.now();
     if (++menuVisits == 1) {
       host.typeAt(t + kKeyGap, tb::key::enter);  // Play Tumbleblast
@@ -80,9 +81,13 @@ RunResult runOnce() {
   host.endAt(600);      // a run that goes astray stops with status 3
 
   const auto wallStart = std::chrono::steady_clock::now();
+  // The screen loop of runGame, with a look at every entry of the main menu.
   int status = tb::runProgram(p, "TBLAST", [&] {
     tb::startUp(game);
-    tb::runGame(game, tb::ScreenId::Intro);
+    for (tb::ScreenId screen = tb::ScreenId::Intro; screen != tb::ScreenId::Exit;) {
+      if (screen == tb::ScreenId::MainMenu) onMainMenu();
+      screen = tb::runScreen(game, screen);
+    }
   });
   RunResult result;
   result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -12,8 +12,6 @@ namespace tb {
 
 namespace {
 
-constexpr std::size_t kMaxBaseName = 8;
-
 void printLine(Screen& screen, float colour, const std::string& text) {
   screen.setTextColour(colour);
   screen.printText(text, true);
@@ -42,9 +40,7 @@ std::string askFileName(Editor& editor, const char* title, bool loading) {
   for (;;) {
     screen.clearScreen();
     if (loading) {
-      screen.setTextColour(32);
-      screen.locate(22, 1);
-      screen.printText("(*BUILTIN for the built-in set)", false);
+      screen.printAt(22, 1, 32, "(*BUILTIN for the built-in set)", false);
       if (autosaved) {
         screen.locate(23, 1);
         screen.printText("(AUTOSAVE holds work left unsaved)", false);
@@ -55,12 +51,9 @@ std::string askFileName(Editor& editor, const char* title, bool loading) {
     printLine(screen, 32, "(No .GFX extension)(Enter to cancel)");
     screen.setTextColour(23);
     std::string name = editor.p.input.inputText();
-    if (name.size() <= kMaxBaseName) return name;
+    if (fitsGfxBaseName(name)) return name;
   }
 }
-
-// The name is used as typed; TextFiles refuses what DOS would refuse ("A.GFX" has two dots).
-std::string fileNameOf(const std::string& baseName) { return baseName + ".GFX"; }
 
 // A file error on the prompt screen, below the answer; a key or a click goes back.
 void reportFileError(Editor& editor, const FatalError& error, const char* outcome) {
@@ -74,13 +67,6 @@ void reportFileError(Editor& editor, const FatalError& error, const char* outcom
   screen.setTextColour(15);
   editor.p.keyboard.flushKeys();
   editor.p.keyboard.waitForKey();
-}
-
-// Writes every tile to the file, replacing it whole.
-void writeTiles(TextFiles& files, const std::string& fileName, const AllTiles& tiles) {
-  files.openOutput(fileName);
-  for (float number : tiles) files.writeRecord(number);
-  files.closeFile();
 }
 
 }  // namespace
@@ -122,7 +108,7 @@ void chooseColour(Editor& editor) {
     screen.setTextColour(23);
     // Nothing typed is 0, colour 0: there is no cancel here.
     const float number = editor.p.input.inputNumber();
-    if (number >= 0 && number <= 256) {
+    if (number >= 0 && number <= kLastColour) {
       editor.currentColour = number;  // as typed: 2.5 is shown and saved as 2.5
       rebuildEditScreen(editor);
       return;
@@ -140,11 +126,8 @@ void loadTileFile(Editor& editor) {
     try {
       // File order is the order of editTiles: tile, row, column. No rounding, no range check.
       // Read whole before anything is replaced, so that a short file leaves the tiles alone.
-      AllTiles loaded;
-      files.openInput(fileNameOf(name));
-      for (float& number : loaded) number = files.readNumber();
-      files.closeFile();
-      replaceAllTiles(editor, loaded);
+      // The name is used as typed; TextFiles refuses what DOS would refuse ("A.GFX" has two dots).
+      replaceAllTiles(editor, readGfxFile(files, gfxFileName(name)));
     } catch (const FatalError& error) {
       reportFileError(editor, error, "Nothing was loaded.");
     }
@@ -158,7 +141,7 @@ void saveTileFile(Editor& editor) {
     editor.p.screen.setTextColour(15);
     try {
       // An existing file of that name is replaced, and only once the new one is written whole.
-      writeTiles(editor.p.files, fileNameOf(name), editor.editTiles);
+      writeGfxFile(editor.p.files, gfxFileName(name), editor.editTiles);
       editor.savedTiles = editor.editTiles;
     } catch (const FatalError& error) {
       reportFileError(editor, error, "Nothing was saved.");
@@ -175,7 +158,7 @@ KeptWork keepUnsavedWork(Editor& editor) {
   KeptWork kept;
   if (!hasUnsavedChanges(editor)) return kept;
   try {
-    writeTiles(editor.p.files, kAutosaveName, editor.editTiles);
+    writeGfxFile(editor.p.files, kAutosaveName, editor.editTiles);
     editor.savedTiles = editor.editTiles;
     kept.written = true;
   } catch (const FatalError& error) {

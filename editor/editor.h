@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/tiles.h"
+#include "datafiles/gfx_file.h"
 #include "platform/platform.h"
 
 namespace tb {
@@ -18,7 +18,19 @@ constexpr int kTileCells = kTileSize * kTileSize;
 // not every target's standard library has std::bit_cast).
 inline bool sameNumber(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 using TileCells = std::array<float, kTileCells>;  // one tile, row by row
-using AllTiles = std::array<float, kTileNumbers>;
+
+// The colours the editor paints with: 0 to 256 (256 draws as 0), as C, Z, X and the colour bar
+// allow.
+constexpr float kLastColour = 256;
+
+// What the edit screen's drawing and the mouse share: cell (x, y) of the enlarged tile covers the
+// 10 × 10 pixels from (10x, 10y); colour c of the colour bar is the column x = c from y 170 to
+// 190, its markers in the strips above and below it.
+constexpr int kCellPixels = 10;
+namespace colourBar {
+constexpr float top = 170, bottom = 190;
+constexpr float markersTop = 160, markersBottom = 200;  // the outer ends of the two strips
+}  // namespace colourBar
 
 // The preview's cursor frames change every 200 passes, the game's animationDelay as tbclear
 // sets it.
@@ -46,7 +58,7 @@ struct Editor {
   explicit Editor(Platform& platform) : p(platform) {}
   Platform& p;
   // Colour numbers in file order: tile, row, column. Kept as typed or loaded, never rounded.
-  AllTiles editTiles{};
+  TileNumbers editTiles{};
   int currentTile = 1;
   std::string tileName = "CURSOR 1";
   float currentColour = 1;
@@ -59,7 +71,7 @@ struct Editor {
   std::vector<EditStep> undoSteps;
   std::vector<EditStep> redoSteps;
   std::optional<TileCells> copiedTile;
-  AllTiles savedTiles{};
+  TileNumbers savedTiles{};
   int previewFrame = 1;
   int previewCountdown = kPreviewDelay;
   Stroke stroke;
@@ -69,8 +81,6 @@ struct Editor {
   }
 };
 
-// The name the editor shows for tile 1 to 16.
-const std::string& tileNameOf(int tile);
 // The palette index a cell's colour number draws as, the same as the game draws it.
 float cellColour(float value);
 
@@ -100,7 +110,7 @@ void loadTileFile(Editor& editor);
 // Key S: asks for a name and saves every tile to NAME.GFX; nothing typed cancels.
 void saveTileFile(Editor& editor);
 
-// Beyond the original (editor/tools.cpp, editor/preview.cpp, editor/autosave.cpp).
+// Beyond the original (editor/tools.cpp, editor/preview.cpp; the autosave in editor/commands.cpp).
 // The colour numbers of one tile.
 TileCells tileCells(const Editor& editor, int tile);
 // Undo and redo step this many changes deep; the oldest is forgotten beyond.
@@ -109,7 +119,7 @@ constexpr std::size_t kUndoDepth = 1000;
 // nothing changed); forgets what was undone.
 void recordChange(Editor& editor, int tile, const TileCells& before);
 // Replaces every tile (a load) as one undo step; the new tiles count as saved.
-void replaceAllTiles(Editor& editor, const AllTiles& tiles);
+void replaceAllTiles(Editor& editor, const TileNumbers& tiles);
 // Ctrl+Z and Ctrl+Y: takes back the last change, or makes again the last one taken back,
 // showing the tile it changed.
 void undo(Editor& editor);

@@ -52,8 +52,8 @@ bool handleToolKey(Editor& editor, const std::string& k) {
   } else if (k == key::function(8)) {
     flipTopBottom(editor);
   } else if (k == key::pageUp) {
-    // A whole ring of the palette's hues, while it stays within 0 to 256.
-    if (editor.currentColour <= 256 - 24) stepColour(editor, 24);
+    // A whole ring of the palette's hues, while it stays within the colours.
+    if (editor.currentColour <= kLastColour - 24) stepColour(editor, 24);
   } else if (k == key::pageDown) {
     if (editor.currentColour >= 24) stepColour(editor, -24);
   } else {
@@ -64,16 +64,12 @@ bool handleToolKey(Editor& editor, const std::string& k) {
 
 // Returns false on Q.
 bool handleKey(Editor& editor, const std::string& k) {
-  const std::string k2 = scanOf(k);
   const std::string letter = upper(k);
-  if (k2 == "K" && editor.editX > 1) {
-    moveEditCursor(editor, -1, 0);
-  } else if (k2 == "H" && editor.editY > 1) {
-    moveEditCursor(editor, 0, -1);
-  } else if (k2 == "M" && editor.editX < kTileSize) {
-    moveEditCursor(editor, 1, 0);
-  } else if (k2 == "P" && editor.editY < kTileSize) {
-    moveEditCursor(editor, 0, 1);
+  if (const ArrowStep step = arrowStep(k)) {
+    // An arrow against the edge of the tile does nothing.
+    const int x = editor.editX + step.dx;
+    const int y = editor.editY + step.dy;
+    if (x >= 1 && x <= kTileSize && y >= 1 && y <= kTileSize) moveEditCursor(editor, step.dx, step.dy);
   } else if (letter == "C") {
     chooseColour(editor);
   } else if (letter == "L") {
@@ -84,7 +80,7 @@ bool handleKey(Editor& editor, const std::string& k) {
     chooseTile(editor);
   } else if (letter == "Z" && editor.currentColour > 0) {
     stepColour(editor, -1);
-  } else if (letter == "X" && editor.currentColour < 256) {
+  } else if (letter == "X" && editor.currentColour < kLastColour) {
     stepColour(editor, 1);
   } else if (k == key::enter) {
     paintCell(editor);

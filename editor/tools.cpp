@@ -59,9 +59,17 @@ void changeCurrentTile(Editor& editor, Edit edit) {
 
 float& at(TileCells& cells, int x, int y) { return cells[static_cast<std::size_t>((y - 1) * kTileSize + x - 1)]; }
 
-bool onEnlargedTile(const MouseEvent& e) { return e.x >= 10 && e.x <= 109 && e.y >= 10 && e.y <= 109; }
+// The cell of the enlarged tile under the pointer (1 to 10 each way when it is on the tile).
+int cellAt(int pixel) { return pixel / kCellPixels; }
+bool onEnlargedTile(const MouseEvent& e) {
+  return cellAt(e.x) >= 1 && cellAt(e.x) <= kTileSize && cellAt(e.y) >= 1 && cellAt(e.y) <= kTileSize;
+}
 // The colour bar with the strips of its markers above and below it.
-bool onColourBar(const MouseEvent& e) { return e.x >= 0 && e.x <= 256 && e.y >= 160 && e.y <= 199; }
+bool onColourBar(const MouseEvent& e) {
+  const auto x = static_cast<float>(e.x);
+  const auto y = static_cast<float>(e.y);
+  return x >= 0 && x <= kLastColour && y >= colourBar::markersTop && y <= colourBar::markersBottom;
+}
 
 // Moves the cursor to cell (x, y) and paints it (no undo step: the stroke keeps one).
 void paintAt(Editor& editor, int x, int y) {
@@ -87,7 +95,7 @@ void paintLineTo(Editor& editor, int x, int y) {
 }
 
 void chooseOnBar(Editor& editor, int x) {
-  const float colour = static_cast<float>(std::clamp(x, 0, 256));
+  const float colour = std::clamp(static_cast<float>(x), 0.0f, kLastColour);
   if (colour != editor.currentColour) setColour(editor, colour);
 }
 
@@ -108,7 +116,7 @@ void recordChange(Editor& editor, int tile, const TileCells& before) {
   editor.redoSteps.clear();
 }
 
-void replaceAllTiles(Editor& editor, const AllTiles& tiles) {
+void replaceAllTiles(Editor& editor, const TileNumbers& tiles) {
   keep(editor.undoSteps, EditStep{0, {editor.editTiles.begin(), editor.editTiles.end()}, {tiles.begin(), tiles.end()}});
   editor.redoSteps.clear();
   editor.editTiles = tiles;
@@ -188,7 +196,7 @@ void flipTopBottom(Editor& editor) {
 void takeColour(Editor& editor, int x, int y) {
   float colour = editor.cell(editor.currentTile, x, y);
   // C takes 0 to 256 only; a number beyond, from a file, is taken as the colour it shows.
-  if (!(colour >= 0 && colour <= 256)) colour = cellColour(colour);
+  if (!(colour >= 0 && colour <= kLastColour)) colour = cellColour(colour);
   setColour(editor, colour);
 }
 
@@ -221,9 +229,7 @@ void showHelp(Editor& editor) {
   screen.fillBox(4, 4, 315, 195, 0);
   screen.drawBox(4, 4, 315, 195, 23);
   for (const Line& line : lines) {
-    screen.locate(line.row, 3);
-    screen.setTextColour(line.colour);
-    screen.printText(line.text, false);
+    screen.printAt(line.row, 3, line.colour, line.text, false);
   }
   screen.setTextColour(15);
   editor.p.keyboard.waitForKey();
@@ -241,11 +247,11 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
     case MouseEvent::Kind::Press:
       endStroke(editor);
       if (e.button == MouseButton::Right) {
-        if (onEnlargedTile(e)) takeColour(editor, e.x / 10, e.y / 10);
+        if (onEnlargedTile(e)) takeColour(editor, cellAt(e.x), cellAt(e.y));
       } else if (onEnlargedTile(e)) {
         stroke.kind = Stroke::Kind::Paint;
         stroke.before = tileCells(editor, editor.currentTile);
-        paintAt(editor, e.x / 10, e.y / 10);
+        paintAt(editor, cellAt(e.x), cellAt(e.y));
         drawPreview(editor);
       } else if (onColourBar(e)) {
         stroke.kind = Stroke::Kind::Colour;
@@ -259,17 +265,17 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
       if (!onEnlargedTile(e)) {
         stroke.lastX = stroke.lastY = 0;  // back on the tile, it goes on from where it comes in
       } else if (stroke.lastX == 0) {
-        paintAt(editor, e.x / 10, e.y / 10);
+        paintAt(editor, cellAt(e.x), cellAt(e.y));
         drawPreview(editor);
-      } else if (e.x / 10 != stroke.lastX || e.y / 10 != stroke.lastY) {
-        paintLineTo(editor, e.x / 10, e.y / 10);
+      } else if (cellAt(e.x) != stroke.lastX || cellAt(e.y) != stroke.lastY) {
+        paintLineTo(editor, cellAt(e.x), cellAt(e.y));
       }
       break;
     case MouseEvent::Kind::Release:
       if (e.button == MouseButton::Left) endStroke(editor);
       break;
     case MouseEvent::Kind::Wheel: {
-      const float colour = std::clamp(editor.currentColour + static_cast<float>(e.wheel), 0.0f, 256.0f);
+      const float colour = std::clamp(editor.currentColour + static_cast<float>(e.wheel), 0.0f, kLastColour);
       if (colour != editor.currentColour) setColour(editor, colour);
       break;
     }

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "fuzz/support.h"
-#include "platform/files.h"
 #include "platform/headless_host.h"
+#include "platform/input_line.h"
 #include "platform/keyboard.h"
+#include "platform/numbers.h"
 #include "platform/platform.h"
 
 namespace {

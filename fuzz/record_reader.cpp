@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fuzz/support.h"
-#include "game/highscores.h"
-#include "game/settings.h"
+#include "datafiles/highscores.h"
+#include "datafiles/settings.h"
 #include "game/tiles.h"
 #include "platform/fatal.h"
 #include "platform/headless_host.h"

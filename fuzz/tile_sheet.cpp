@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz/support.h"
-#include "game/tiles.h"
+#include "datafiles/gfx_file.h"
 #include "tools/sheet_reader.h"
 
 namespace {
@@ -34,13 +34,12 @@ std::vector<std::uint8_t> withRightCrcs(const std::uint8_t* data, std::size_t si
 
 void readAsSheet(const std::uint8_t* data, std::size_t size) {
   tbfuzz::writeFile("SHEET.PNG", data, size);
-  std::vector<float> numbers;
+  tb::TileNumbers numbers{};
   try {
     numbers = tbtools::readSheetFile("SHEET.PNG");
   } catch (const std::runtime_error&) {
     return;
   }
-  if (numbers.size() != static_cast<std::size_t>(tb::kTileNumbers)) tbfuzz::fault("a sheet of the wrong count");
   for (float n : numbers)
     if (!(n >= 0 && n <= 255)) tbfuzz::fault("a sheet colour of " + std::to_string(n));
 }

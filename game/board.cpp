@@ -1,7 +1,8 @@
 // The Board of the current game and the set-up of a new game.
 #include <cmath>
 
-#include "game/game.h"
+#include "game/board.h"
+#include "game/play.h"
 
 namespace tb {
 
@@ -20,8 +21,6 @@ int nearestWithin(float value, int lo, int hi) {
 float drawCoordinate(Random& rng, int n) {
   return std::nearbyint(rng.random() * (static_cast<float>(n) - 1.0f) + 1.0f);
 }
-
-int whole(float coordinate) { return static_cast<int>(coordinate); }
 
 void drawBorder(Screen& screen, int columns, int rows) {
   screen.drawBox(4, 4, 10.0f * static_cast<float>(columns) + 10, 10.0f * static_cast<float>(rows) + 10, 31);
@@ -42,36 +41,109 @@ void drawBorder(Screen& screen, int columns, int rows) {
   }
 }
 
-void drawPanelLabels(Screen& screen, float continuousAtStart) {
-  screen.setTextColour(48);
-  screen.locate(22, 4);
-  screen.printText("Spaces Left:", true);
-  screen.setTextColour(48);
-  screen.locate(23, 6);
-  screen.printText("Time Used:", true);
-  screen.setTextColour(50);
-  screen.locate(22, 22);
-  screen.printText("Current Location", true);
-  screen.setTextColour(50);
-  screen.locate(23, 22);
-  screen.printText("CNMode-", true);
+// The status panel's labels and boxes.
+void drawPanel(Game& game) {
+  Screen& screen = game.p.screen;
+  screen.printAt(22, 4, 48, "Spaces Left:");
+  screen.printAt(23, 6, 48, "Time Used:");
+  screen.printAt(22, 22, 50, "Current Location");
+  screen.printAt(23, 22, 50, "CNMode-");
   screen.setTextColour(15);
   screen.drawBox(22, 166, 160, 184, 32);
   screen.drawBox(166, 166, 295, 193, 35);
-  screen.drawBox(223, 176, 239, 191, 40);
-  screen.fillBox(224, 177, 238, 190, continuousAtStart == 1 ? 40 : 184);
+  screen.drawBox(indicator::left, indicator::top, indicator::right, indicator::bottom, indicator::frameColour);
+  fillIndicator(game, game.settings.continuousAtStart == 1 ? indicator::on : indicator::off);
   for (int i = 0; i <= 15; ++i) {
     auto f = static_cast<float>(i);
     screen.drawBox(248 + f, 177, 291 - f, 190, 16 + f);
   }
 }
 
+// The Board and the play state for the Settings, the grid brought within the limits, on a
+// cleared screen.
+void fitGrid(Game& game) {
+  const Settings& s = game.settings;
+  PlayState& st = game.play;
+  st.continuousMode = s.continuousAtStart;
+  st.columns = nearestWithin(s.columns, kFewestColumns, kMostColumns);
+  st.rows = nearestWithin(s.rows, kFewestRows, kMostRows);
+  st.mineCount = nearestWithin(s.mineCount, kFewestMines, mostMines(st.columns, st.rows));
+  game.board.reset(st.columns, st.rows);
+  const float squares = static_cast<float>(st.columns) * static_cast<float>(st.rows);
+  // In continuous mode set-up uncovers the start square twice, and each uncovering counts one off.
+  st.spacesLeft = squares - static_cast<float>(st.mineCount) + (st.continuousMode == 1 ? 1.0f : 0.0f);
+  st.cursorFrame = 1;
+  st.animationCountdown = s.animationDelay;
+  st.timeUsed = 0;
+  st.lastClockText = game.p.clock.clockText();
+  game.p.screen.clearScreen();
+}
+
+// The mines, then the start square: in continuous mode one without a mine, otherwise the
+// first one drawn. x is always drawn before y.
+void placeMines(Game& game) {
+  PlayState& st = game.play;
+  Board& board = game.board;
+  Random& rng = game.p.rng;
+  for (int placed = 0; placed < st.mineCount; ++placed) {
+    int x, y;
+    do {
+      x = whole(drawCoordinate(rng, st.columns));
+      y = whole(drawCoordinate(rng, st.rows));
+    } while (board.mine(x, y));
+    board.mine(x, y) = true;
+  }
+  do {
+    st.cursorX = drawCoordinate(rng, st.columns);
+    st.cursorY = drawCoordinate(rng, st.rows);
+  } while (st.continuousMode == 1 && board.mine(whole(st.cursorX), whole(st.cursorY)));
+}
+
+// The border and frame, and the cursor on the start square.
+void drawField(Game& game) {
+  const PlayState& st = game.play;
+  drawBorder(game.p.screen, st.columns, st.rows);
+  game.p.screen.putBlock(10 * st.cursorX, 10 * st.cursorY, game.tiles[CURSOR1], PutMode::Copy);
+}
+
+// The status panel, then every square Hidden under the HIDDEN tile (the start square too).
+void drawPanelAndCoverGrid(Game& game) {
+  const PlayState& st = game.play;
+  updatePanel(game);
+  drawPanel(game);
+  for (int y = 1; y <= st.rows; ++y)
+    for (int x = 1; x <= st.columns; ++x) {
+      game.board.state(x, y) = square::Hidden;
+      game.p.screen.putBlock(10.0f * static_cast<float>(x), 10.0f * static_cast<float>(y), game.tiles[HIDDEN],
+                             PutMode::Copy);
+    }
+}
+
+Outcome uncoverInContinuousMode(Game& game) {
+  return game.play.continuousMode == 1 ? uncoverSquare(game) : Outcome::Continue;
+}
+
 }  // namespace
 
-void Board::reset(int columnCount, int rowCount) {
-  columns = columnCount;
-  rows = rowCount;
-  values.assign(static_cast<std::size_t>((columnCount + 1) * (rowCount + 1) * 3), 0.0f);
+void Board::reset(int columns, int rows) {
+  columns_ = columns;
+  squares_.assign(static_cast<std::size_t>(columns * rows), Square{});
+}
+
+Tile tileFor(SquareState state) {
+  if (state == square::Empty) return REVEALED;
+  if (state == square::Tagged) return MARKER;
+  // NUMBER 1 down to NUMBER 8 run the other way in the tile set.
+  if (state >= square::Adjoining1 && state <= square::Adjoining8) return static_cast<Tile>(NUMBER1 - (state - square::Adjoining1));
+  return HIDDEN;
+}
+
+float gameModeOf(const Settings& settings) {
+  // Exact comparisons of the stored values: 10.0001 columns is a custom grid.
+  for (const GridPreset& preset : {kEasyGrid, kModerateGrid, kHardGrid})
+    if (settings.columns == preset.columns && settings.rows == preset.rows && settings.mineCount == preset.mineCount)
+      return preset.gameMode;
+  return mode::Custom;
 }
 
 ScreenId screenFor(Outcome outcome) {
@@ -85,65 +157,16 @@ ScreenId screenFor(Outcome outcome) {
 }
 
 ScreenId newGame(Game& game) {
-  Platform& p = game.p;
-  const Settings& s = game.settings;
-  PlayState& st = game.play;
-  Board& board = game.board;
-
-  p.sound.playMusic("MB");
-  st.continuousMode = s.continuousAtStart;
-  st.columns = nearestWithin(s.columns, 3, 30);
-  st.rows = nearestWithin(s.rows, 3, 15);
-  st.mineCount = nearestWithin(s.mineCount, 1, st.columns * st.rows - 3);
-  board.reset(st.columns, st.rows);
-  const float squares = static_cast<float>(st.columns) * static_cast<float>(st.rows);
-  // In continuous mode set-up uncovers the start square twice, and each uncovering counts one off.
-  st.spacesLeft = squares - static_cast<float>(st.mineCount) + (st.continuousMode == 1 ? 1.0f : 0.0f);
-  st.cursorFrame = 1;
-  st.animationCountdown = s.animationDelay;
-  st.timeUsed = 0;
-  st.lastClockText = p.clock.clockText();
-  p.screen.clearScreen();
-
-  st.gameMode = mode::Custom;
-  if (s.columns == 10 && s.rows == 10 && s.mineCount == 10) st.gameMode = mode::Easy;
-  if (s.columns == 15 && s.rows == 15 && s.mineCount == 30) st.gameMode = mode::Moderate;
-  if (s.columns == 30 && s.rows == 15 && s.mineCount == 80) st.gameMode = mode::Hard;
-
-  for (int y = 1; y <= st.rows; ++y)
-    for (int x = 1; x <= st.columns; ++x) {
-      board.mine(x, y) = 0;
-      board.state(x, y) = square::Hidden;
-    }
-  for (int placed = 0; placed < st.mineCount; ++placed) {
-    int x, y;
-    do {
-      x = whole(drawCoordinate(p.rng, st.columns));
-      y = whole(drawCoordinate(p.rng, st.rows));
-    } while (board.mine(x, y) == 1);
-    board.mine(x, y) = 1;
-  }
-  do {
-    st.cursorX = drawCoordinate(p.rng, st.columns);
-    st.cursorY = drawCoordinate(p.rng, st.rows);
-  } while (st.continuousMode == 1 && board.mine(whole(st.cursorX), whole(st.cursorY)) == 1);
-
-  drawBorder(p.screen, st.columns, st.rows);
-  p.screen.putBlock(10 * st.cursorX, 10 * st.cursorY, game.tiles[CURSOR1], PutMode::Copy);
-  if (st.continuousMode == 1) {
-    Outcome outcome = uncoverSquare(game);
-    if (outcome != Outcome::Continue) return screenFor(outcome);
-  }
-  updatePanel(game);
-  drawPanelLabels(p.screen, s.continuousAtStart);
-  for (int y = 1; y <= st.rows; ++y)
-    for (int x = 1; x <= st.columns; ++x) {
-      board.state(x, y) = square::Hidden;
-      p.screen.putBlock(10.0f * static_cast<float>(x), 10.0f * static_cast<float>(y), game.tiles[HIDDEN],
-                        PutMode::Copy);
-    }
-  if (st.continuousMode == 1) return screenFor(uncoverSquare(game));
-  return ScreenId::Play;
+  game.p.sound.playMusic("MB");  // from now on tones never hold up the play loop
+  fitGrid(game);
+  game.play.gameMode = gameModeOf(game.settings);
+  placeMines(game);
+  // The drawing, with the continuous-mode start inside it: the start square is uncovered once
+  // before the panel is drawn and once more after the grid is covered.
+  drawField(game);
+  if (Outcome o = uncoverInContinuousMode(game); o != Outcome::Continue) return screenFor(o);
+  drawPanelAndCoverGrid(game);
+  return screenFor(uncoverInContinuousMode(game));
 }
 
 }  // namespace tb

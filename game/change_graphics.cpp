@@ -2,7 +2,8 @@
 // built-in data or from a .GFX file named by the player.
 #include <string>
 
-#include "game/game.h"
+#include "game/menus.h"
+#include "game/title.h"
 
 namespace tb {
 
@@ -36,9 +37,7 @@ ScreenId changeGraphics(Game& game) {
 
   // The sides lie off the screen, leaving two full-width lines around text row 2.
   screen.drawBox(-1, 6, 320, 16, 32);
-  screen.setTextColour(48);
-  screen.locate(2, 2);
-  screen.printText("Current Graphics ", false);
+  screen.printAt(2, 2, 48, "Current Graphics ", false);
   screen.setTextColour(23);
   screen.printText(": ", false);
   screen.setTextColour(40);
@@ -47,9 +46,7 @@ ScreenId changeGraphics(Game& game) {
     screen.printText(settings.graphicsName, false);
     screen.printText(".GFX", true);
   }
-  screen.locate(4, 2);
-  screen.setTextColour(35);
-  screen.printText("Do you wish to change graphics? (Y/N)", true);
+  screen.printAt(4, 2, 35, "Do you wish to change graphics? (Y/N)");
 
   if (askChoice(game, 'Y', 'N') == 'N') {
     screen.clearScreen();
@@ -82,7 +79,7 @@ ScreenId changeGraphics(Game& game) {
     printLine(screen, 7, 1, std::string(28, ' '));
     screen.locate(7, 1);
     name = game.p.input.inputText();
-  } while (name.size() > 8);
+  } while (!fitsGfxBaseName(name));
 
   if (name.empty()) {
     screen.clearScreen();
@@ -91,7 +88,7 @@ ScreenId changeGraphics(Game& game) {
 
   // A missing or short file ends the program here, before anything reaches TBLAST.DAT.
   settings.graphicsName = name;
-  game.p.files.openInput(name + ".GFX");
+  game.p.files.openInput(gfxFileName(name));
   settings.customGraphics = 1;
   buildTileSet(screen, game.p.files, game.tiles);
   game.p.files.closeFile();

@@ -2,7 +2,8 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "game/game.h"
+#include "game/endings.h"
+#include "game/title.h"
 
 namespace tb {
 
@@ -31,9 +32,7 @@ struct Line {
 
 void printLines(Screen& screen, std::initializer_list<Line> lines) {
   for (const Line& line : lines) {
-    screen.setTextColour(line.colour);
-    screen.locate(line.row, line.column);
-    screen.printText(line.text, true);
+    screen.printAt(line.row, line.column, line.colour, line.text);
   }
 }
 
@@ -46,9 +45,7 @@ void printYouWin(Screen& screen, float row, float firstColour) {
 
 void printWinTime(Game& game, float row, float column, const char* lead) {
   Screen& screen = game.p.screen;
-  screen.setTextColour(23);
-  screen.locate(row, column);
-  screen.printText(lead, false);
+  screen.printAt(row, column, 23, lead, false);
   screen.setTextColour(48);
   screen.printNumber(game.play.timeUsed, false);
   screen.setTextColour(23);
@@ -93,29 +90,33 @@ void showCustomWin(Game& game) {
   printWinTime(game, 16, 10, "You won in");
 }
 
-void showEasyWin(Game& game) {
+// The Easy and the Moderate win screen: "You win!" on row 3, five lines from row 5 in colours
+// running up from the first, the time on row 11, all in the grey frame.
+struct FramedWin {
+  bool frameFirst;  // Easy draws the frame before the text too
+  float youWinColour;
+  float firstLineColour;
+  const char* lines[5];
+};
+
+constexpr FramedWin kEasyWin = {true, 32, 40,
+                                {"    You have won the Easy playing", "    field. It's a good mode to start",
+                                 "    with. Yet, like the name, it's", "    easy! You now need to win the",
+                                 "    the Moderate and Hard modes."}};
+constexpr FramedWin kModerateWin = {false, 40, 34,
+                                    {"    You have won the Moderate mode!", "    Only one more difficulty level",
+                                     "    to master. Now try the Hard", "    mode. You are on your way to ",
+                                     "    becoming a master mine hunter!"}};
+
+void showFramedWin(Game& game, const FramedWin& win) {
   Screen& screen = game.p.screen;
-  drawGreyFrame(game);
-  printYouWin(screen, 3, 32);
-  printLines(screen, {{5, 1, 40, "    You have won the Easy playing"},
-                      {6, 1, 41, "    field. It's a good mode to start"},
-                      {7, 1, 42, "    with. Yet, like the name, it's"},
-                      {8, 1, 43, "    easy! You now need to win the"},
-                      {9, 1, 44, "    the Moderate and Hard modes."}});
+  if (win.frameFirst) drawGreyFrame(game);
+  printYouWin(screen, 3, win.youWinColour);
+  float row = 5;
+  float colour = win.firstLineColour;
+  for (const char* line : win.lines) screen.printAt(row++, 1, colour++, line);
   printWinTime(game, 11, 1, "        You won in");
   // The text cells wiped parts of the frame and its left band.
-  drawGreyFrame(game);
-}
-
-void showModerateWin(Game& game) {
-  Screen& screen = game.p.screen;
-  printYouWin(screen, 3, 40);
-  printLines(screen, {{5, 1, 34, "    You have won the Moderate mode!"},
-                      {6, 1, 35, "    Only one more difficulty level"},
-                      {7, 1, 36, "    to master. Now try the Hard"},
-                      {8, 1, 37, "    mode. You are on your way to "},
-                      {9, 1, 38, "    becoming a master mine hunter!"}});
-  printWinTime(game, 11, 1, "        You won in");
   drawGreyFrame(game);
 }
 
@@ -166,16 +167,14 @@ ScreenId loseGame(Game& game) {
     for (int i = 0; i < 500; ++i) p.sound.tone(roundedRandom(p.rng, 500, 37), 0.04f);
   for (int y = 1; y <= st.rows; ++y)
     for (int x = 1; x <= st.columns; ++x)
-      if (game.board.mine(x, y) == 1)
+      if (game.board.mine(x, y))
         screen.putBlock(10.0f * static_cast<float>(x), 10.0f * static_cast<float>(y), game.tiles[MINE],
                         PutMode::Copy);
   screen.fillBox(15, 161, 305, 200, 0);
   printItems(screen, 22, 4,
              {{"B", 32}, {"L", 33}, {"O", 34}, {"W", 35}, {"N ", 36}, {"T", 37}, {"O ", 38}, {"P", 46}, {"I", 45},
               {"E", 44}, {"C", 43}, {"E", 42}, {"S", 41}, {"!", 40}});
-  screen.setTextColour(23);
-  screen.locate(23, 13);
-  screen.printText("Ya stepped on a land mine", true);
+  screen.printAt(23, 13, 23, "Ya stepped on a land mine");
   screen.setTextColour(15);
   p.keyboard.flushKeys();
   p.keyboard.waitForKey();
@@ -200,9 +199,9 @@ ScreenId winGame(Game& game) {
   p.screen.clearScreen();
   const float gameMode = game.play.gameMode;
   if (gameMode == mode::Easy)
-    showEasyWin(game);
+    showFramedWin(game, kEasyWin);
   else if (gameMode == mode::Moderate)
-    showModerateWin(game);
+    showFramedWin(game, kModerateWin);
   else if (gameMode == mode::Hard)
     showHardWin(game);
   else

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/game.h"
+#include "datafiles/highscores.h"
+#include "game/endings.h"
+#include "game/title.h"
 
 namespace tb {
 
@@ -62,12 +64,8 @@ std::string askPlayerName(Game& game) {
   Screen& screen = game.p.screen;
   for (;;) {
     screen.clearScreen();
-    screen.setTextColour(48);
-    screen.locate(1, 3);
-    screen.printText("You made it on the high score list!", true);
-    screen.setTextColour(40);
-    screen.locate(2, 4);
-    screen.printText("Enter your name (Only 20 letters)", true);
+    screen.printAt(1, 3, 48, "You made it on the high score list!");
+    screen.printAt(2, 4, 40, "Enter your name (Only 20 letters)");
     drawGreyBoxes(screen, 61, 46, 249, 57);
     screen.setTextColour(23);
     screen.locate(7, 9);
@@ -81,9 +79,7 @@ void showHighScoreList(Game& game) {
   Screen& screen = p.screen;
   screen.clearScreen();
   drawCornerFans(game, kFanPalettes[pickFanPalette(p.rng)]);
-  screen.setTextColour(15);
-  screen.locate(4, 11);
-  screen.printText("List O' The Greats", true);
+  screen.printAt(4, 11, 15, "List O' The Greats");
   screen.drawLine(80, 23, 224, 23, 0);
   drawGreyBoxes(screen, 79, 22, 223, 32);
   screen.fillBox(13, 60, 300, 187, 0);
@@ -106,9 +102,7 @@ void showHighScoreList(Game& game) {
                             {1, 17, 26, "Easy Mode....:", 42},
                             {0, 21, 24, "Custom Mode..:", 41}};
   for (const Band& band : bands) {
-    screen.setTextColour(band.labelColour);
-    screen.locate(band.row, 3);
-    screen.printText(band.label, false);
+    screen.printAt(band.row, 3, band.labelColour, band.label, false);
     screen.setTextColour(band.nameColour);
     screen.printText(table[static_cast<std::size_t>(band.slot)].name, true);
   }

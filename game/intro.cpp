@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "game/game.h"
+#include "game/title.h"
 
 namespace tb {
 
@@ -43,9 +43,7 @@ void stepPresents(Game& game, Presents& presents) {
   if (presents.colour < 17 || presents.colour > 30) presents.step = -presents.step;
   presents.colour += presents.step;
   Screen& screen = game.p.screen;
-  screen.setTextColour(presents.colour);
-  screen.locate(23, 17);
-  screen.printText("PRESENTS", true);
+  screen.printAt(23, 17, presents.colour, "PRESENTS");
   game.play.animationCountdown = game.settings.animationDelay;
 }
 
@@ -177,9 +175,7 @@ void drawTitleArtwork(Game& game) {
     }
   }
 
-  screen.setTextColour(8);
-  screen.locate(1, 31);
-  screen.printText(" ver 1.2", true);
+  screen.printAt(1, 31, 8, " ver 1.2");
   screen.setTextColour(15);
 
   // Four outlines around the menu area, brightest inside.

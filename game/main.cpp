@@ -1,5 +1,5 @@
 // tblast in a window; its farewell on the text screen stays on the terminal afterwards, as on DOS.
-#include "game/game.h"
+#include "game/tblast.h"
 #include "platform/command_line.h"
 #include "platform/sdl/window_main.h"
 

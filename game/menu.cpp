@@ -1,14 +1,14 @@
 // The main menu, and the highlight bar and key loop that every menu of the game shares.
 #include <array>
 
-#include "game/game.h"
+#include "game/menus.h"
 
 namespace tb {
 
 namespace {
 
 struct MenuItem {
-  float position;  // printed on text row position + 12
+  float position;
   const char* text;
   ScreenId target;
 };
@@ -28,7 +28,7 @@ constexpr float kLastMainPosition = 11;
 }  // namespace
 
 void drawMenuBar(Game& game, float position) {
-  game.p.screen.putBlock(20, 8 * position + 87, game.menuBar, PutMode::Xor);
+  game.p.screen.putBlock(menuArea::left, barTop(position), game.menuBar, PutMode::Xor);
 }
 
 void moveMenuBar(Game& game, float& position, float step) {
@@ -37,7 +37,9 @@ void moveMenuBar(Game& game, float& position, float step) {
   drawMenuBar(game, position);
 }
 
-void clearMenuArea(Game& game) { game.p.screen.fillBox(20, 86, 299, 189, 0); }
+void clearMenuArea(Game& game) {
+  game.p.screen.fillBox(menuArea::left, menuArea::top, menuArea::right, menuArea::bottom, 0);
+}
 
 namespace {
 
@@ -49,11 +51,13 @@ std::string menuMouse(Game& game, float& position, float lastPosition, const Mou
     for (int i = 0; i > e.wheel && position < lastPosition; --i) moveMenuBar(game, position, 2);
     return "";
   }
-  if (e.kind != MouseEvent::Kind::Press || e.button != MouseButton::Left || e.x < 20 || e.x > 299) return "";
-  // The rows the bar covers at each position, one pixel row above the item's text row.
+  const auto x = static_cast<float>(e.x);
+  const auto y = static_cast<float>(e.y);
+  if (e.kind != MouseEvent::Kind::Press || e.button != MouseButton::Left || x < menuArea::left || x > menuArea::right)
+    return "";
+  // The rows the bar covers at each position.
   for (float item = 1; item <= lastPosition; item += 2) {
-    const float top = 8 * item + 87;
-    if (static_cast<float>(e.y) < top || static_cast<float>(e.y) > top + 8) continue;
+    if (y < barTop(item) || y > barTop(item) + 8) continue;
     if (item != position) moveMenuBar(game, position, item - position);
     return key::enter;
   }
@@ -65,21 +69,17 @@ std::string menuMouse(Game& game, float& position, float lastPosition, const Mou
 std::string menuKey(Game& game, float& position, float lastPosition) {
   InputEvent input = game.p.keyboard.pollInput();
   if (input.mouse) return menuMouse(game, position, lastPosition, *input.mouse);
-  std::string key = std::move(input.key);
-  // Only the arrows move the bar: a typed H or P has no scan character.
-  std::string scan = scanOf(key);
-  if (scan == "H" && position > 1) moveMenuBar(game, position, -2);
-  if (scan == "P" && position < lastPosition) moveMenuBar(game, position, 2);
-  return key;
+  if (input.key == key::up && position > 1) moveMenuBar(game, position, -2);
+  if (input.key == key::down && position < lastPosition) moveMenuBar(game, position, 2);
+  return input.key;
 }
 
 ScreenId mainMenu(Game& game) {
-  if (game.onMainMenu) game.onMainMenu();
   Screen& screen = game.p.screen;
   // The artwork is already there; the items go over it.
   screen.setTextColour(15);
   for (const MenuItem& item : mainItems) {
-    screen.locate(item.position + 12, 4);
+    screen.locate(itemRow(item.position), 4);
     screen.printText(item.text, true);
   }
   drawMenuBar(game, game.menuPosition);

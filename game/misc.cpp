@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/endings.h"
+#include "game/menus.h"
+#include "game/title.h"
 
 namespace tb {
 
@@ -117,16 +119,9 @@ const std::array<LegendLine, 7> kLegend = {{
      {{NUMBER8, 40, 139}, {NUMBER7, 29, 139}, {NUMBER6, 18, 139}, {NUMBER5, 7, 139}}},
 }};
 
-void printAt(Game& game, float row, float column, float colour, const std::string& text, bool lineEnd = true) {
-  Screen& screen = game.p.screen;
-  screen.setTextColour(colour);
-  screen.locate(row, column);
-  screen.printText(text, lineEnd);
-}
-
 // The help pages end on a key typed while the page was drawn: they do not flush.
 void endHelpPage(Game& game) {
-  printAt(game, 23, 1, 23, "(Press any key to continue)");
+  game.p.screen.printAt(23, 1, 23, "(Press any key to continue)");
   confirmBeep(game);
   game.p.keyboard.waitForKey();
 }
@@ -160,7 +155,7 @@ void helpPages(Game& game) {
     drawStarField(game);
     float row = 2;
     for (const std::string& line : page) {
-      printAt(game, row, 2, helpColour(row), line);
+      game.p.screen.printAt(row, 2, helpColour(row), line);
       row += 1;
     }
     endHelpPage(game);
@@ -170,35 +165,36 @@ void helpPages(Game& game) {
 }
 
 void aboutPages(Game& game) {
+  Screen& screen = game.p.screen;
   drawStarField(game);
-  game.p.screen.drawLine(20, 25, 300, 25, 32);
-  printAt(game, 2, 15, 32, "Tumbleblast,");
-  printAt(game, 3, 5, 32, "a Brindlewick Software production");
+  screen.drawLine(20, 25, 300, 25, 32);
+  screen.printAt(2, 15, 32, "Tumbleblast,");
+  screen.printAt(3, 5, 32, "a Brindlewick Software production");
   const std::array<const char*, 4> roles = {"   Game design: ", "   Programming: ", "      Graphics: ",
                                             " Sound & music: "};
   float row = 6;
   for (const char* role : roles) {
-    printAt(game, row, 1, 48, role, false);
-    game.p.screen.setTextColour(50);
-    game.p.screen.printText(kMaker, true);
+    screen.printAt(row, 1, 48, role, false);
+    screen.setTextColour(50);
+    screen.printText(kMaker, true);
     row += 1;
   }
-  printAt(game, 18, 3, 42, "Comments and suggestions are");
-  printAt(game, 19, 3, 41, "ALWAYS welcome. Write to");
-  printAt(game, 21, 5, 33, kMaker);
-  printAt(game, 22, 5, 34, "the makers of Tumbleblast");
-  printAt(game, 23, 5, 35, "and the pixsmith tile editor.");
+  screen.printAt(18, 3, 42, "Comments and suggestions are");
+  screen.printAt(19, 3, 41, "ALWAYS welcome. Write to");
+  screen.printAt(21, 5, 33, kMaker);
+  screen.printAt(22, 5, 34, "the makers of Tumbleblast");
+  screen.printAt(23, 5, 35, "and the pixsmith tile editor.");
   endAboutPage(game);
 
   drawStarField(game);
-  printAt(game, 2, 3, 33, kMaker);
-  printAt(game, 3, 3, 34, "makers of Tumbleblast and pixsmith");
-  printAt(game, 5, 4, 35, "When you write to us, tell us:");
-  printAt(game, 7, 5, 44, "- what you liked about the game,");
-  printAt(game, 8, 5, 43, "- what you would like to change,");
-  printAt(game, 9, 5, 42, "- which grid you like to play,");
-  printAt(game, 10, 5, 41, "- the tile sets you made with");
-  printAt(game, 11, 5, 40, "  pixsmith. Thank you for playing!");
+  screen.printAt(2, 3, 33, kMaker);
+  screen.printAt(3, 3, 34, "makers of Tumbleblast and pixsmith");
+  screen.printAt(5, 4, 35, "When you write to us, tell us:");
+  screen.printAt(7, 5, 44, "- what you liked about the game,");
+  screen.printAt(8, 5, 43, "- what you would like to change,");
+  screen.printAt(9, 5, 42, "- which grid you like to play,");
+  screen.printAt(10, 5, 41, "- the tile sets you made with");
+  screen.printAt(11, 5, 40, "  pixsmith. Thank you for playing!");
   endAboutPage(game);
   drawTitleArtwork(game);
 }

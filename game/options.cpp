@@ -1,88 +1,117 @@
-// The options menu (grid, mines, delay, sound) and the more options menu (grid presets and two
-// switches), with the item printing the sub-menus share.
-#include "game/game.h"
+// The options menu (mines, delay, grid, sound) and the more options menu (grid presets and two
+// switches): one table of items each, saying what an item shows and what its keys do.
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "game/menus.h"
+#include "platform/numbers.h"
 
 namespace tb {
 
 namespace {
 
 constexpr float kValueColumn = 32;
-constexpr float kLastPosition = 11;
 
-// Shows a number on the row below its item; its trailing blank erases a digit a step removed.
-void showValue(Game& game, float row, float colour, float value) {
-  Screen& screen = game.p.screen;
-  screen.locate(row, kValueColumn);
-  screen.setTextColour(colour);
-  screen.printNumber(value, true);
-}
+// What an item holds and what Left, Right and Enter do on it.
+enum class ItemKind {
+  Number,    // a number on the row below the item; Right adds step, Left takes it off
+  GridSize,  // a Number that is a side of the grid: a smaller grid lowers the mines to what fits
+  Mines,     // a Number whose highest is what the grid holds
+  Switch,    // ON or OFF on the row below the item; Enter flips it
+  Preset,    // Enter sets the grid to the preset
+  Quit,      // Enter goes back to the main menu
+};
 
-void showMines(Game& game) { showValue(game, 14, 40, game.settings.mineCount); }
+struct OptionItem {
+  const char* text;
+  ItemKind kind;
+  float Settings::*field = nullptr;  // a Number's or a Switch's
+  float colour = 0;                  // a Number's
+  float step = 0;
+  // Left works while the value is above lowest, Right while it is below highest. The bounds are
+  // tested before the step, so a value off the step grid keeps its offset.
+  float lowest = 0;
+  float highest = 0;
+  const GridPreset* preset = nullptr;
+};
 
-void showWord(Game& game, float row, float colour, const char* word) {
-  Screen& screen = game.p.screen;
-  screen.locate(row, kValueColumn);
-  screen.setTextColour(colour);
-  screen.printText(word, true);
-}
+// The leading blanks indent the words in the frame.
+constexpr OptionItem kOptions[] = {
+    {"   Number of Mines", ItemKind::Mines, &Settings::mineCount, 40, 1, kFewestMines},
+    {"   Animation Delay", ItemKind::Number, &Settings::animationDelay, 48, 10, 0, 32000},
+    {"   Columns on Playing Grid", ItemKind::GridSize, &Settings::columns, 32, 1, kFewestColumns, kMostColumns},
+    {"   Rows on Playing Grid", ItemKind::GridSize, &Settings::rows, 32, 1, kFewestRows, kMostRows},
+    {"   Sound Toggle", ItemKind::Switch, &Settings::soundOn},
+    {"   Quit to Main Menu", ItemKind::Quit},
+};
 
-// A switch shows nothing unless it is exactly 0 or 1 (an edited file may hold anything).
-void showSwitch(Game& game, float row, float field) {
-  if (field == 1) showWord(game, row, 35, "ON ");
-  if (field == 0) showWord(game, row, 34, "OFF");
-}
+constexpr OptionItem kMoreOptions[] = {
+    {.text = "   Set grid to default: EASY", .kind = ItemKind::Preset, .preset = &kEasyGrid},
+    {.text = "   Set grid to default: MODERATE", .kind = ItemKind::Preset, .preset = &kModerateGrid},
+    {.text = "   Set grid to default: HARD", .kind = ItemKind::Preset, .preset = &kHardGrid},
+    {"   Continuous mode at start is", ItemKind::Switch, &Settings::continuousAtStart},
+    {"   Explosion is ", ItemKind::Switch, &Settings::explosionOn},
+    {"   Quit to Main Menu", ItemKind::Quit},
+};
 
-// Enter on a switch: flips it between 1 and 0 and shows "ON " or "OFF". The key is used up so
-// that the paired test right after it does not see the same Enter and flip the field back.
-void toggleSwitch(Game& game, float& field, float row, std::string& key) {
-  if (key == key::enter && field == 1) {
-    field = 0;
-    showWord(game, row, 34, "OFF");
-    key.clear();
-    game.p.screen.setTextColour(15);
-  }
-  if (key == key::enter && field == 0) {
-    field = 1;
-    showWord(game, row, 35, "ON ");
-    key.clear();
-    game.p.screen.setTextColour(15);
+using Items = std::span<const OptionItem>;
+
+// Item i (from 0) stands at menu position 2i + 1; its value one row below its text.
+float positionOf(std::size_t i) { return 2 * static_cast<float>(i) + 1; }
+float valueRow(std::size_t i) { return itemRow(positionOf(i)) + 1; }
+
+// A number's trailing blank erases a digit a step removed. A switch shows nothing unless it is
+// exactly 0 or 1 (an edited file may hold anything).
+void showValue(Game& game, Items items, std::size_t i) {
+  const OptionItem& item = items[i];
+  const float value = item.field ? game.settings.*item.field : 0;
+  switch (item.kind) {
+    case ItemKind::Number:
+    case ItemKind::GridSize:
+    case ItemKind::Mines:
+      game.p.screen.printAt(valueRow(i), kValueColumn, item.colour, printedNumber(value));
+      break;
+    case ItemKind::Switch:
+      if (value == 1) game.p.screen.printAt(valueRow(i), kValueColumn, 35, "ON ");
+      if (value == 0) game.p.screen.printAt(valueRow(i), kValueColumn, 34, "OFF");
+      break;
+    case ItemKind::Preset:
+    case ItemKind::Quit: break;
   }
 }
 
 // A smaller grid may no longer hold the mines: lower them to what fits and show them at once.
-void fitMines(Game& game) {
+void fitMines(Game& game, Items items) {
   Settings& settings = game.settings;
-  if (settings.columns * settings.rows - 3 < settings.mineCount) {
-    settings.mineCount = settings.columns * settings.rows - 3;
-    showMines(game);
-  }
+  if (!(mostMines(settings.columns, settings.rows) < settings.mineCount)) return;
+  settings.mineCount = mostMines(settings.columns, settings.rows);
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i].kind == ItemKind::Mines) showValue(game, items, i);
 }
 
-// The bounds are tested before the step, so a value off the step grid keeps its offset.
-void stepValue(Game& game, float& field, float step, float row, float colour) {
-  field += step;
-  showValue(game, row, colour, field);
+// Left (direction −1) or Right (+1) on item i.
+void stepItem(Game& game, Items items, std::size_t i, int direction) {
+  const OptionItem& item = items[i];
+  if (item.kind != ItemKind::Number && item.kind != ItemKind::GridSize && item.kind != ItemKind::Mines) return;
+  Settings& settings = game.settings;
+  float& value = settings.*item.field;
+  const float highest = item.kind == ItemKind::Mines ? mostMines(settings.columns, settings.rows) : item.highest;
+  if (direction > 0 ? !(value < highest) : !(value > item.lowest)) return;
+  value += static_cast<float>(direction) * item.step;
+  showValue(game, items, i);
+  if (item.kind == ItemKind::GridSize) fitMines(game, items);
 }
 
-void stepGrid(Game& game, float& field, float step, float row) {
-  stepValue(game, field, step, row, 32);
-  fitMines(game);
+// Enter on a switch: flips it between 1 and 0 and shows "ON " or "OFF".
+void flipSwitch(Game& game, Items items, std::size_t i) {
+  float& field = game.settings.*items[i].field;
+  if (field != 1 && field != 0) return;
+  field = field == 1 ? 0 : 1;
+  showValue(game, items, i);
+  game.p.screen.setTextColour(15);
 }
-
-ScreenId leaveSubMenu(Game& game) {
-  clearMenuArea(game);
-  return ScreenId::MainMenu;
-}
-
-// The three fixed grids that play as Easy, Moderate and Hard.
-struct GridPreset {
-  float columns;
-  float rows;
-  float mineCount;
-};
-constexpr GridPreset kEasy{10, 10, 10};
-constexpr GridPreset kModerate{15, 15, 30};
-constexpr GridPreset kHard{30, 15, 80};
 
 // A grid choice has no other feedback than the bar flashing, paced by inaudible tones; an even
 // number of puts leaves the bar drawn as before.
@@ -96,71 +125,48 @@ void setGrid(Game& game, const GridPreset& preset, float position) {
   }
 }
 
+ScreenId runOptionsMenu(Game& game, Items items) {
+  std::vector<std::string> texts;
+  for (const OptionItem& item : items) texts.emplace_back(item.text);
+  printSubMenu(game, texts);
+  for (std::size_t i = 0; i < items.size(); ++i) showValue(game, items, i);
+  game.p.screen.setTextColour(15);
+  float position = 1;
+  drawMenuBar(game, position);
+
+  for (;;) {
+    const std::string key = menuKey(game, position, positionOf(items.size() - 1));
+    // The bar stands on an item's position, 1, 3, 5 ...
+    const auto i = static_cast<std::size_t>((position - 1) / 2);
+    const OptionItem& item = items[i];
+    if (key == key::right) stepItem(game, items, i, 1);
+    if (key == key::left) stepItem(game, items, i, -1);
+    if (key != key::enter) continue;
+    if (item.kind == ItemKind::Switch) flipSwitch(game, items, i);
+    if (item.kind == ItemKind::Preset) setGrid(game, *item.preset, position);
+    if (item.kind == ItemKind::Quit) {
+      clearMenuArea(game);
+      return ScreenId::MainMenu;
+    }
+  }
+}
+
 }  // namespace
 
 void printSubMenu(Game& game, const std::vector<std::string>& items) {
   Screen& screen = game.p.screen;
   clearMenuArea(game);
   screen.setTextColour(15);
-  float row = 13;
+  float position = 1;
   for (const std::string& item : items) {
-    screen.locate(row, 4);
+    screen.locate(itemRow(position), 4);
     screen.printText(item, true);
-    row += 2;
+    position += 2;
   }
 }
 
-ScreenId optionsMenu(Game& game) {
-  Settings& settings = game.settings;
-  float position = 1;
-  printSubMenu(game, {"   Number of Mines", "   Animation Delay", "   Columns on Playing Grid",
-                      "   Rows on Playing Grid", "   Sound Toggle", "   Quit to Main Menu"});
-  showMines(game);
-  showValue(game, 16, 48, settings.animationDelay);
-  showValue(game, 18, 32, settings.columns);
-  showValue(game, 20, 32, settings.rows);
-  showSwitch(game, 22, settings.soundOn);
-  drawMenuBar(game, position);
+ScreenId optionsMenu(Game& game) { return runOptionsMenu(game, kOptions); }
 
-  for (;;) {
-    std::string key = menuKey(game, position, kLastPosition);
-    const std::string scan = scanOf(key);
-    const bool right = scan == "M";
-    const bool left = scan == "K";
-    if (right && position == 1 && settings.columns * settings.rows - 3 > settings.mineCount)
-      stepValue(game, settings.mineCount, 1, 14, 40);
-    if (left && position == 1 && settings.mineCount > 1) stepValue(game, settings.mineCount, -1, 14, 40);
-    if (right && position == 5 && settings.columns < 30) stepGrid(game, settings.columns, 1, 18);
-    if (left && position == 5 && settings.columns > 3) stepGrid(game, settings.columns, -1, 18);
-    if (right && position == 7 && settings.rows < 15) stepGrid(game, settings.rows, 1, 20);
-    if (left && position == 7 && settings.rows > 3) stepGrid(game, settings.rows, -1, 20);
-    if (right && position == 3 && settings.animationDelay < 32000) stepValue(game, settings.animationDelay, 10, 16, 48);
-    if (left && position == 3 && settings.animationDelay > 0) stepValue(game, settings.animationDelay, -10, 16, 48);
-    if (position == 9) toggleSwitch(game, settings.soundOn, 22, key);
-    if (key == key::enter && position == 11) return leaveSubMenu(game);
-  }
-}
-
-ScreenId moreOptionsMenu(Game& game) {
-  Settings& settings = game.settings;
-  float position = 1;
-  printSubMenu(game, {"   Set grid to default: EASY", "   Set grid to default: MODERATE",
-                      "   Set grid to default: HARD", "   Continuous mode at start is",
-                      "   Explosion is ", "   Quit to Main Menu"});
-  showSwitch(game, 22, settings.explosionOn);
-  showSwitch(game, 20, settings.continuousAtStart);
-  game.p.screen.setTextColour(15);
-  drawMenuBar(game, position);
-
-  for (;;) {
-    std::string key = menuKey(game, position, kLastPosition);
-    if (position == 7) toggleSwitch(game, settings.continuousAtStart, 20, key);
-    if (position == 9) toggleSwitch(game, settings.explosionOn, 22, key);
-    if (key == key::enter && position == 1) setGrid(game, kEasy, position);
-    if (key == key::enter && position == 3) setGrid(game, kModerate, position);
-    if (key == key::enter && position == 5) setGrid(game, kHard, position);
-    if (key == key::enter && position == 11) return leaveSubMenu(game);
-  }
-}
+ScreenId moreOptionsMenu(Game& game) { return runOptionsMenu(game, kMoreOptions); }
 
 }  // namespace tb

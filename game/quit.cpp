@@ -1,7 +1,7 @@
 // Quitting: the question whether to keep the options, the farewell in text mode, the end.
 #include <array>
 
-#include "game/game.h"
+#include "game/menus.h"
 
 namespace tb {
 

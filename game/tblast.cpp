@@ -1,5 +1,11 @@
 // The game's entry: start-up, then the loop over screens.
+#include "game/tblast.h"
+
+#include "game/endings.h"
 #include "game/game.h"
+#include "game/menus.h"
+#include "game/play.h"
+#include "game/title.h"
 
 namespace tb {
 
@@ -11,9 +17,6 @@ int runTblast(Platform& platform) {
   });
 }
 
-namespace {
-
-// Runs one screen and names the one that follows it.
 ScreenId runScreen(Game& game, ScreenId screen) {
   switch (screen) {
     case ScreenId::Intro: return runIntro(game);
@@ -34,8 +37,6 @@ ScreenId runScreen(Game& game, ScreenId screen) {
   return ScreenId::Exit;
 }
 
-}  // namespace
-
 // A loop, not calls from screen to screen: a thousand games leave the stack as it was.
 void runGame(Game& game, ScreenId first) {
   for (ScreenId screen = first; screen != ScreenId::Exit;) screen = runScreen(game, screen);
@@ -54,7 +55,7 @@ void startUp(Game& game) {
   if (game.settings.customGraphics == 0) {
     buildTileSet(screen, game.tiles);
   } else if (game.settings.customGraphics == 1) {
-    p.files.openInput(game.settings.graphicsName + ".GFX");
+    p.files.openInput(gfxFileName(game.settings.graphicsName));
     buildTileSet(screen, p.files, game.tiles);
     p.files.closeFile();
   } else {

@@ -7,7 +7,6 @@
 namespace tb {
 
 namespace {
-constexpr long kHundredthsPerDay = 8640000;
 constexpr long long kTimerHz = 1193182;           // the PC's timer
 constexpr long long kTimerCountsPerTick = 65536;  // timer counts to one BIOS clock tick
 

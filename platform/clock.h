@@ -6,6 +6,9 @@
 
 namespace tb {
 
+// The hundredths of a second in a day: a time of day runs from 0 to one less.
+constexpr long kHundredthsPerDay = 8'640'000;
+
 class Clock {
  public:
   explicit Clock(Host& host);

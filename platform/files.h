@@ -8,7 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_replacement.h"
+
 namespace tb {
+
+// A DOS name: a base of up to eight characters, then a dot and an extension of up to three.
+constexpr std::size_t kDosBaseLength = 8;
+constexpr std::size_t kDosExtensionLength = 3;
 
 // Checks a file name (8.3 form, no DOS-forbidden character, no directory part);
 // a bad one is the fatal "Bad file name".
@@ -29,8 +35,7 @@ class TextFiles {
   float readNumber();
   // Reads the next field as a string, quoted or unquoted.
   std::string readText();
-  // Writes one record holding a number: formatNumber with "-" before a negative value (an
-  // infinity as the largest number of its sign, NaN as 0, so that every line reads back).
+  // Writes one record holding a number, in recordNumber's format.
   void writeRecord(float number);
   // Writes one record holding a string between double quotes.
   void writeRecord(std::string_view text);
@@ -56,20 +61,15 @@ class TextFiles {
   void sendPending(bool closing);
 
   State state_ = State::Closed;
-  std::string name_;      // the name as the program gave it
-  std::string path_;      // the file on disk (for output, with symbolic links followed)
-  std::string tempPath_;  // output goes here until closeFile
-  bool inPlace_ = false;  // output: the file itself is written over when it is closed
-  int fd_ = -1;
+  std::string name_;          // the name as the program gave it
+  std::string path_;          // the file on disk (for output, with symbolic links followed)
+  int fd_ = -1;               // input: the file
+  FileReplacement output_;    // output: the file and its replacement
   std::vector<char> buffer_;  // input: bytes read ahead; output: records not yet written
   std::size_t pos_ = 0;       // input: the read position in buffer_
   std::size_t length_ = 0;    // input: the bytes of buffer_ that hold data
   bool atEnd_ = false;        // input: nothing more to read from the file
   std::function<void(const std::string&)> written_;
 };
-
-// The value of the number at the start of text as readNumber reads it (for the input line);
-// sets *used to the characters the number took (0 when there is none).
-float parseNumberPrefix(std::string_view text, std::size_t* used);
 
 }  // namespace tb

@@ -1,15 +1,18 @@
 #include "platform/headless_host.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
-#include "platform/keyboard.h"
+#include "platform/ascii.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
 #include "platform/png.h"
+#include "platform/text_reader.h"
 
 namespace tb {
 
@@ -17,7 +20,6 @@ namespace {
 constexpr double kPassSeconds = 1.0 / kPassesPerSecond;
 // Passes add up 1/2000 s at a time; a due event must not slip a pass through rounding.
 constexpr double kEpsilon = 1e-9;
-constexpr long kHundredthsPerDay = 8640000;
 }  // namespace
 
 HeadlessHost::HeadlessHost(long startHundredths) : start_(startHundredths) {
@@ -134,23 +136,24 @@ void HeadlessHost::advanceTo(double t, bool polling) {
 
 namespace {
 
-std::string lower(std::string_view text) {
-  std::string result(text);
-  for (char& ch : result) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return result;
+// The number that the whole of word reads as by parse (a std::sto... function), or nothing.
+template <class Parse>
+auto wholeWord(const std::string& word, Parse parse) -> std::optional<decltype(parse(word, nullptr))> {
+  std::size_t used = 0;
+  try {
+    const auto value = parse(word, &used);
+    if (!word.empty() && used == word.size()) return value;
+  } catch (const std::exception&) {
+    // No number, or one out of the type's range.
+  }
+  return std::nullopt;
 }
 
 double parseSeconds(const std::string& item, const std::string& arg) {
-  std::size_t used = 0;
-  double value = 0;
-  try {
-    value = std::stod(arg, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (arg.empty() || used != arg.size() || !std::isfinite(value) || value < 0)
+  const auto value = wholeWord(arg, [](const std::string& w, std::size_t* used) { return std::stod(w, used); });
+  if (!value || !std::isfinite(*value) || *value < 0)
     throw std::runtime_error("script: {" + item + "} needs a number of seconds, 0 or more");
-  return value;
+  return *value;
 }
 
 void writeFile(const std::string& path, const std::string& content) {
@@ -230,15 +233,9 @@ std::vector<int> parseInts(const std::string& item, const std::string& arg, std:
     const std::string word = arg.substr(pos, end - pos);
     pos = arg.find_first_not_of(' ', end);
     if (pos == std::string::npos) pos = arg.size();
-    std::size_t used = 0;
-    long value = 0;
-    try {
-      value = std::stol(word, &used);
-    } catch (const std::exception&) {
-      used = 0;
-    }
-    if (used == 0 || used != word.size() || value < -100000 || value > 100000) break;
-    values.push_back(static_cast<int>(value));
+    const auto value = wholeWord(word, [](const std::string& w, std::size_t* used) { return std::stol(w, used); });
+    if (!value || *value < -100000 || *value > 100000) break;
+    values.push_back(static_cast<int>(*value));
   }
   if (values.size() != count || pos != arg.size())
     throw std::runtime_error("script: {" + item + "} needs " + std::to_string(count) + " whole numbers");
@@ -278,7 +275,7 @@ void loadScript(HeadlessHost& host, std::string_view script, const std::string& 
       if (!arg.empty()) throw std::runtime_error("script: {" + item + "} takes nothing after the key");
       type(k);
     } else if (name == "ctrl") {
-      const char letter = arg.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0]))) : 0;
+      const char letter = arg.size() == 1 ? upperAscii(arg[0]) : 0;
       if (!((letter >= 'A' && letter <= 'Z') || letter == '[' || letter == '\\' || letter == ']'))
         throw std::runtime_error("script: {" + item + "} needs one letter, [, \\ or ]");
       type(key::control(letter));

@@ -1,5 +1,7 @@
 // The headless host: the same machine with the frame kept in memory, a virtual clock and
-// keys from a script, for tests and tools. Runs are repeatable: same script, same picture.
+// keys from a script, for tests and tools. Runs are repeatable: same script, same picture. Each
+// pass moves the virtual clock on by 1/kPassesPerSecond and a wait moves it to its end at once;
+// the tones are recorded, not played; it is a console unless told otherwise.
 #pragma once
 #include <functional>
 #include <map>
@@ -97,16 +99,5 @@ class HeadlessHost : public Host {
 // {frames FILE} (the pictures held so far). Output files are relative to outputDir.
 // Throws std::runtime_error on a malformed script. Ends the run (endAt) after the last item.
 void loadScript(HeadlessHost& host, std::string_view script, const std::string& outputDir);
-
-// The text standing on the graphics screen, read back cell by cell against the 8 × 8 glyphs
-// (any one colour on black); unreadable cells read as '?'. 25 rows of 40 characters.
-std::vector<std::string> readGraphicsText(const Display& display);
-// The text screen's characters: 25 rows of 80.
-std::vector<std::string> readTextScreen(const Display& display);
-// What stands on the current screen, whichever it is.
-std::vector<std::string> readScreenText(const Display& display);
-
-// Writes the 64,000 palette indices of the frame.
-void saveRawFrame(const Display& display, const std::string& path);
 
 }  // namespace tb

@@ -16,13 +16,16 @@ struct HostStop {
   int status = 0;
 };
 
+// What every host does; each host's header lists its overrides without saying this again, and
+// says in its opening comment what it does its own way.
 class Host {
  public:
   virtual ~Host() = default;
 
   // Gives the host the picture to show; called once by Platform.
   virtual void attach(const Display* display) = 0;
-  // One pass of a program's polling loop: paces passes, keeps the window responsive.
+  // One pass of a program's polling loop: kPassesPerSecond of them a second (a real host sleeps
+  // between small batches), keeping the window responsive.
   virtual void pass() = 0;
   // Seconds on the host's monotonic clock (virtual on the headless host).
   virtual double now() = 0;

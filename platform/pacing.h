@@ -10,17 +10,19 @@ namespace tb {
 // batch is due, so a loop costs a few wake-ups a second instead of a core.
 class PassPacer {
  public:
-  static constexpr int kBatch = 40;            // passes between two waits
+  static constexpr int kBatch = 40;            // passes between two waits, unless a host asks for others
   static constexpr double kFallBehind = 0.05;  // a loop this far behind starts afresh, not in a burst
 
+  explicit PassPacer(int batch = kBatch) : batch_(batch > 0 ? static_cast<unsigned>(batch) : 1u) {}
   // Counts one pass; true when a batch is complete and the host should wait until due().
-  bool pass() { return ++passes_ % kBatch == 0; }
+  bool pass() { return ++passes_ % batch_ == 0; }
   // When the batch just completed is due, the clock reading t (a loop far behind starts afresh).
   double due(double t);
   // Passes after time t start their own count (after a wait the loop owes nothing).
   void restart(double t);
 
  private:
+  std::uint64_t batch_;
   std::uint64_t passes_ = 0;
   std::uint64_t basePasses_ = 0;
   double base_ = 0;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/ascii.h"
+
 namespace tb {
 
 Platform::Platform(Host& h)
@@ -12,12 +14,6 @@ Platform::Platform(Host& h)
 
 namespace {
 
-std::string lowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 // Control characters of a typed name would garble a terminal.
 std::string printable(std::string text) {
   for (char& c : text)
@@ -27,7 +23,7 @@ std::string printable(std::string text) {
 
 // The report's line for standard error: program, report, and the file concerned.
 std::string errorLine(const FatalError& error, const std::string& moduleName) {
-  std::string line = lowerAscii(moduleName) + ": " + fatalReportLine(error, moduleName);
+  std::string line = lower(moduleName) + ": " + fatalReportLine(error, moduleName);
   if (!error.fileName.empty()) {
     const std::string upperName = upper(error.fileName);
     line += " (" + printable(error.fileName);

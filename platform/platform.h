@@ -3,11 +3,13 @@
 #include <functional>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/input_line.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/screen.h"

@@ -11,6 +11,7 @@
 
 #include "platform/fatal.h"
 #include "platform/font.h"
+#include "platform/numbers.h"
 
 namespace tb {
 
@@ -56,50 +57,6 @@ std::uint8_t colourIndex(float colour) {
 }
 
 }  // namespace
-
-
-std::string formatNumber(float value) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return "INF";
-  const double v = std::fabs(static_cast<double>(value));
-  if (v == 0) return "0";
-
-  // glibc prints a float's exact decimal expansion with this many digits (at most 112 are
-  // ever needed), so the digit after the seventh decides the rounding, ties upwards.
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "%.120e", v);
-  std::string all(1, buf[0]);
-  const char* p = buf + 2;
-  while (*p != 'e') all += *p++;
-  int exp10 = std::atoi(p + 1);
-
-  std::string digits = all.substr(0, 7);
-  if (all[7] >= '5') {
-    int i = 6;
-    while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
-    if (i < 0) {
-      digits = "1000000";
-      ++exp10;
-    } else {
-      ++digits[static_cast<std::size_t>(i)];
-    }
-  }
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-  const int n = static_cast<int>(digits.size());
-  const int e = exp10 - (n - 1);  // exponent of the last digit
-  const int k = n + e;            // digits before the decimal point
-  if (std::abs(e) <= 7 && k <= 7) {
-    if (e >= 0) return digits + std::string(static_cast<std::size_t>(e), '0');
-    if (k >= 1) return digits.substr(0, static_cast<std::size_t>(k)) + "." + digits.substr(static_cast<std::size_t>(k));
-    return "." + std::string(static_cast<std::size_t>(-k), '0') + digits;
-  }
-  std::string out(1, digits[0]);
-  if (n > 1) out += "." + digits.substr(1);
-  char exponent[16];
-  std::snprintf(exponent, sizeof exponent, "E%c%02d", k - 1 < 0 ? '-' : '+', std::abs(k - 1));
-  return out + exponent;
-}
 
 Screen::Screen(Display& display, Host& host) : display_(display), host_(host) {}
 
@@ -190,7 +147,13 @@ void Screen::printItem(std::string_view item, bool withLineEnd) {
 void Screen::printText(std::string_view text, bool withLineEnd) { printItem(text, withLineEnd); }
 
 void Screen::printNumber(float value, bool withLineEnd) {
-  printItem((value < 0 ? "-" : " ") + formatNumber(value) + " ", withLineEnd);
+  printItem(printedNumber(value), withLineEnd);
+}
+
+void Screen::printAt(float row, float column, float colour, std::string_view text, bool withLineEnd) {
+  setTextColour(colour);
+  locate(row, column);
+  printItem(text, withLineEnd);
 }
 
 void Screen::writeChar(char ch) {

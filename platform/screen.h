@@ -25,9 +25,6 @@ struct Block {
 // The default ellipse aspect: circles look round on a 4:3 display.
 constexpr float kDefaultAspect = 213.0f / 256.0f;
 
-// The number format alone: 25, 12.5, .5, 1E+07, 1.5E-07 (no sign, no blanks).
-std::string formatNumber(float value);
-
 class Screen {
  public:
   Screen(Display& display, Host& host);
@@ -48,8 +45,10 @@ class Screen {
   void locate(float row);
   // Prints text by the printing rules; lineEnd adds a line end after it.
   void printText(std::string_view text, bool lineEnd);
-  // Prints a sign place, formatNumber(value) and one blank, as one item.
+  // Prints printedNumber(value) as one item.
   void printNumber(float value, bool lineEnd);
+  // Colour, locate, print: the text in colour at (row, column).
+  void printAt(float row, float column, float colour, std::string_view text, bool lineEnd = true);
 
   // Sets one pixel; off-screen points are ignored.
   void plot(float x, float y, float colour);

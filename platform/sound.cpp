@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/ascii.h"
 #include "platform/fatal.h"
 
 namespace tb {
@@ -50,9 +51,7 @@ class MusicReader {
   char next() {
     skipBlanks();
     if (pos_ >= text_.size()) illegalMusic();
-    char ch = text_[pos_++];
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    return ch;
+    return upperAscii(text_[pos_++]);
   }
   bool nextIs(char ch) {
     skipBlanks();

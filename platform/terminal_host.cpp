@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/keys.h"
 
 namespace tb {
 
@@ -163,10 +163,9 @@ TerminalHost::~TerminalHost() {
 void TerminalHost::attach(const Display*) {}
 
 void TerminalHost::pass() {
+  if (!pacer_.pass()) return;
   const double t = now();
-  // After a stall the passes go on from now rather than racing to catch up.
-  nextPass_ = std::max(nextPass_ + 1.0 / kPassesPerSecond, t - 0.05);
-  if (nextPass_ > t) sleepUntil(nextPass_);
+  wait(pacer_.due(t));
 }
 
 double TerminalHost::now() {
@@ -175,6 +174,12 @@ double TerminalHost::now() {
 }
 
 void TerminalHost::sleepUntil(double t) {
+  wait(t);
+  // Passes after a wait start their own count: the time slept owes the loop nothing.
+  pacer_.restart(now());
+}
+
+void TerminalHost::wait(double t) {
   for (double left = t - now(); left > 0; left = t - now())
     std::this_thread::sleep_for(std::chrono::duration<double>(left));
 }

@@ -1,11 +1,16 @@
-// The reset tool's host: plain POSIX, no window. Printed text goes to standard output, in ANSI
-// colours on a terminal; keys come from a terminal in raw mode; the speaker is silent.
+// The reset tool's host: plain POSIX, no window. Nothing is drawn: each item printed on the text
+// screen goes to standard output through echoText, in ANSI colours when that is a terminal (a
+// line end is a newline). It is a console when both input and output are terminals; keys then
+// come from the input terminal, made raw at the first look. Its clock is the steady clock from
+// the host's start; the speaker is silent. A report shows once where standard error writes to
+// the same terminal as the output.
 #pragma once
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/pacing.h"
 
 namespace tb {
 
@@ -18,27 +23,16 @@ class TerminalHost : public Host {
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
 
-  // Nothing to show: the text screen lives on the terminal through echoText.
   void attach(const Display* display) override;
-  // Paces the passes of a polling loop to kPassesPerSecond.
   void pass() override;
-  // Seconds on the steady clock since the host was made.
   double now() override;
-  // Sleeps until now() reaches t.
   void sleepUntil(double t) override;
-  // Local time of day in hundredths since midnight.
   long timeOfDayHundredths() override;
-  // On a console: the keys waiting on the input terminal (made raw at the first call).
   void takeKeys(std::vector<std::string>& out) override;
-  // Silent: the terminal has no speaker.
   void speakerPlay(double start, double end, int freq) override;
-  // Silent.
   void speakerStop(double t) override;
-  // True when both input and output are terminals.
   bool isConsole() override;
-  // Writes the item to the output, in its colours on a terminal; a line end is a newline.
   void echoText(const std::string& text, int foreground, int background, bool lineEnd) override;
-  // True when the output and standard error are both terminals: the report shows once.
   bool echoReachesStderr() override;
 
  private:
@@ -46,8 +40,9 @@ class TerminalHost : public Host {
   int out_;
   bool console_;
   bool colour_;
+  void wait(double t);
   double start_;
-  double nextPass_ = 0;
+  PassPacer pacer_;
 };
 
 // The ANSI SGR code that shows DOS colour 0 to 15 as a foreground (30-37, bright ones 90-97).

@@ -1,11 +1,11 @@
-// Reading text back from the screens, and raw frame dumps: for tests and the runner's shots.
+#include "platform/text_reader.h"
+
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "platform/font.h"
-#include "platform/headless_host.h"
 
 namespace tb {
 

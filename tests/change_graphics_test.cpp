@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/text_reader.h"
 #include "tests/menu_scenario.h"
 #include "tests/support.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "game/tiles.h"
+#include "datafiles/gfx_file.h"
 #include "platform/display.h"
 #include "platform/png.h"
 #include "tests/support.h"

@@ -12,6 +12,7 @@
 #include "platform/headless_host.h"
 #include "platform/png.h"
 #include "platform/screen.h"
+#include "platform/text_reader.h"
 #include "tests/support.h"
 
 namespace {

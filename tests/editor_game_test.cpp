@@ -5,9 +5,10 @@
 #include <array>
 #include <string>
 
+#include "datafiles/gfx_file.h"
+#include "datafiles/settings.h"
 #include "editor/pixsmith.h"
-#include "game/game.h"
-#include "game/settings.h"
+#include "game/tblast.h"
 #include "platform/headless_host.h"
 #include "tests/support.h"
 

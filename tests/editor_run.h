@@ -13,6 +13,7 @@
 #include "editor/pixsmith.h"
 #include "platform/headless_host.h"
 #include "platform/keyboard.h"
+#include "platform/text_reader.h"
 #include "tests/support.h"
 
 namespace tbtest {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/tiles.h"
+#include "datafiles/gfx_file.h"
+#include "platform/numbers.h"
 #include "tests/editor_run.h"
 
 namespace {

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "datafiles/highscores.h"
 #include "tests/game_fixture.h"
+#include "platform/text_reader.h"
 
 using namespace tb;
 using tbtest::GameFixture;

@@ -10,6 +10,7 @@
 #include "platform/fatal.h"
 #include "platform/headless_host.h"
 #include "platform/platform.h"
+#include "platform/text_reader.h"
 #include "tests/support.h"
 
 namespace {

@@ -23,9 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/highscores.h"
 #include "editor/pixsmith.h"
+#include "game/endings.h"
 #include "game/game.h"
+#include "game/tblast.h"
 #include "platform/headless_host.h"
+#include "platform/numbers.h"
+#include "platform/text_reader.h"
 #include "reset/tbclear.h"
 #include "tests/support.h"
 #include "tools/mash_engine.h"

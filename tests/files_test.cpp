@@ -13,6 +13,7 @@
 
 #include "platform/fatal.h"
 #include "platform/files.h"
+#include "platform/numbers.h"
 #include "tests/support.h"
 
 namespace fs = std::filesystem;

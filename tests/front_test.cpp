@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/menus.h"
+#include "game/title.h"
 #include "platform/headless_host.h"
+#include "platform/text_reader.h"
 #include "tests/support.h"
 
 namespace {

@@ -4,8 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "game/endings.h"
 #include "game/game.h"
+#include "game/play.h"
 #include "platform/headless_host.h"
+#include "platform/text_reader.h"
 #include "tests/support.h"
 
 namespace tbtest {

@@ -47,7 +47,7 @@ struct Board {
     f.placeCursor(1, 1);
     f.game.play.continuousMode = continuous ? 1 : 0;
   }
-  float& state(int x, int y) { return f.game.board.state(x, y); }
+  tb::SquareState& state(int x, int y) { return f.game.board.state(x, y); }
   int hiddenCount() {
     int n = 0;
     for (int y = 1; y <= 10; ++y)
@@ -65,7 +65,7 @@ TEST(PlayMouse, ClicksOnTheSquares) {
     MouseEvent click;
     Outcome outcome;
     int cursorX, cursorY;
-    float stateThere;  // of the square under the cursor afterwards
+    int stateThere;  // of the square under the cursor afterwards (a SquareState code)
     int hidden;        // Hidden squares after it (100 at the start, 90 of them mine-free)
     std::vector<int> tones;
   };

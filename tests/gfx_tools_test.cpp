@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/tiles.h"
+#include "datafiles/gfx_file.h"
 #include "platform/display.h"
 #include "platform/png.h"
 #include "tests/support.h"

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "datafiles/highscores.h"
+#include "platform/numbers.h"
 #include "tests/game_fixture.h"
 #include "tests/support.h"
+#include "platform/text_reader.h"
 
 using namespace tb;
 using tbtest::GameFixture;

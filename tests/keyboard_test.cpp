@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ascii.h"
 #include "platform/headless_host.h"
 #include "platform/keyboard.h"
 
@@ -9,14 +10,23 @@ using tb::HeadlessHost;
 using tb::Keyboard;
 
 TEST(KeyHelpers, ScanAndUpper) {
-  EXPECT_EQ(tb::scanOf(tb::key::up), "H");
-  EXPECT_EQ(tb::scanOf(tb::key::down), "P");
-  EXPECT_EQ(tb::scanOf(tb::key::left), "K");
-  EXPECT_EQ(tb::scanOf(tb::key::right), "M");
-  EXPECT_EQ(tb::scanOf("a"), "");
-  EXPECT_EQ(tb::scanOf(""), "");
+  // The arrows are character 0 and the scan codes H, P, K and M, as on a PC.
+  EXPECT_EQ(tb::key::up, std::string("\0H", 2));
+  EXPECT_EQ(tb::key::down, std::string("\0P", 2));
+  EXPECT_EQ(tb::key::left, std::string("\0K", 2));
+  EXPECT_EQ(tb::key::right, std::string("\0M", 2));
+  EXPECT_EQ(tb::key::function(1), std::string("\0;", 2));
+  EXPECT_EQ(tb::key::function(10), std::string("\0D", 2));
+  // A typed H or M is no arrow.
+  EXPECT_FALSE(tb::arrowStep("H"));
+  EXPECT_FALSE(tb::arrowStep("M"));
+  EXPECT_EQ(tb::arrowStep(tb::key::up).dy, -1);
+  EXPECT_EQ(tb::arrowStep(tb::key::right).dx, 1);
   EXPECT_EQ(tb::upper("q"), "Q");
   EXPECT_EQ(tb::upper("aZ9 {x}"), "AZ9 {X}");
+  // Only ASCII letters change: a byte of code page 437 stays as it is.
+  EXPECT_EQ(tb::upper("\x84" "a"), "\x84" "A");
+  EXPECT_EQ(tb::lower("TBLAST \x8E"), "tblast \x8E");
 }
 
 TEST(Keyboard, PollReturnsTheOldestKeyAndNeverWaits) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/highscores.h"
+#include "datafiles/settings.h"
 #include "tests/support.h"
 #include "tools/mash_engine.h"
 

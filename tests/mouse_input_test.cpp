@@ -7,7 +7,7 @@
 
 #include "platform/headless_host.h"
 #include "platform/keyboard.h"
-#include "platform/sdl/pointer_map.h"
+#include "platform/pointer_map.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/editor_run.h"
+#include "platform/text_reader.h"
 
 namespace {
 

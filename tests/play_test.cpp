@@ -95,7 +95,7 @@ TEST(NewGame, ContinuousOnUncoversAMineFreeStartTwice) {
   const int x = static_cast<int>(st.cursorX), y = static_cast<int>(st.cursorY);
   EXPECT_EQ(f.game.board.mine(x, y), 0);
   EXPECT_EQ(st.spacesLeft, 89);
-  const float state = f.game.board.state(x, y);
+  const tb::SquareState state = f.game.board.state(x, y);
   EXPECT_GE(state, square::Empty);
   EXPECT_LE(state, square::Empty + 8);
   // Its tones twice; the square still shows HIDDEN until the first cursor frame.
@@ -182,10 +182,7 @@ class PlayKeys : public ::testing::Test {
     f.setMines({{5, 5}, {1, 2}, {2, 1}, {2, 2}, {10, 10}, {9, 9}, {9, 10}, {10, 9}, {6, 6}, {6, 5}});
     f.placeCursor(1, 1);
   }
-  Outcome press(const std::string& k) {
-    std::string key = k, second = scanOf(k);
-    return handleKey(f.game, key, second);
-  }
+  Outcome press(const std::string& k) { return handleKey(f.game, k); }
   float stateAt(int x, int y) { return f.game.board.state(x, y); }
   GameFixture f;
 };
@@ -307,7 +304,7 @@ TEST(Uncover, CountsNeighboursInsideTheGrid) {
     int columns, rows;
     std::vector<std::pair<int, int>> mines;
     int x, y;
-    float state;
+    int state;
     std::vector<int> tones;
   };
   const std::vector<Case> cases = {

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
+#include "game/tblast.h"
 #include "platform/headless_host.h"
+#include "platform/text_reader.h"
 #include "tests/support.h"
 
 namespace {
@@ -17,6 +20,34 @@ constexpr long kMorning = 9L * 60 * 60 * 100;
 std::string settingsFile(int soundOn) {
   return "10\r\n10\r\n10\r\n200\r\n" + std::to_string(soundOn) + "\r\n0\r\n1\r\n0\r\n\"\"\r\n";
 }
+
+// The game as runTblast runs it, with a look at every entry of the main menu: the screen loop
+// of runGame written out, so that the test sees each screen hand back the next one.
+int runWatchingMainMenu(tb::Platform& p, tb::Game& game, const std::function<void()>& onMainMenu) {
+  return tb::runProgram(p, "TBLAST", [&] {
+    tb::startUp(game);
+    for (tb::ScreenId screen = tb::ScreenId::Intro; screen != tb::ScreenId::Exit;) {
+      if (screen == tb::ScreenId::MainMenu) onMainMenu();
+      screen = tb::runScreen(game, screen);
+    }
+  });
+}
+
+// The headless host that notes how deep the stack is at the next pass of a polling loop.
+class DepthHost : public tb::HeadlessHost {
+ public:
+  using HeadlessHost::HeadlessHost;
+  void pass() override {
+    if (noteNextPass) {
+      int marker = 0;
+      depths.push_back(reinterpret_cast<std::uintptr_t>(&marker));
+      noteNextPass = false;
+    }
+    HeadlessHost::pass();
+  }
+  bool noteNextPass = false;
+  std::vector<std::uintptr_t> depths;
+};
 
 std::string trimmed(std::string line) {
   line.erase(line.find_last_not_of(' ') + 1);
@@ -70,7 +101,7 @@ TEST(Road, MainMenuKeepsTheLastChoice) {
   };
   std::vector<float> positions;
   std::vector<int> bars;
-  game.onMainMenu = [&] {
+  const auto onMainMenu = [&] {
     positions.push_back(game.menuPosition);
     double t = host.now();
     host.actAt(t + 0.001, [&] {
@@ -80,29 +111,25 @@ TEST(Road, MainMenuKeepsTheLastChoice) {
     host.typeAt(t + 0.1, "x");  // the key that ends the give-up screen
   };
   host.typeAt(5, "x");
-  int status = tb::runProgram(p, "TBLAST", [&] {
-    tb::startUp(game);
-    tb::runGame(game, tb::ScreenId::Intro);
-  });
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(runWatchingMainMenu(p, game, onMainMenu), 0);
   EXPECT_EQ(positions, (std::vector<float>{1, 3, 1}));
   EXPECT_EQ(bars, (std::vector<int>{20, 20, 20}));
 }
 
 // A thousand games given up with Esc, each back in the main menu: every entry of the main menu
-// finds the stack at the same depth.
+// finds the stack at the same depth when it first polls.
 TEST(Road, ThousandGamesLeaveTheStackFlat) {
   tbtest::TempDir dir;
   dir.write(tb::kSettingsFile, settingsFile(0));
-  tb::HeadlessHost host(kMorning);
+  DepthHost host(kMorning);
   tb::Platform p(host);
   tb::Game game(p);
-  std::vector<std::uintptr_t> depths;
-  game.onMainMenu = [&] {
-    int marker = 0;
-    depths.push_back(reinterpret_cast<std::uintptr_t>(&marker));
+  std::vector<std::uintptr_t>& depths = host.depths;
+  int visits = 0;
+  const auto onMainMenu = [&] {
+    host.noteNextPass = true;
     double t = host.now();
-    if (depths.size() <= 1000) {
+    if (++visits <= 1000) {
       host.typeAt(t + 0.001, tb::key::enter);  // Play Tumbleblast
       host.typeAt(t + 0.01, tb::key::esc);     // give up
       host.typeAt(t + 0.1, "x");               // after the flush: back to the menu
@@ -114,11 +141,7 @@ TEST(Road, ThousandGamesLeaveTheStackFlat) {
     }
   };
   host.typeAt(5, "x");
-  int status = tb::runProgram(p, "TBLAST", [&] {
-    tb::startUp(game);
-    tb::runGame(game, tb::ScreenId::Intro);
-  });
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(runWatchingMainMenu(p, game, onMainMenu), 0);
   EXPECT_GT(host.now(), 100);  // each game waited for its key after Esc
   ASSERT_EQ(depths.size(), 1001u);
   for (std::size_t i = 1; i < depths.size(); ++i) ASSERT_EQ(depths[i], depths[0]) << i;

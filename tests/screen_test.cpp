@@ -1,3 +1,4 @@
+#include "platform/numbers.h"
 #include "platform/screen.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
 // The options file TBLAST.DAT and the high-score file TBLAST.HIS.
 #include <gtest/gtest.h>
 
-#include "game/highscores.h"
-#include "game/settings.h"
+#include "datafiles/highscores.h"
+#include "datafiles/record_layout.h"
+#include "datafiles/settings.h"
 #include "platform/fatal.h"
 #include "tests/support.h"
 
@@ -132,6 +133,15 @@ TEST(HighScores, ShortOrMissingFileIsFatal) {
   EXPECT_EQ(fatalMessage(load), tb::message::fileNotFound);
   dir.write("TBLAST.HIS", kDefaultHis.substr(0, kDefaultHis.size() - 7));  // the last name gone
   EXPECT_EQ(fatalMessage(load), tb::message::inputPastEnd);
+}
+
+// The layouts the uploads and the mash check files by, whatever the case of the name.
+TEST(RecordLayout, OfEachDataFile) {
+  EXPECT_EQ(tb::recordLayout("tblast.dat"), "nnnnnnnnt");
+  EXPECT_EQ(tb::recordLayout("TBLAST.HIS"), "ntntntnt");
+  EXPECT_EQ(tb::recordLayout("Tiles.gfx"), std::string(1600, 'n'));
+  EXPECT_EQ(tb::recordLayout(".GFX"), "");
+  EXPECT_EQ(tb::recordLayout("NOTES.TXT"), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/board.h"
 #include "game/tiles.h"
 #include "platform/fatal.h"
 #include "platform/screen.h"
@@ -319,13 +320,13 @@ TEST_F(TileFixture, BlankSetIsAllColourZero) {
 
 TEST(TileFor, EachSquareStateHasItsTile) {
   struct Case {
-    float state;
+    int code;
     tb::Tile tile;
   };
   const Case cases[] = {{1, tb::HIDDEN},   {3, tb::REVEALED}, {4, tb::NUMBER1}, {5, tb::NUMBER2},
                         {6, tb::NUMBER3},  {7, tb::NUMBER4},  {8, tb::NUMBER5}, {9, tb::NUMBER6},
                         {10, tb::NUMBER7}, {11, tb::NUMBER8}, {12, tb::MARKER}};
-  for (const auto& c : cases) EXPECT_EQ(tb::tileFor(c.state), c.tile) << c.state;
+  for (const auto& c : cases) EXPECT_EQ(tb::tileFor(static_cast<tb::SquareState>(c.code)), c.tile) << c.code;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/tiles.h"
+#include "datafiles/gfx_file.h"
 #include "platform/display.h"
 #include "platform/png.h"
 #include "tools/tile_sheet.h"

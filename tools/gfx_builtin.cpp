@@ -1,6 +1,5 @@
 // gfx_builtin OUT.GFX: writes the game's built-in tiles as a tile-set file.
-#include "game/tiles.h"
-#include "platform/files.h"
+#include "datafiles/gfx_file.h"
 #include "tools/tile_sheet.h"
 
 int main(int argc, char** argv) {
@@ -9,9 +8,7 @@ int main(int argc, char** argv) {
   return tbtools::runTool("gfx_builtin", [&] {
     tbtools::inFolderOf(out, [](const std::string& name) {
       tb::TextFiles files;
-      files.openOutput(name);
-      for (float value : tb::builtInTileData()) files.writeRecord(value);
-      files.closeFile();
+      tb::writeGfxFile(files, name, tb::builtInTileData());
     });
   });
 }

@@ -1,9 +1,8 @@
 // gfx_to_png IN.GFX OUT.PNG: draws the sixteen tiles of a tile-set file as a sheet in the
 // VGA palette (geometry in tools/tile_sheet.h).
-#include <array>
 #include <filesystem>
 
-#include "game/tiles.h"
+#include "datafiles/gfx_file.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/png.h"
@@ -15,12 +14,10 @@ int main(int argc, char** argv) {
   // Made absolute now: reading the tile set changes the current folder for a while.
   const std::string out = std::filesystem::absolute(argv[2]).string();
   return tbtools::runTool("gfx_to_png", [&] {
-    std::array<float, tb::kTileNumbers> numbers{};
+    tb::TileNumbers numbers{};
     tbtools::inFolderOf(in, [&](const std::string& name) {
       tb::TextFiles files;
-      files.openInput(name);
-      for (float& value : numbers) value = files.readNumber();
-      files.closeFile();
+      numbers = tb::readGfxFile(files, name);
     });
 
     tb::Image sheet;

@@ -8,6 +8,7 @@
 // with status 1; --keep leaves the folders in the temporary directory for a look.
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>

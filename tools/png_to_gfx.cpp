@@ -1,9 +1,8 @@
 // png_to_gfx IN.PNG OUT.GFX: turns a tile sheet (as gfx_to_png draws it) back into a tile-set
 // file (the sheet's rules in tools/sheet_reader.h).
 #include <string>
-#include <vector>
 
-#include "platform/files.h"
+#include "datafiles/gfx_file.h"
 #include "tools/sheet_reader.h"
 #include "tools/tile_sheet.h"
 
@@ -12,12 +11,10 @@ int main(int argc, char** argv) {
   const std::string in = argv[1];
   const std::string out = argv[2];
   return tbtools::runTool("png_to_gfx", [&] {
-    const std::vector<float> numbers = tbtools::readSheetFile(in);
+    const tb::TileNumbers numbers = tbtools::readSheetFile(in);
     tbtools::inFolderOf(out, [&](const std::string& name) {
       tb::TextFiles files;
-      files.openOutput(name);
-      for (float value : numbers) files.writeRecord(value);
-      files.closeFile();
+      tb::writeGfxFile(files, name, numbers);
     });
   });
 }

@@ -7,9 +7,8 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
-#include "game/tiles.h"
+#include "datafiles/gfx_file.h"
 #include "platform/display.h"
 #include "platform/png.h"
 #include "tools/tile_sheet.h"
@@ -17,10 +16,6 @@
 namespace tbtools {
 
 namespace detail {
-
-inline const char* const kTileNames[tb::kTileCount] = {
-    "CURSOR 1", "CURSOR 2", "CURSOR 3", "CURSOR 4", "NUMBER 8", "NUMBER 7", "NUMBER 6", "NUMBER 5",
-    "NUMBER 4", "NUMBER 3", "NUMBER 2", "NUMBER 1", "REVEALED", "HIDDEN",   "MINE",     "MARKER"};
 
 // The palette index of each colour. A colour held more than once (black at 0, 16 and 248 to
 // 255, white at 15 and 31) comes back as its grey-ramp index 16 or 31, which the built-in tiles
@@ -41,7 +36,7 @@ inline std::string hex(std::uint32_t rgb) {
 // Where sheet pixel (px, py) lies, for messages: "pixel (px, py) (tile 2 CURSOR 2, x 3, y 4)".
 inline std::string where(int px, int py, int tile, int x, int y) {
   return "pixel (" + std::to_string(px) + ", " + std::to_string(py) + ") (tile " + std::to_string(tile) +
-         " " + kTileNames[tile - 1] + ", x " + std::to_string(x) + ", y " + std::to_string(y) + ")";
+         " " + tb::tileNameOf(tile) + ", x " + std::to_string(x) + ", y " + std::to_string(y) + ")";
 }
 
 }  // namespace detail
@@ -49,7 +44,7 @@ inline std::string where(int px, int py, int tile, int x, int y) {
 // The 1600 colour numbers of the sheet, in file order; throws on the first pixel at fault in
 // reading order (top to bottom, left to right): one whose colour is not in the palette, or one
 // that differs from the top left of its tile pixel's 8 × 8 square.
-inline std::vector<float> readSheet(const tb::Image& sheet, const std::string& name) {
+inline tb::TileNumbers readSheet(const tb::Image& sheet, const std::string& name) {
   using namespace detail;
   if (sheet.width != kSheetSize || sheet.height != kSheetSize)
     throw std::runtime_error(name + ": the picture is " + std::to_string(sheet.width) + " x " +
@@ -79,15 +74,16 @@ inline std::vector<float> readSheet(const tb::Image& sheet, const std::string& n
                                  " differs from the top left of its 8 x 8 square; each tile pixel"
                                  " must be one colour");
     }
-  std::vector<float> numbers;
+  tb::TileNumbers numbers{};
+  auto next = numbers.begin();
   for (int t = 1; t <= tb::kTileCount; ++t)
     for (int y = 1; y <= tb::kTileSize; ++y)
-      for (int x = 1; x <= tb::kTileSize; ++x) numbers.push_back(static_cast<float>(palette.at(rgbAt(sheetX(t, x), sheetY(t, y)))));
+      for (int x = 1; x <= tb::kTileSize; ++x) *next++ = static_cast<float>(palette.at(rgbAt(sheetX(t, x), sheetY(t, y))));
   return numbers;
 }
 
 // The 1600 colour numbers of the sheet in the PNG file at path; throws as readSheet does, and
 // on a file that is no PNG picture.
-inline std::vector<float> readSheetFile(const std::string& path) { return readSheet(tb::loadPng(path), path); }
+inline tb::TileNumbers readSheetFile(const std::string& path) { return readSheet(tb::loadPng(path), path); }
 
 }  // namespace tbtools

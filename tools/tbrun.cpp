@@ -11,7 +11,7 @@
 #include <string>
 
 #include "editor/pixsmith.h"
-#include "game/game.h"
+#include "game/tblast.h"
 #include "platform/headless_host.h"
 #include "platform/platform.h"
 #include "reset/tbclear.h"

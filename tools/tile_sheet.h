@@ -6,7 +6,6 @@
 // y = 1 + 81 × ((t − 1) div 4).
 #pragma once
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -14,7 +13,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/tiles.h"
+#include "datafiles/gfx_file.h"
+#include "platform/ascii.h"
 #include "platform/fatal.h"
 
 namespace tbtools {
@@ -52,12 +52,10 @@ void inFolderOf(const std::string& path, Action action) {
   const std::string name = file.filename().string();
   // DOS would cut a longer name short without a word; a tool says so instead.
   const auto dot = std::min(name.find('.'), name.size());
-  if (dot > 8 || (dot < name.size() && name.size() - dot - 1 > 3))
+  if (dot > tb::kDosBaseLength || (dot < name.size() && name.size() - dot - 1 > tb::kDosExtensionLength))
     throw std::runtime_error(name + ": a name of at most 8 characters, a dot and 3 more, such as TILES.GFX");
   // Change Graphics and the editor add .GFX to the name typed: no other file can be chosen.
-  std::string ending = name.substr(dot);
-  for (char& c : ending) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (ending != ".GFX") throw std::runtime_error(name + ": a tile-set file's name ends in .GFX, such as TILES.GFX");
+  if (tb::upper(name.substr(dot)) != ".GFX") throw std::runtime_error(name + ": a tile-set file's name ends in .GFX, such as TILES.GFX");
   if (file.has_parent_path()) fs::current_path(file.parent_path());
   action(name);
 }

@@ -14,16 +14,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
 
-#include "platform/keyboard.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
 #include "platform/pacing.h"
 #include "platform/png.h"
+#include "platform/pointer_map.h"
 #include "platform/sdl/display_check.h"
-#include "platform/sdl/pointer_map.h"
 #include "platform/sdl/shots.h"
 #include "platform/sharp_scaler.h"
 #include "platform/speaker.h"
@@ -49,7 +49,7 @@ std::string keyString(const SDL_Keysym& k) {
     case SDLK_KP_ENTER: return key::enter;
     case SDLK_ESCAPE: return key::esc;
     case SDLK_BACKSPACE: return key::backspace;
-    case SDLK_TAB: return shift ? key::extended(15) : key::tab;
+    case SDLK_TAB: return shift ? key::shiftTab : key::tab;
     case SDLK_UP: return key::up;
     case SDLK_DOWN: return key::down;
     case SDLK_LEFT: return key::left;
@@ -687,17 +687,7 @@ void SdlHost::sleepUntil(double t) {
   h.pacer.restart(h.now());
 }
 
-long SdlHost::timeOfDayHundredths() {
-  const auto wall = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(wall);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  long ms = static_cast<long>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(wall.time_since_epoch()).count() % 1000);
-  if (ms < 0) ms += 1000;
-  const long second = std::min(local.tm_sec, 59);  // a leap second stays within the day
-  return local.tm_hour * 360000L + local.tm_min * 6000L + second * 100L + ms / 10;
-}
+long SdlHost::timeOfDayHundredths() { return localTimeOfDayHundredths(); }
 
 void SdlHost::takeKeys(std::vector<std::string>& out) {
   Impl& h = *impl_;

@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "game/tiles.h"
+#include "datafiles/gfx_file.h"
+#include "datafiles/record_layout.h"
 #include "platform/view_geometry.h"
 #include "platform/web/picture.h"
 #include "platform/web/web_host.h"
@@ -67,10 +68,7 @@ std::string checkFields(const std::string& name, const std::string& fields) {
   try {
     TextFiles files;
     files.openInput(name);
-    for (char kind : fields) {
-      if (kind == 'n') files.readNumber();
-      else files.readText();
-    }
+    readRecords(files, fields);
     files.closeFile();
     return "";
   } catch (const FatalError& e) {
@@ -108,11 +106,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tb_web_import_sheet(const std::uint8
                                                                  const char* source, const char* name) {
   try {
     tb::checkFileName(name);
-    const std::vector<float> numbers = tbtools::readSheet(tb::fromRgba(rgba, width, height), source);
+    const tb::TileNumbers numbers = tbtools::readSheet(tb::fromRgba(rgba, width, height), source);
     tb::TextFiles files;
-    files.openOutput(name);
-    for (float value : numbers) files.writeRecord(value);
-    files.closeFile();
+    tb::writeGfxFile(files, name, numbers);
     tb::storeWebFile(name);
     return keep("");
   } catch (const tb::FatalError& e) {
@@ -128,11 +124,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tb_web_import_sheet(const std::uint8
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tb_web_accept_upload(const char* name) {
   static const char* const kUpload = "UPLOAD.$$$";
   const std::string target = name;
-  std::string fields;
-  if (target == "TBLAST.DAT") fields = "nnnnnnnnt";
-  else if (target == "TBLAST.HIS") fields = "ntntntnt";
-  else fields.assign(tb::kTileNumbers, 'n');
-  std::string problem = tb::checkFields(kUpload, fields);
+  const std::string layout = tb::recordLayout(target);
+  std::string problem = layout.empty() ? "no file of the programs" : tb::checkFields(kUpload, layout);
   if (problem.empty() && std::rename(kUpload, name) != 0) problem = "the browser's folder refused it";
   std::remove(kUpload);
   if (!problem.empty()) return keep(problem);

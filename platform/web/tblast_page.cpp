@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "game/game.h"
-#include "game/highscores.h"
-#include "game/settings.h"
+#include "datafiles/highscores.h"
+#include "datafiles/settings.h"
+#include "game/tblast.h"
 #include "platform/headless_host.h"
+#include "platform/text_reader.h"
 #include "platform/web/page.h"
 #include "platform/web/web_host.h"
 #include "reset/tbclear.h"

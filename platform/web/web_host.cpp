@@ -8,7 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/display.h"
-#include "platform/sdl/pointer_map.h"
+#include "platform/pointer_map.h"
 #include "platform/speaker.h"
 #include "platform/web/picture.h"
 #include "platform/web/web_keys.h"
@@ -37,8 +37,7 @@ EM_JS(void, tb_js_wake, (), { TB.wake(); });
 namespace tb {
 namespace {
 
-constexpr int kBatch = 16;            // passes between two looks at the clock
-constexpr double kFallBehind = 0.05;  // a loop this far behind starts afresh, not in a burst
+constexpr int kBatch = 16;  // passes between two looks at the clock: more often than a window
 // A polling loop runs this far ahead of its passes' times before it sleeps: each wake-up costs
 // the page more than the passes do, and a key ends the sleep at once. A frame's time while the
 // picture changes or a tone sounds; longer once everything has been still for a while.
@@ -67,10 +66,10 @@ EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
 
 }  // namespace
 
-WebHost::WebHost(long fixedClock) : fixedClock_(fixedClock) {
+WebHost::WebHost(long fixedClock) : fixedClock_(fixedClock), pacer_(kBatch) {
   gCurrent = this;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &keyDown);
-  batchBase_ = now();
+  pacer_.restart(now());
 }
 
 WebHost::~WebHost() {
@@ -154,15 +153,10 @@ void WebHost::wait(double until) {
 
 void WebHost::pass() {
   checkStop();
-  if (++passes_ % kBatch != 0) return;
-  double due = batchBase_ + static_cast<double>(passes_ - batchBasePasses_) / kPassesPerSecond;
+  if (!pacer_.pass()) return;
   const double t = now();
-  if (t - due > kFallBehind) {
-    batchBase_ = t;
-    batchBasePasses_ = passes_;
-  } else if (due - t >= runAhead(t)) {
-    wait(due);
-  }
+  const double due = pacer_.due(t);
+  if (due > t && due - t >= runAhead(t)) wait(due);
 }
 
 double WebHost::runAhead(double t) {
@@ -178,8 +172,7 @@ double WebHost::now() { return emscripten_get_now() / 1000.0; }
 void WebHost::sleepUntil(double t) {
   wait(t);
   // Passes after a wait start their own count: the time slept owes the loop nothing.
-  batchBase_ = now();
-  batchBasePasses_ = passes_;
+  pacer_.restart(now());
 }
 
 long WebHost::timeOfDayHundredths() { return fixedClock_ >= 0 ? fixedClock_ : localTimeOfDayHundredths(); }

@@ -1,7 +1,9 @@
 // The web host: the machine in a browser page. The picture goes to the page's canvas, keys come
-// from keydown events, the speaker plays through Web Audio, and the current folder is kept in
-// the browser's storage by the page (page.js). Waits sleep through Asyncify, so the programs'
-// polling loops run unchanged between the browser's own events.
+// from keydown events and the mouse from pointer events on the picture, the speaker plays
+// through Web Audio, and the current folder is kept in the browser's storage by the page
+// (page.js), each file stored there once it is written. Waits sleep through Asyncify, so the
+// programs' polling loops run unchanged between the browser's own events, which are handled
+// meanwhile. Its clock is the page's monotonic clock; a page always has a person in front of it.
 // Host keys, handled here and never passed on: Alt+Enter and F11 full screen, Ctrl+F5 the
 // picture as a PNG download, Ctrl+F8 sound off and on.
 #pragma once
@@ -11,6 +13,7 @@
 
 #include "platform/host.h"
 #include "platform/mouse.h"
+#include "platform/pacing.h"
 
 namespace tb {
 
@@ -23,27 +26,16 @@ class WebHost : public Host {
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
 
-  // Takes the picture shown on the canvas.
   void attach(const Display* display) override;
-  // One pass of a polling loop: 2,000 a second, sleeping between small batches.
   void pass() override;
-  // Seconds on the page's monotonic clock.
   double now() override;
-  // Sleeps until now() reaches t; the page's events (keys, frames) are handled meanwhile.
   void sleepUntil(double t) override;
-  // The local time of day in hundredths of a second (or the fixed one).
   long timeOfDayHundredths() override;
-  // Moves the keys typed since the last call to out.
   void takeKeys(std::vector<std::string>& out) override;
-  // Moves the mouse events on the picture since the last call to out.
   void takeMouse(std::vector<MouseEvent>& out) override;
-  // Schedules a tone on the page's Web Audio speaker.
   void speakerPlay(double start, double end, int freq) override;
-  // Cuts the speaker from t on.
   void speakerStop(double t) override;
-  // A page always has a person in front of it.
   bool isConsole() override { return true; }
-  // Stores the file in the browser, where it outlives the page.
   void fileWritten(const std::string& name) override;
 
   // Ends the program at its next pass or wait with HostStop{status} (the page restarts it).
@@ -76,9 +68,7 @@ class WebHost : public Host {
   std::vector<std::string> keys_;
   std::vector<MouseEvent> mice_;
   PointerFilter pointer_;
-  std::uint64_t passes_ = 0;
-  double batchBase_ = 0;
-  std::uint64_t batchBasePasses_ = 0;
+  PassPacer pacer_;
   std::uint64_t seenVersion_ = 0;  // the picture as runAhead last saw it, and when it changed
   double lastChange_ = 0;
   double soundEnd_ = 0;  // where the last tone scheduled ends

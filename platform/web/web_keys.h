@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/keys.h"
 
 namespace tb {
 
@@ -41,7 +41,7 @@ inline WebKey readWebKey(std::string key, const std::string& code, bool ctrl, bo
   if (key == "Enter") return program(key::enter);
   if (key == "Escape") return program(key::esc);
   if (key == "Backspace") return program(key::backspace);
-  if (key == "Tab") return program(shift ? key::extended(15) : key::tab);
+  if (key == "Tab") return program(shift ? key::shiftTab : key::tab);
   if (key == "ArrowUp") return program(key::up);
   if (key == "ArrowDown") return program(key::down);
   if (key == "ArrowLeft") return program(key::left);

@@ -1,6 +1,12 @@
-#include "game/highscores.h"
+#include "datafiles/highscores.h"
 
 namespace tb {
+
+HighScoreTable defaultHighScores() {
+  HighScoreTable table;
+  table.fill(HighScoreEntry{999, "Pim"});
+  return table;
+}
 
 HighScoreTable loadHighScores(TextFiles& files) {
   HighScoreTable table;

@@ -6,6 +6,7 @@
 
 namespace tb {
 
+// The defaults are the options tbclear writes.
 struct Settings {
   float columns = 10;
   float rows = 10;
@@ -19,6 +20,8 @@ struct Settings {
 };
 
 inline constexpr const char* kSettingsFile = "TBLAST.DAT";
+// Its records: the eight numbers from columns to customGraphics, then graphicsName.
+constexpr int kSettingsNumbers = 8;
 
 // Reads the nine fields of TBLAST.DAT in file order, with no range test.
 Settings loadSettings(TextFiles& files);

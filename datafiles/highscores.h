@@ -17,6 +17,9 @@ using HighScoreTable = std::array<HighScoreEntry, 4>;
 
 inline constexpr const char* kHighScoreFile = "TBLAST.HIS";
 
+// The table tbclear writes: 999 seconds, held by Pim, in every slot.
+HighScoreTable defaultHighScores();
+
 // Reads the eight fields of TBLAST.HIS in file order.
 HighScoreTable loadHighScores(TextFiles& files);
 // Writes the eight fields, one record each.

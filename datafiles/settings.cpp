@@ -1,4 +1,6 @@
-#include "game/settings.h"
+#include "datafiles/settings.h"
+
+#include <iterator>
 
 namespace tb {
 
@@ -10,6 +12,7 @@ constexpr float Settings::*kNumberFields[] = {
     &Settings::animationDelay, &Settings::soundOn, &Settings::continuousAtStart,
     &Settings::explosionOn,    &Settings::customGraphics,
 };
+static_assert(std::size(kNumberFields) == kSettingsNumbers);
 
 }  // namespace
 
