@@ -19,10 +19,8 @@ usage: bench/cpu_share.py [--build DIR] [--seconds S] [--renderers] [--software]
 
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -111,40 +109,33 @@ def main():
 
     args = xwindow.bench_arguments(__doc__, ROOT, options)
     build = args.build
-    missing = xwindow.missing_tools({"dosbox": "dosbox", "nasm": "nasm"})
-    if missing:
-        print("cpu_share: install " + " ".join(missing))
-        return 2
-    work = tempfile.mkdtemp(prefix="tb-cpu-share-")
-    try:
-        with xwindow.Xvfb() as x:
-            env = x.env(args.software)
-            if args.renderers:
-                ways = [("the window host's choice", {})]
-                for driver in ("software", "opengl", "opengles2"):
-                    for acceleration in ("0", "1"):
-                        ways.append(("SDL_RENDER_DRIVER=%s SDL_FRAMEBUFFER_ACCELERATION=%s" % (driver, acceleration),
-                                     {"SDL_RENDER_DRIVER": driver, "SDL_FRAMEBUFFER_ACCELERATION": acceleration}))
-                for n, (label, extra) in enumerate(ways):
-                    shares, peak, renderer = scenes(build, work, dict(env, **extra), args.seconds, "way%d" % n)
-                    print("%-58s %s; peak %d kB (%s)" % (
-                        label, ", ".join("%s %.4f" % kv for kv in shares.items()), peak, renderer))
-                return 0
-            shares, peak, renderer = scenes(build, work, env, args.seconds, "play")
-            reference = dosbox_share(env, work, args.seconds)
-            if not reference > 0:
-                print("cpu_share: dosbox used no processor time: it did not run its program")
-                print(open(os.path.join(work, "dosbox.log"), errors="replace").read()[-2000:])
-                return 1
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    print("CPU share of the whole process over %.0f s under Xvfb (renderer %s), and as a ratio to dosbox "
-          "polling the keyboard (%.4f):" % (args.seconds, renderer, reference))
-    for scene, share in shares.items():
-        print("  %-10s %.4f  (%.3f of dosbox's)" % (scene, share, share / reference))
-    print("  peak resident set %d kB" % peak)
-    return 0
 
+    def measure(work, env):
+        if args.renderers:
+            ways = [("the window host's choice", {})]
+            for driver in ("software", "opengl", "opengles2"):
+                for acceleration in ("0", "1"):
+                    ways.append(("SDL_RENDER_DRIVER=%s SDL_FRAMEBUFFER_ACCELERATION=%s" % (driver, acceleration),
+                                 {"SDL_RENDER_DRIVER": driver, "SDL_FRAMEBUFFER_ACCELERATION": acceleration}))
+            for n, (label, extra) in enumerate(ways):
+                shares, peak, renderer = scenes(build, work, dict(env, **extra), args.seconds, "way%d" % n)
+                print("%-58s %s; peak %d kB (%s)" % (
+                    label, ", ".join("%s %.4f" % kv for kv in shares.items()), peak, renderer))
+            return 0
+        shares, peak, renderer = scenes(build, work, env, args.seconds, "play")
+        reference = dosbox_share(env, work, args.seconds)
+        if not reference > 0:
+            print("cpu_share: dosbox used no processor time: it did not run its program")
+            print(open(os.path.join(work, "dosbox.log"), errors="replace").read()[-2000:])
+            return 1
+        print("CPU share of the whole process over %.0f s under Xvfb (renderer %s), and as a ratio to dosbox "
+              "polling the keyboard (%.4f):" % (args.seconds, renderer, reference))
+        for scene, share in shares.items():
+            print("  %-10s %.4f  (%.3f of dosbox's)" % (scene, share, share / reference))
+        print("  peak resident set %d kB" % peak)
+        return 0
+
+    return xwindow.run_window_bench("cpu_share", args.software, measure, {"dosbox": "dosbox", "nasm": "nasm"})
 
 if __name__ == "__main__":
     sys.exit(main())

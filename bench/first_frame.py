@@ -13,11 +13,9 @@ usage: bench/first_frame.py [--build DIR] [--runs N] [--software]
 """
 
 import os
-import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -57,31 +55,25 @@ def one_run(build, folder, env):
 def main():
     args = xwindow.bench_arguments(__doc__, ROOT, lambda p: p.add_argument("--runs", type=int, default=7))
     build = args.build
-    missing = xwindow.missing_tools()
-    if missing:
-        print("first_frame: install " + " ".join(missing))
-        return 2
-    work = tempfile.mkdtemp(prefix="tb-first-frame-")
-    try:
-        with xwindow.Xvfb() as x:
-            env = x.env(args.software)
-            windows, pictures, look_times = [], [], []
-            for n in range(args.runs):
-                folder = xwindow.play_folder(build, os.path.join(work, "run%d" % n))
-                seen, first, looks, looking = one_run(build, folder, env)
-                windows.append(seen)
-                pictures.append(first)
-                look_times.append(looking / max(looks, 1))
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    ms = lambda v: "%.0f ms" % (v * 1000)  # noqa: E731
-    print("tblast, %d runs%s: window seen after %s (%s to %s), first picture after %s (%s to %s); "
-          "one look at the window takes %s" % (
-              args.runs, " (software renderer)" if args.software else "",
-              ms(statistics.median(windows)), ms(min(windows)), ms(max(windows)),
-              ms(statistics.median(pictures)), ms(min(pictures)), ms(max(pictures)),
-              ms(statistics.median(look_times))))
-    return 0
+
+    def measure(work, env):
+        windows, pictures, look_times = [], [], []
+        for n in range(args.runs):
+            folder = xwindow.play_folder(build, os.path.join(work, "run%d" % n))
+            seen, first, looks, looking = one_run(build, folder, env)
+            windows.append(seen)
+            pictures.append(first)
+            look_times.append(looking / max(looks, 1))
+        ms = lambda v: "%.0f ms" % (v * 1000)  # noqa: E731
+        print("tblast, %d runs%s: window seen after %s (%s to %s), first picture after %s (%s to %s); "
+              "one look at the window takes %s" % (
+                  args.runs, " (software renderer)" if args.software else "",
+                  ms(statistics.median(windows)), ms(min(windows)), ms(max(windows)),
+                  ms(statistics.median(pictures)), ms(min(pictures)), ms(max(pictures)),
+                  ms(statistics.median(look_times))))
+        return 0
+
+    return xwindow.run_window_bench("first_frame", args.software, measure)
 
 
 if __name__ == "__main__":

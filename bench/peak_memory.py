@@ -11,11 +11,9 @@ usage: bench/peak_memory.py [--build DIR] [--seconds S] [--software]
 """
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -42,7 +40,7 @@ def children(pid):
         return []
 
 
-def measure(build, program, folder, env, seconds):
+def measure_one(build, program, folder, env, seconds):
     """Peak kB of one run; a windowed program is closed after seconds (SIGTERM, which SDL
     turns into the window's close)."""
     report = os.path.join(folder, "time.txt")
@@ -59,24 +57,18 @@ def measure(build, program, folder, env, seconds):
 def main():
     args = xwindow.bench_arguments(__doc__, ROOT, lambda p: p.add_argument("--seconds", type=float, default=4))
     build = args.build
-    missing = xwindow.missing_tools({TIME: "time"})
-    if missing:
-        print("peak_memory: install " + " ".join(missing))
-        return 2
-    work = tempfile.mkdtemp(prefix="tb-memory-")
-    results = []
-    try:
-        with xwindow.Xvfb() as x:
-            env = x.env(args.software)
-            for program, seconds in (("game/tblast", args.seconds), ("editor/pixsmith", args.seconds),
-                                     ("reset/tbclear", 0)):
-                folder = xwindow.play_folder(build, os.path.join(work, os.path.basename(program)))
-                results.append((os.path.basename(program), measure(build, program, folder, env, seconds)))
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    print("maximum resident set size%s: %s" % (" (software renderer)" if args.software else "",
-                                                ", ".join("%s %d kB" % r for r in results)))
-    return 0
+
+    def measure(work, env):
+        results = []
+        for program, seconds in (("game/tblast", args.seconds), ("editor/pixsmith", args.seconds),
+                                 ("reset/tbclear", 0)):
+            folder = xwindow.play_folder(build, os.path.join(work, os.path.basename(program)))
+            results.append((os.path.basename(program), measure_one(build, program, folder, env, seconds)))
+        print("maximum resident set size%s: %s" % (" (software renderer)" if args.software else "",
+                                                    ", ".join("%s %d kB" % r for r in results)))
+        return 0
+
+    return xwindow.run_window_bench("peak_memory", args.software, measure, {TIME: "time"})
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@ import os
 import select
 import shutil
 import subprocess
+import tempfile
 import time
 
 SCREEN = "1024x768x24"  # room for the window's first size, 960 x 720, and true colour
@@ -97,6 +98,22 @@ def bench_arguments(doc, root, add=None):
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)
     return args
+
+
+def run_window_bench(name, software, measure, extra_tools=None):
+    """Runs a window benchmark's measure(work, env) on a private X server, with a scratch folder
+    removed afterwards, and returns its status; 2, naming the packages to install, when a tool
+    is missing."""
+    missing = missing_tools(extra_tools)
+    if missing:
+        print("%s: install %s" % (name, " ".join(missing)))
+        return 2
+    work = tempfile.mkdtemp(prefix="tb-%s-" % name.replace("_", "-"))
+    try:
+        with Xvfb() as x:
+            return measure(work, x.env(software))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def faketime_library():
