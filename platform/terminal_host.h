@@ -36,11 +36,13 @@ class TerminalHost : public Host {
   bool echoReachesStderr() override;
 
  private:
+  // Sleeps until now() reaches t; sleepUntil also starts the passes' count afresh.
+  void wait(double t);
+
   int in_;
   int out_;
   bool console_;
   bool colour_;
-  void wait(double t);
   double start_;
   PassPacer pacer_;
 };
