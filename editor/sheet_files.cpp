@@ -62,7 +62,9 @@ void quickSave(Editor& editor) {
     writeGfxFile(editor.p.files, file, editor.editTiles);
     editor.savedTiles = editor.editTiles;
     // Said where the name stands, until the panel is drawn again.
-    editor.p.screen.printAt(10, 22, 26, "Saved " + upper(file) + "     ");
+    std::string said = "Saved " + upper(file);
+    said.resize(19, ' ');  // to the last column, over the name that stood there
+    editor.p.screen.printAt(10, 22, 26, said);
     editor.p.screen.setTextColour(15);
   } catch (const FatalError& error) {
     editor.p.screen.clearScreen();
@@ -103,6 +105,7 @@ void importSheet(Editor& editor) {
     try {
       std::string path = sheetPath(name);
       if (!std::filesystem::exists(path)) path = name + ".PNG";
+      if (!std::filesystem::exists(path)) throw std::runtime_error("File not found: " + name + ".PNG");
       const TileNumbers tiles = tbtools::readSheetFile(path);
       // Read whole before anything is replaced; it is no saved tile set yet.
       const TileNumbers saved = editor.savedTiles;

@@ -294,7 +294,12 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
     case MouseEvent::Kind::Press:
       endStroke(editor);
       if (e.button == MouseButton::Right) {
-        if (onEnlargedTile(e)) takeColour(editor, cellAt(e.x), cellAt(e.y));
+        if (onEnlargedTile(e)) {
+          editor.pointerX = cellAt(e.x);
+          editor.pointerY = cellAt(e.y);
+          takeColour(editor, cellAt(e.x), cellAt(e.y));
+          showColourUnder(editor);
+        }
       } else if (onEnlargedTile(e)) {
         editor.pointerX = cellAt(e.x);
         editor.pointerY = cellAt(e.y);
