@@ -38,9 +38,10 @@ constexpr float markersTop = 160, markersBottom = 200;  // the outer ends of the
 // sets it.
 constexpr int kPreviewDelay = 200;
 
-// What a left press on the enlarged tile does: paint cells, fill from the cell, or draw a line,
-// a rectangle's outline or a filled rectangle from the press to the release.
-enum class Tool { Pen, Fill, Line, Box, FilledBox };
+// What a left press on the enlarged tile does: paint cells, fill from the cell, draw a line, a
+// rectangle's outline or a filled rectangle from the press to the release, or replace the
+// colour of the cell pressed by the current colour over the whole tile.
+enum class Tool { Pen, Fill, Line, Box, FilledBox, Replace };
 
 // One change for undo and redo: the colour numbers of one tile, or of every tile (a load),
 // before and after.
@@ -185,7 +186,8 @@ void animatePreview(Editor& editor);
 void drawCopiedTile(Editor& editor);
 
 // The studio (editor/studio.cpp, editor/views.cpp, editor/sheet_files.cpp).
-// Ctrl+D, Ctrl+B, Ctrl+L, Ctrl+R, Ctrl+E: the tool of the left button, shown on the edit screen.
+// Ctrl+D, Ctrl+B, Ctrl+L, Ctrl+R, Ctrl+E, Ins: the tool of the left button, shown on the edit
+// screen.
 void setTool(Editor& editor, Tool tool);
 const char* toolName(Tool tool);
 // Ctrl+G: the grid between the cells and the two-tone cursor, on and off.
@@ -208,6 +210,8 @@ void mirrorBottomOntoTop(Editor& editor);
 // Ctrl+X, Ctrl+A: the colour number under the cursor replaced by currentColour in this tile;
 // in every tile.
 void replaceColour(Editor& editor, bool everyTile);
+// The Replace tool: the colour number of cell (x, y) replaced by currentColour in this tile.
+void replaceColourAt(Editor& editor, int x, int y);
 // The cells of a line (every cell the straight line crosses, ends included) or of a rectangle
 // between two cells, as a shape tool draws them.
 std::vector<std::pair<int, int>> lineCells(int x0, int y0, int x1, int y1);

@@ -36,7 +36,9 @@ bool handleStudioKey(Editor& editor, const std::string& k) {
       setTool(editor, tool);
       return true;
     }
-  if (k == key::tab) {
+  if (k == key::ins) {
+    setTool(editor, Tool::Replace);
+  } else if (k == key::tab) {
     sheetView(editor);
   } else if (k == key::function(2)) {
     paletteView(editor);

@@ -41,6 +41,7 @@ const char* toolName(Tool tool) {
     case Tool::Line: return "Line";
     case Tool::Box: return "Box";
     case Tool::FilledBox: return "Filled box";
+    case Tool::Replace: return "Replace";
   }
   return "";
 }
@@ -145,6 +146,15 @@ void replaceColour(Editor& editor, bool everyTile) {
     if (sameNumber(c, old)) c = colour;
   keepAllTilesStep(editor, before);
   redrawTileView(editor);
+}
+
+void replaceColourAt(Editor& editor, int x, int y) {
+  const float old = editor.cell(editor.currentTile, x, y);
+  const float colour = editor.currentColour;
+  changeTile(editor, [&](TileCells& cells) {
+    for (float& c : cells)
+      if (sameNumber(c, old)) c = colour;
+  });
 }
 
 std::vector<std::pair<int, int>> lineCells(int x0, int y0, int x1, int y1) {

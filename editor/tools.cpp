@@ -264,7 +264,9 @@ void showHelp(Editor& editor) {
       {17, 32, "or the tile's name. Wheel: the color."},
       {18, 48, "Ctrl+D Pen         Ctrl+B Fill"},
       {19, 48, "Ctrl+L Line        Ctrl+R Box"},
-      {20, 48, "Ctrl+E Filled box"},
+      {20, 48, "Ctrl+E Filled box  Ins Replace"},
+      {21, 32, "Replace: a click on a cell puts the"},
+      {22, 32, "current color for its color all over."},
       {24, 23, "Hit any key to return"},
   };
   auto show = [&](const auto& lines) {
@@ -305,6 +307,8 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
         editor.pointerY = cellAt(e.y);
         if (editor.tool == Tool::Fill) {
           fillFrom(editor, cellAt(e.x), cellAt(e.y));
+        } else if (editor.tool == Tool::Replace) {
+          replaceColourAt(editor, cellAt(e.x), cellAt(e.y));
         } else if (editor.tool != Tool::Pen) {
           startShape(editor, cellAt(e.x), cellAt(e.y));
         } else {

@@ -155,13 +155,15 @@ TEST(Studio, MouseShapesFollowThePointerAndAreOneStep) {
   }
 }
 
-TEST(Studio, MouseFillStartsWhereItIsClicked) {
+TEST(Studio, MouseFillAndReplaceActWhereClicked) {
   EditorRun e;
   e.dir.write("FIX.GFX", gfxWith({{{3, 1}, 1}, {{3, 2}, 1}, {{3, 3}, 1}, {{2, 3}, 1}, {{1, 3}, 1}}));
   // The fill tool: a click inside the corner walled off by colour 1 fills only the corner.
   e.keys("LFIX\r").keys("XXXXXXXX").press(key::control('B')).click(15, 15).keys("SOUT\r");
   // Back to the pen: a click paints one cell.
   e.press(key::control('D')).click(cellPoint(9, 9).first, cellPoint(9, 9).second).keys("SPEN\r");
+  // The Replace tool: a click on a cell of colour 1 makes every 1 of the tile the current colour.
+  e.keys("Z").press(key::ins).click(cellPoint(3, 3).first, cellPoint(3, 3).second).keys("SREP\r");
   EXPECT_EQ(e.run(), 3);
   const Cells filled = {{{1, 1}, 9}, {{2, 1}, 9}, {{1, 2}, 9}, {{2, 2}, 9}, {{3, 1}, 1}, {{3, 2}, 1},
                         {{3, 3}, 1}, {{2, 3}, 1}, {{1, 3}, 1}};
@@ -169,6 +171,10 @@ TEST(Studio, MouseFillStartsWhereItIsClicked) {
   Cells pen = filled;
   pen[{9, 9}] = 9;
   EXPECT_EQ(show(tileOf(e.file("PEN.GFX"), 1)), show(pen));
+  Cells replaced = pen;
+  for (auto& [at, c] : replaced)
+    if (c == 1) c = 8;
+  EXPECT_EQ(show(tileOf(e.file("REP.GFX"), 1)), show(replaced));
 }
 
 TEST(Studio, TheToolAndTheFileNameStandOnTheEditScreen) {
