@@ -40,8 +40,9 @@ constexpr int kPreviewDelay = 200;
 
 // What a left press on the enlarged tile does: paint cells, fill from the cell, draw a line, a
 // rectangle's outline or a filled rectangle from the press to the release, or replace the
-// colour of the cell pressed by the current colour over the whole tile.
-enum class Tool { Pen, Fill, Line, Box, FilledBox, Replace };
+// colour of the cell pressed by the current colour over the whole tile; or a ramp, a line whose
+// colour goes up by one from cell to cell (as the palette's grey ramp and hues run).
+enum class Tool { Pen, Fill, Line, Box, FilledBox, Replace, Ramp };
 
 // One change for undo and redo: the colour numbers of one tile, or of every tile (a load),
 // before and after.
@@ -187,7 +188,7 @@ void drawCopiedTile(Editor& editor);
 
 // The studio (editor/studio.cpp, editor/views.cpp, editor/sheet_files.cpp).
 // Ctrl+D, Ctrl+B, Ctrl+L, Ctrl+R, Ctrl+E, Ins: the tool of the left button, shown on the edit
-// screen.
+// screen; Ctrl+L with the line already the tool gives the ramp.
 void setTool(Editor& editor, Tool tool);
 const char* toolName(Tool tool);
 // Ctrl+G: the grid between the cells and the two-tone cursor, on and off.

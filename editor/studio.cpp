@@ -42,6 +42,7 @@ const char* toolName(Tool tool) {
     case Tool::Box: return "Box";
     case Tool::FilledBox: return "Filled box";
     case Tool::Replace: return "Replace";
+    case Tool::Ramp: return "Ramp";
   }
   return "";
 }
@@ -63,6 +64,8 @@ void showColourUnder(Editor& editor) {
 }
 
 void setTool(Editor& editor, Tool tool) {
+  // The line's key a second time: the ramp, and again the line.
+  if (tool == Tool::Line && editor.tool == Tool::Line) tool = Tool::Ramp;
   editor.tool = tool;
   drawStudioPanel(editor);
 }
@@ -201,10 +204,15 @@ void dragShape(Editor& editor, int x, int y) {
   stroke.lastY = y;
   // Drawn afresh on the tile as the press found it, so that the shape follows the pointer.
   TileCells cells = stroke.before;
-  const auto shape = editor.tool == Tool::Line
-                         ? lineCells(stroke.startX, stroke.startY, x, y)
-                         : boxCells(stroke.startX, stroke.startY, x, y, editor.tool == Tool::FilledBox);
-  for (const auto& [cx, cy] : shape) at(cells, cx, cy) = editor.currentColour;
+  const bool line = editor.tool == Tool::Line || editor.tool == Tool::Ramp;
+  const auto shape = line ? lineCells(stroke.startX, stroke.startY, x, y)
+                          : boxCells(stroke.startX, stroke.startY, x, y, editor.tool == Tool::FilledBox);
+  float colour = editor.currentColour;
+  for (const auto& [cx, cy] : shape) {
+    at(cells, cx, cy) = colour;
+    // A ramp steps up from the pressed cell, as far as the last colour.
+    if (editor.tool == Tool::Ramp && colour < kLastColour) colour += 1;
+  }
   setTileCells(editor, editor.currentTile, cells);
   editor.editX = x;
   editor.editY = y;

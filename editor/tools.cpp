@@ -263,10 +263,10 @@ void showHelp(Editor& editor) {
       {16, 32, "the color. Click the bar, the swatch"},
       {17, 32, "or the tile's name. Wheel: the color."},
       {18, 48, "Ctrl+D Pen         Ctrl+B Fill"},
-      {19, 48, "Ctrl+L Line        Ctrl+R Box"},
+      {19, 48, "Ctrl+L Line (again: Ramp)  Ctrl+R Box"},
       {20, 48, "Ctrl+E Filled box  Ins Replace"},
-      {21, 32, "Replace: a click on a cell puts the"},
-      {22, 32, "current color for its color all over."},
+      {21, 32, "Ramp: a line, the color one up a cell."},
+      {22, 32, "Replace: a cell's color everywhere."},
       {24, 23, "Hit any key to return"},
   };
   auto show = [&](const auto& lines) {

@@ -126,9 +126,12 @@ TEST(Studio, MouseShapesFollowThePointerAndAreOneStep) {
     const char* name;
     char toolKey;
     Cells drawn;  // from cell (2, 2) to (5, 4) in colour 1
+    int presses = 1;
   };
   const Case cases[] = {
       {"line", 'L', {{{2, 2}, 1}, {{3, 3}, 1}, {{4, 3}, 1}, {{5, 4}, 1}}},
+      // The line's key again: a ramp, one colour up from cell to cell from the press.
+      {"ramp", 'L', {{{2, 2}, 1}, {{3, 3}, 2}, {{4, 3}, 3}, {{5, 4}, 4}}, 2},
       {"box", 'R', {{{2, 2}, 1}, {{3, 2}, 1}, {{4, 2}, 1}, {{5, 2}, 1}, {{2, 3}, 1}, {{5, 3}, 1},
                     {{2, 4}, 1}, {{3, 4}, 1}, {{4, 4}, 1}, {{5, 4}, 1}}},
       {"filled box", 'E', {{{2, 2}, 1}, {{3, 2}, 1}, {{4, 2}, 1}, {{5, 2}, 1}, {{2, 3}, 1}, {{3, 3}, 1},
@@ -137,7 +140,7 @@ TEST(Studio, MouseShapesFollowThePointerAndAreOneStep) {
   for (const Case& c : cases) {
     EditorRun e;
     Display further, back;
-    e.press(key::control(c.toolKey));
+    e.press(key::control(c.toolKey), c.presses);
     const auto [x0, y0] = cellPoint(2, 2);
     e.mouse(Kind::Press, x0, y0);
     // Further out first: the preview shows the shape to there, then follows the pointer back.
@@ -146,10 +149,13 @@ TEST(Studio, MouseShapesFollowThePointerAndAreOneStep) {
     e.mouse(Kind::Release, cellPoint(5, 4).first, cellPoint(5, 4).second);
     e.keys("SOUT\r").press(key::control('Z')).keys("SBACK\r");
     EXPECT_EQ(e.run(), 3);
-    EXPECT_EQ(shownCell(further, 8, 8), 1) << c.name;
+    EXPECT_NE(shownCell(further, 8, 8), 0) << c.name;
     EXPECT_EQ(shownCell(back, 8, 8), 0) << c.name;
     for (int y = 1; y <= 10; ++y)
-      for (int x = 1; x <= 10; ++x) EXPECT_EQ(shownCell(back, x, y), c.drawn.contains({x, y}) ? 1 : 0) << c.name << " " << x << "," << y;
+      for (int x = 1; x <= 10; ++x) {
+        const auto drawn = c.drawn.find({x, y});
+        EXPECT_EQ(shownCell(back, x, y), drawn == c.drawn.end() ? 0 : drawn->second) << c.name << " " << x << "," << y;
+      }
     EXPECT_EQ(show(tileOf(e.file("OUT.GFX"), 1)), show(c.drawn)) << c.name;
     EXPECT_EQ(tileOf(e.file("BACK.GFX"), 1), Cells{}) << c.name;
   }

@@ -1,0 +1,352 @@
+#!/usr/bin/env python3
+"""tile_set: how many actions making a whole tile set in pixsmith takes, from the blank set it
+starts with: the sixteen built-in tiles, and a "night" set of our own design.
+
+Plans each set three ways, plays each plan through tbrun with a save at the end, checks that
+the saved file is the set, and prints the actions of each way (the save not counted):
+
+  old    the original keys alone: arrows, Enter, Z, X, C and a number, U and a number
+  keys   every key, the new ones too (Ctrl+F fill, mirrors, Ctrl+C and Ctrl+V, PgUp, PgDn, End)
+  mouse  the mouse and the keys: a click on the colour bar for a colour, a drag or a click for
+         each line, rectangle or cell (the tools of Ctrl+E, Ctrl+L, Ctrl+R), the Replace tool
+         (Ins), the mirrors and turns (F5, F6, F9, F10), copy and paste, End for the next tile
+
+The mouse way is planned backwards, as a painter's plan: the last stroke is one whose cells all
+have its colour in the finished tile; the stroke before may also cross cells that a later one
+paints. Each tile starts blank or from the tile before it (pasted, perhaps turned, mirrored or
+with a colour replaced), whichever takes fewer actions. A drag counts as one action, as a click
+does.
+
+usage: bench/tile_set.py [--build DIR] [--keep DIR]
+  --keep DIR  writes each plan's script to DIR/SET-WAY.txt
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cursor_keys  # noqa: E402  (the old and the keyboard ways, and the run through tbrun)
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SIZE = 10
+ALL = (1 << 100) - 1
+
+
+def bit(x, y):
+    return 1 << ((y - 1) * SIZE + x - 1)
+
+
+def cells_of(mask):
+    return [(i % SIZE + 1, i // SIZE + 1) for i in range(100) if mask >> i & 1]
+
+
+def line_cells(x0, y0, x1, y1):
+    """The cells the editor's line takes from (x0, y0) to (x1, y1)."""
+    steps = max(abs(x1 - x0), abs(y1 - y0))
+    cells = [(x0, y0)]
+    for i in range(1, steps + 1):
+        def at(a, b):
+            num = (b - a) * 2 * i + (steps if b > a else -steps)
+            return a + int(num / (2 * steps))  # C++ division truncates towards zero
+        cells.append((at(x0, x1), at(y0, y1)))
+    return cells
+
+
+def mask_of(cells):
+    m = 0
+    for x, y in cells:
+        m |= bit(x, y)
+    return m
+
+
+def candidates():
+    """Every stroke of the mouse: (tool, from, to, cells)."""
+    found = {}
+    for y0 in range(1, SIZE + 1):
+        for x0 in range(1, SIZE + 1):
+            for y1 in range(y0, SIZE + 1):
+                for x1 in range(x0, SIZE + 1):
+                    filled = mask_of((x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1))
+                    found.setdefault(filled, ("filled", (x0, y0), (x1, y1)))
+                    if x1 - x0 >= 2 and y1 - y0 >= 2:
+                        ring = mask_of((x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)
+                                       if x in (x0, x1) or y in (y0, y1))
+                        found.setdefault(ring, ("box", (x0, y0), (x1, y1)))
+    for y0 in range(1, SIZE + 1):
+        for x0 in range(1, SIZE + 1):
+            for y1 in range(1, SIZE + 1):
+                for x1 in range(1, SIZE + 1):
+                    if (x0, y0) < (x1, y1) and x0 != x1 and y0 != y1:
+                        m = mask_of(line_cells(x0, y0, x1, y1))
+                        found.setdefault(m, ("line", (x0, y0), (x1, y1)))
+    return [(tool, a, b, m) for m, (tool, a, b) in found.items()]
+
+
+STROKES = candidates()
+TOOL_KEY = {"filled": "{Ctrl E}", "box": "{Ctrl R}", "line": "{Ctrl L}", "replace": "{Ins}"}
+
+
+def point(x, y):
+    return "%d %d" % (10 * x + 5, 10 * y + 5)
+
+
+class Editor:
+    """The editor as a plan drives it: the actions, the tool, the colour, the tiles."""
+
+    def __init__(self):
+        self.actions = []
+        self.tool, self.colour, self.tile = "pen", 1, 1
+        self.tiles = [[0] * 100 for _ in range(16)]
+        self.copied = None
+
+    def clone(self):
+        other = Editor()
+        other.actions = list(self.actions)
+        other.tool, other.colour, other.tile = self.tool, self.colour, self.tile
+        other.tiles = [list(t) for t in self.tiles]
+        other.copied = list(self.copied) if self.copied else None
+        return other
+
+    @property
+    def cells(self):
+        return self.tiles[self.tile - 1]
+
+    def use(self, tool, colour):
+        if tool == "any":
+            tool = self.tool if self.tool in ("pen", "filled", "box", "line") else "filled"
+        if tool != self.tool:
+            self.actions.append(TOOL_KEY[tool])
+            self.tool = tool
+        if colour != self.colour:
+            self.actions.append("{click %d 180}" % colour)
+            self.colour = colour
+
+    def stroke(self, tool, a, b, mask, colour):
+        self.use(tool, colour)
+        self.actions.append("{click %s}" % point(*a) if a == b else "{drag %s %s}" % (point(*a), point(*b)))
+        for x, y in cells_of(mask):
+            self.cells[(y - 1) * SIZE + x - 1] = colour
+
+    def replace(self, old, new):
+        at = self.cells.index(old)
+        self.use("replace", new)
+        self.actions.append("{click %s}" % point(at % SIZE + 1, at // SIZE + 1))
+        self.tiles[self.tile - 1] = [new if c == old else c for c in self.cells]
+
+    def key(self, k, change):
+        self.actions.append(k)
+        self.tiles[self.tile - 1] = change(self.cells)
+
+
+def rotate_right(c):
+    return [c[(SIZE - 1 - x) * SIZE + y] for y in range(SIZE) for x in range(SIZE)]
+
+
+def rotate_left(c):
+    return [c[x * SIZE + (SIZE - 1 - y)] for y in range(SIZE) for x in range(SIZE)]
+
+
+def mirror_lr(c):
+    return [c[y * SIZE + (x if x < SIZE // 2 else SIZE - 1 - x)] for y in range(SIZE) for x in range(SIZE)]
+
+
+def mirror_tb(c):
+    return [c[(y if y < SIZE // 2 else SIZE - 1 - y) * SIZE + x] for y in range(SIZE) for x in range(SIZE)]
+
+
+def painter(start, goal, care=ALL):
+    """The strokes, last first reversed into their order, that turn start into goal on the
+    cells of care: a greedy painter's plan. Each is (tool, a, b, mask, colour); the tool of a
+    single cell is "any" (every drawing tool paints one cell on a click)."""
+    by_colour = {}
+    for i, c in enumerate(goal):
+        by_colour[c] = by_colour.get(c, 0) | 1 << i
+    needed = sum(1 << i for i in range(100) if start[i] != goal[i]) & care
+    done = ~care & ALL  # cells whose end no stroke need care about
+    plan = []
+    tool, colour = None, None
+    strokes = [s for s in STROKES if s[3] & needed]
+    while needed & ~done:
+        best, best_score, best_size = None, 0, 0
+        open_needed = needed & ~done
+        kept = []
+        for stroke in strokes:
+            s_tool, a, b, m = stroke
+            gain_cells = m & open_needed
+            if not gain_cells:
+                continue
+            kept.append(stroke)
+            open_cells = m & ~done
+            low = open_cells & -open_cells
+            c = goal[low.bit_length() - 1]
+            if open_cells & ~by_colour[c]:
+                continue
+            single = a == b
+            cost = 1 + (c != colour) + (not single and s_tool != tool)
+            score = bin(gain_cells).count("1") / cost
+            size = bin(m).count("1")
+            if score > best_score or (score == best_score and size > best_size):
+                best, best_score, best_size = ("any" if single else s_tool, a, b, m, c), score, size
+        strokes = kept
+        plan.append(best)
+        if best[0] != "any":
+            tool = best[0]
+        colour = best[4]
+        done |= best[3]
+    plan.reverse()
+    return plan
+
+
+def paint(ed, goal, care=ALL):
+    for s_tool, a, b, m, c in painter(ed.cells, goal, care):
+        ed.stroke(s_tool, a, b, m, c)
+
+
+def quadrant_mask(lr, tb):
+    return mask_of((x, y) for y in range(1, SIZE + 1) for x in range(1, SIZE + 1)
+                   if (not lr or x <= SIZE // 2) and (not tb or y <= SIZE // 2))
+
+
+def ways_to_make(ed, goal):
+    """The editor after each way of making the current tile from what it holds now."""
+    starts = [ed]
+    for k, turn in (("{F10}", rotate_right), ("{F9}", rotate_left)):
+        turned = ed.clone()
+        turned.key(k, turn)
+        starts.append(turned)
+    # A colour of the start replaced by one of the goal: the few replacements that put the most
+    # cells right.
+    pairs = []
+    for old in set(ed.cells):
+        for new in set(goal):
+            if old != new:
+                gain = sum((c == old) * ((g == new) - (g == old)) for c, g in zip(ed.cells, goal))
+                if gain > 2:
+                    pairs.append((-gain, old, new))
+    for _, old, new in sorted(pairs)[:3]:
+        replaced = ed.clone()
+        replaced.replace(old, new)
+        starts.append(replaced)
+    results = []
+    for start in starts:
+        whole = start.clone()
+        paint(whole, goal)
+        results.append(whole)
+        for lr, tb in ((True, True), (True, False), (False, True)):
+            mirrored = start.clone()
+            paint(mirrored, goal, quadrant_mask(lr, tb))
+            if lr:
+                mirrored.key("{F5}", mirror_lr)
+            if tb:
+                mirrored.key("{F6}", mirror_tb)
+            paint(mirrored, goal)
+            results.append(mirrored)
+    return results
+
+
+def mouse_way(target):
+    ed = Editor()
+    for t in range(1, 17):
+        goal = target[t - 1]
+        choices = []
+        if t > 1:
+            ed.actions.append("{End}")
+            ed.tile = t
+        choices += ways_to_make(ed, goal)
+        if t > 1:
+            # The tile before, copied before leaving it, pasted here.
+            pasted = ed.clone()
+            pasted.actions.insert(len(pasted.actions) - 1, "{Ctrl C}")
+            pasted.copied = list(pasted.tiles[t - 2])
+            pasted.actions.append("{Ctrl V}")
+            pasted.tiles[t - 1] = list(pasted.copied)
+            choices += ways_to_make(pasted, goal)
+        ed = min(choices, key=lambda e: len(e.actions))
+    return ed
+
+
+def night_set():
+    """Our own set: dark hidden squares, glowing digits, a green flag, a cursor that pulses."""
+    builtin_digits = None
+    tiles = []
+
+    def tile(fill):
+        return [fill] * 100
+
+    def box(c, x0, y0, x1, y1, colour, filled=True):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                if filled or x in (x0, x1) or y in (y0, y1):
+                    c[(y - 1) * SIZE + x - 1] = colour
+        return c
+
+    for glow in (40, 41, 42, 41):  # the cursor's ring brightens and fades
+        c = box(tile(16), 1, 1, 10, 10, glow, filled=False)
+        box(c, 2, 2, 9, 9, 114, filled=False)
+        tiles.append(c)
+    return tiles, box, tile, builtin_digits
+
+
+def night_target(builtin):
+    tiles, box, tile, _ = night_set()
+    # Digits as the built-in ones draw them, glowing on black.
+    glow = {8: 31, 7: 44, 6: 52, 5: 34, 4: 36, 3: 40, 2: 47, 1: 53}
+    for n in range(8, 0, -1):
+        src = builtin[12 - n]
+        background = src[0]
+        tiles.append([16 if v == background else glow[n] for v in src])
+    revealed = box(tile(16), 1, 1, 10, 10, 18, filled=False)
+    tiles.append(revealed)
+    hidden = box(tile(19), 1, 1, 10, 1, 21)
+    box(hidden, 1, 1, 1, 10, 21)
+    box(hidden, 2, 10, 10, 10, 17)
+    box(hidden, 10, 2, 10, 10, 17)
+    tiles.append(hidden)
+    mine = box(tile(16), 4, 4, 7, 7, 40)
+    for x, y in line_cells(2, 2, 9, 9) + line_cells(9, 2, 2, 9):
+        if mine[(y - 1) * SIZE + x - 1] == 16:
+            mine[(y - 1) * SIZE + x - 1] = 42
+    tiles.append(mine)
+    marker = list(hidden)
+    box(marker, 4, 2, 4, 9, 31)
+    box(marker, 5, 2, 8, 5, 47)
+    tiles.append(marker)
+    return tiles
+
+
+def run(build, folder, name, actions, target):
+    plan = cursor_keys.Plan()
+    plan.presses = actions
+    return cursor_keys.check(build, folder, name, plan, target)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--keep")
+    args = parser.parse_args()
+    cursor_keys.TILES = 16
+    ok = True
+    with tempfile.TemporaryDirectory() as folder:
+        builtin = cursor_keys.builtin_tiles(args.build, folder)
+        for set_name, target in (("built-in", builtin), ("night", night_target(builtin))):
+            for way, actions in (("old", cursor_keys.old_way(target).presses),
+                                 ("keys", cursor_keys.new_way(target, False).presses),
+                                 ("mouse", mouse_way(target).actions)):
+                good, script = run(args.build, folder, set_name + " " + way, actions, target)
+                ok = ok and good
+                clicks = sum(1 for k in actions if k.startswith("{click") or k.startswith("{drag"))
+                print("%-9s %-6s %5d actions (%d keys, %d clicks and drags)%s" % (
+                    set_name, way, len(actions), len(actions) - clicks, clicks, "" if good else "  NOT MADE"))
+                if args.keep:
+                    os.makedirs(args.keep, exist_ok=True)
+                    with open(os.path.join(args.keep, "%s-%s.txt" % (set_name, way)), "w") as f:
+                        f.write(script + "\n")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
