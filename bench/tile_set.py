@@ -85,8 +85,26 @@ def candidates():
     return [(tool, a, b, m) for m, (tool, a, b) in found.items()]
 
 
+def ramps():
+    """Ramps along rows, columns and diagonals, three cells or more: (from, to, cell indices)."""
+    found = []
+    for y0 in range(1, SIZE + 1):
+        for x0 in range(1, SIZE + 1):
+            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1), (1, 1), (-1, -1), (1, -1), (-1, 1)):
+                for n in range(2, SIZE):
+                    x1, y1 = x0 + dx * n, y0 + dy * n
+                    if 1 <= x1 <= SIZE and 1 <= y1 <= SIZE:
+                        cells = line_cells(x0, y0, x1, y1)
+                        found.append(((x0, y0), (x1, y1), [(y - 1) * SIZE + x - 1 for x, y in cells], mask_of(cells)))
+    return found
+
+
 STROKES = candidates()
+RAMPS = ramps()
 TOOL_KEY = {"filled": "{Ctrl E}", "box": "{Ctrl R}", "line": "{Ctrl L}", "replace": "{Ins}"}
+# The order the tiles are made in, so that each can start from a like tile before it: the
+# cursor frames, the numbers by likeness, the squares, MARKER after HIDDEN.
+ORDER = [1, 2, 3, 4, 5, 7, 8, 10, 11, 6, 9, 12, 13, 14, 16, 15]
 
 
 def point(x, y):
@@ -117,16 +135,24 @@ class Editor:
     def use(self, tool, colour):
         if tool == "any":
             tool = self.tool if self.tool in ("pen", "filled", "box", "line") else "filled"
-        if tool != self.tool:
+        if tool == "ramp" and self.tool != "ramp":
+            # Ctrl+L gives the line, and a second the ramp.
+            self.actions += ["{Ctrl L}"] * (1 if self.tool == "line" else 2)
+            self.tool = tool
+        elif tool != self.tool:
             self.actions.append(TOOL_KEY[tool])
             self.tool = tool
         if colour != self.colour:
             self.actions.append("{click %d 180}" % colour)
             self.colour = colour
 
-    def stroke(self, tool, a, b, mask, colour):
+    def stroke(self, tool, a, b, mask, colour, order=None):
         self.use(tool, colour)
         self.actions.append("{click %s}" % point(*a) if a == b else "{drag %s %s}" % (point(*a), point(*b)))
+        if order:
+            for k, i in enumerate(order):
+                self.cells[i] = min(colour + k, 256)
+            return
         for x, y in cells_of(mask):
             self.cells[(y - 1) * SIZE + x - 1] = colour
 
@@ -169,6 +195,7 @@ def painter(start, goal, care=ALL):
     plan = []
     tool, colour = None, None
     strokes = [s for s in STROKES if s[3] & needed]
+    ramps_left = [r for r in RAMPS if r[3] & needed]
     while needed & ~done:
         best, best_score, best_size = None, 0, 0
         open_needed = needed & ~done
@@ -191,6 +218,19 @@ def painter(start, goal, care=ALL):
             if score > best_score or (score == best_score and size > best_size):
                 best, best_score, best_size = ("any" if single else s_tool, a, b, m, c), score, size
         strokes = kept
+        for ramp in ramps_left:
+            a, b, order, m = ramp
+            gain_cells = m & open_needed
+            if not gain_cells:
+                continue
+            first = next(k for k, i in enumerate(order) if not done >> i & 1)
+            c = goal[order[first]] - first
+            if any(not done >> i & 1 and goal[i] != c + k for k, i in enumerate(order)):
+                continue
+            cost = 1 + (c != colour) + (tool != "ramp")
+            score = bin(gain_cells).count("1") / cost
+            if score > best_score:
+                best, best_score, best_size = ("ramp", a, b, m, c, order), score, len(order)
         plan.append(best)
         if best[0] != "any":
             tool = best[0]
@@ -201,8 +241,8 @@ def painter(start, goal, care=ALL):
 
 
 def paint(ed, goal, care=ALL):
-    for s_tool, a, b, m, c in painter(ed.cells, goal, care):
-        ed.stroke(s_tool, a, b, m, c)
+    for s in painter(ed.cells, goal, care):
+        ed.stroke(*s)
 
 
 def quadrant_mask(lr, tb):
@@ -247,20 +287,32 @@ def ways_to_make(ed, goal):
     return results
 
 
+def go_to(ed, t):
+    """End or Home to a neighbour, the sheet (Tab and a click on the tile) otherwise."""
+    if t == ed.tile + 1:
+        ed.actions.append("{End}")
+    elif t == ed.tile - 1:
+        ed.actions.append("{Home}")
+    else:
+        ed.actions += ["{Tab}", "{click %d %d}" % (80 * ((t - 1) % 4) + 40, 8 + 48 * ((t - 1) // 4) + 20)]
+    ed.tile = t
+
+
 def mouse_way(target):
     ed = Editor()
-    for t in range(1, 17):
+    for n, t in enumerate(ORDER):
         goal = target[t - 1]
         choices = []
-        if t > 1:
-            ed.actions.append("{End}")
-            ed.tile = t
+        previous = ed.tile
+        if n > 0:
+            go_to(ed, t)
         choices += ways_to_make(ed, goal)
-        if t > 1:
+        if n > 0:
             # The tile before, copied before leaving it, pasted here.
             pasted = ed.clone()
-            pasted.actions.insert(len(pasted.actions) - 1, "{Ctrl C}")
-            pasted.copied = list(pasted.tiles[t - 2])
+            at = len(pasted.actions) - (1 if ed.actions[-1] in ("{End}", "{Home}") else 2)
+            pasted.actions.insert(at, "{Ctrl C}")
+            pasted.copied = list(pasted.tiles[previous - 1])
             pasted.actions.append("{Ctrl V}")
             pasted.tiles[t - 1] = list(pasted.copied)
             choices += ways_to_make(pasted, goal)
