@@ -270,6 +270,14 @@ def ways_to_make(ed, goal):
         replaced = ed.clone()
         replaced.replace(old, new)
         starts.append(replaced)
+    # A uniform tile (a blank one) filled all over from the cursor with Ctrl+F.
+    if len(set(ed.cells)) == 1:
+        for c in sorted(set(goal), key=goal.count, reverse=True)[:3]:
+            if c != ed.cells[0]:
+                filled = ed.clone()
+                filled.use(filled.tool, c)
+                filled.key("{Ctrl F}", lambda cells, c=c: [c] * 100)
+                starts.append(filled)
     results = []
     for start in starts:
         whole = start.clone()
@@ -299,7 +307,22 @@ def go_to(ed, t):
 
 
 def mouse_way(target):
+    """The better of two starts: the blank tiles as they are, or every blank made the set's
+    commonest colour at once (the colour, then Ctrl+A on the blank under the cursor)."""
+    plain = make_all(Editor(), target)
+    counts = {}
+    for tile in target:
+        for c in tile:
+            counts[c] = counts.get(c, 0) + 1
+    common = max(counts, key=counts.get)
     ed = Editor()
+    ed.use(ed.tool, common)
+    ed.actions.append("{Ctrl A}")
+    ed.tiles = [[common] * 100 for _ in range(16)]
+    return min((plain, make_all(ed, target)), key=lambda e: len(e.actions))
+
+
+def make_all(ed, target):
     for n, t in enumerate(ORDER):
         goal = target[t - 1]
         choices = []

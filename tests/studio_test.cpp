@@ -57,8 +57,9 @@ std::string show(const Cells& cells) {
   return s;
 }
 
-// A fixture with no symmetry: three cells in the top-left corner and one in the bottom right.
-const Cells kFixture = {{{1, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 3}, {{10, 10}, 4}};
+// A fixture with no symmetry: three cells in the top-left corner, one in the bottom right, one
+// right of the middle.
+const Cells kFixture = {{{1, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 3}, {{10, 10}, 4}, {{6, 5}, 5}};
 
 // The fixture with every other cell in colour c.
 Cells blanksAs(int c) {
@@ -75,24 +76,24 @@ TEST(Studio, ToolsOnTheTileAreOneUndoStepEach) {
     Cells after;
     Cells undone = kFixture;
   };
-  const Cells nudgedLeft = {{{10, 1}, 1}, {{1, 1}, 2}, {{10, 2}, 3}, {{9, 10}, 4}};
+  const Cells nudgedLeft = {{{10, 1}, 1}, {{1, 1}, 2}, {{10, 2}, 3}, {{9, 10}, 4}, {{5, 5}, 5}};
   const Case cases[] = {
       // Clockwise, the top row becomes the right column.
-      {"rotate right", {key::function(10)}, {{{10, 1}, 1}, {{10, 2}, 2}, {{9, 1}, 3}, {{1, 10}, 4}}},
+      {"rotate right", {key::function(10)}, {{{10, 1}, 1}, {{10, 2}, 2}, {{9, 1}, 3}, {{1, 10}, 4}, {{6, 6}, 5}}},
       // Anticlockwise, the top row becomes the left column, read upwards.
-      {"rotate left", {key::function(9)}, {{{1, 10}, 1}, {{1, 9}, 2}, {{2, 10}, 3}, {{10, 1}, 4}}},
-      {"nudge left", {key::ctrlLeft}, {{{10, 1}, 1}, {{1, 1}, 2}, {{10, 2}, 3}, {{9, 10}, 4}}},
-      {"nudge right", {key::ctrlRight}, {{{2, 1}, 1}, {{3, 1}, 2}, {{2, 2}, 3}, {{1, 10}, 4}}},
-      {"nudge up", {key::ctrlUp}, {{{1, 10}, 1}, {{2, 10}, 2}, {{1, 1}, 3}, {{10, 9}, 4}}},
-      {"nudge down", {key::ctrlDown}, {{{1, 2}, 1}, {{2, 2}, 2}, {{1, 3}, 3}, {{10, 1}, 4}}},
+      {"rotate left", {key::function(9)}, {{{1, 10}, 1}, {{1, 9}, 2}, {{2, 10}, 3}, {{10, 1}, 4}, {{5, 5}, 5}}},
+      {"nudge left", {key::ctrlLeft}, {{{10, 1}, 1}, {{1, 1}, 2}, {{10, 2}, 3}, {{9, 10}, 4}, {{5, 5}, 5}}},
+      {"nudge right", {key::ctrlRight}, {{{2, 1}, 1}, {{3, 1}, 2}, {{2, 2}, 3}, {{1, 10}, 4}, {{7, 5}, 5}}},
+      {"nudge up", {key::ctrlUp}, {{{1, 10}, 1}, {{2, 10}, 2}, {{1, 1}, 3}, {{10, 9}, 4}, {{6, 4}, 5}}},
+      {"nudge down", {key::ctrlDown}, {{{1, 2}, 1}, {{2, 2}, 2}, {{1, 3}, 3}, {{10, 1}, 4}, {{6, 6}, 5}}},
       // Undo takes back the tenth alone: nine to the right is one to the left.
       {"ten nudges come round", std::vector<std::string>(10, key::ctrlRight), kFixture, nudgedLeft},
       // The right half onto the left: the corner's cells are covered by the blank right.
-      {"mirror right onto left", {key::function(3)}, {{{1, 10}, 4}, {{10, 10}, 4}}},
+      {"mirror right onto left", {key::function(3)}, {{{1, 10}, 4}, {{10, 10}, 4}, {{5, 5}, 5}, {{6, 5}, 5}}},
       {"mirror bottom onto top", {key::function(4)}, {{{10, 1}, 4}, {{10, 10}, 4}}},
       {"mirror left onto right", {key::function(5)}, {{{1, 1}, 1}, {{2, 1}, 2}, {{1, 2}, 3}, {{10, 1}, 1}, {{9, 1}, 2}, {{10, 2}, 3}}},
       // The cursor stands on (1, 1), colour 1; the current colour is 9 after eight X.
-      {"replace in the tile", {"X", "X", "X", "X", "X", "X", "X", "X", key::control('X')}, {{{1, 1}, 9}, {{2, 1}, 2}, {{1, 2}, 3}, {{10, 10}, 4}}},
+      {"replace in the tile", {"X", "X", "X", "X", "X", "X", "X", "X", key::control('X')}, {{{1, 1}, 9}, {{2, 1}, 2}, {{1, 2}, 3}, {{10, 10}, 4}, {{6, 5}, 5}}},
       // On (4, 1), colour 0: every blank cell becomes 2 and the others stay.
       {"replace the blank", {key::right, key::right, key::right, "X", key::control('X')}, blanksAs(2)},
   };
@@ -113,7 +114,7 @@ TEST(Studio, ReplaceInEveryTileIsOneStep) {
   e.dir.write("FIX.GFX", gfxWith(kFixture, {{{5, 5}, 1}, {{6, 6}, 2}}));
   e.keys("LFIX\r").keys("XXXXXXXX").press(key::control('A')).keys("SOUT\r").press(key::control('Z')).keys("SBACK\r");
   EXPECT_EQ(e.run(), 3);
-  EXPECT_EQ(show(tileOf(e.file("OUT.GFX"), 1)), show({{{1, 1}, 9}, {{2, 1}, 2}, {{1, 2}, 3}, {{10, 10}, 4}}));
+  EXPECT_EQ(show(tileOf(e.file("OUT.GFX"), 1)), show({{{1, 1}, 9}, {{2, 1}, 2}, {{1, 2}, 3}, {{10, 10}, 4}, {{6, 5}, 5}}));
   EXPECT_EQ(show(tileOf(e.file("OUT.GFX"), 2)), show({{{5, 5}, 9}, {{6, 6}, 2}}));
   EXPECT_EQ(show(tileOf(e.file("BACK.GFX"), 2)), show({{{5, 5}, 1}, {{6, 6}, 2}}));
 }
@@ -247,7 +248,8 @@ TEST(Studio, SheetViewShowsEveryTileAndChooses) {
 TEST(Studio, PaletteViewShowsTheNumberAndRgbAndChooses) {
   EditorRun e;
   Display palette, moved, chosen, clicked;
-  e.press(key::function(2)).snap(palette).press(key::right).press(key::down).snap(moved).press(key::enter).snap(chosen);
+  Display green;
+  e.press(key::function(2)).snap(palette).press(key::right).snap(green).press(key::down).snap(moved).press(key::enter).snap(chosen);
   // Colour 42 stands at row 2, column 10: a click on the swatch opens the view, one there chooses.
   e.click(290, 30).click(4 + 11 * 10 + 5, 12 + 11 * 2 + 5).snap(clicked);
   EXPECT_EQ(e.run(), 3);
@@ -260,6 +262,7 @@ TEST(Studio, PaletteViewShowsTheNumberAndRgbAndChooses) {
   EXPECT_EQ(row(palette, 3).substr(24), "Color  1");
   EXPECT_EQ(row(palette, 4).substr(24), "#0000AA");
   EXPECT_EQ(row(palette, 5).substr(24), "R0 G0 B170");
+  EXPECT_EQ(row(green, 5).substr(24), "R0 G170 B0");
   EXPECT_EQ(row(moved, 3).substr(24), "Color  18");
   EXPECT_EQ(row(moved, 4).substr(24), "#202020");
   EXPECT_EQ(px(moved, 250, 90), 18);
