@@ -397,6 +397,16 @@ TEST(Studio, TileSheetWrittenAndReadInTheEditor) {
   EXPECT_EQ(row(missing, 6), "Nothing was read.");
 }
 
+TEST(Studio, AReadSheetIsUnsavedWork) {
+  EditorRun e;
+  e.dir.write("BLANK.GFX", zeroFile());
+  e.keys("L*BUILTIN\r").press(key::control('P')).keys("SHEET\r").keys("LBLANK\r").press(key::control('U')).keys("SHEET\r");
+  e.keys("q").wait(0.1).keys(" ");
+  EXPECT_EQ(e.run(), 0);
+  EXPECT_EQ(summary(e.file("AUTOSAVE.GFX")).lines, 1600);
+  EXPECT_NE(e.file("AUTOSAVE.GFX"), zeroFile());
+}
+
 // Runs a tool of the build in the current folder with the given arguments.
 Ran tool(const std::string& name, const std::string& arguments) {
   return runCommand(std::string(TB_BUILD_DIR) + "/tools/" + name + " " + arguments);
