@@ -91,6 +91,7 @@ struct Editor {
   Tool tool = Tool::Pen;
   bool grid = false;
   bool onion = false;
+  bool symmetric = false;  // the mouse's strokes mirrored left to right and top to bottom
   std::string fileName;
   int pointerX = 0;
   int pointerY = 0;
@@ -195,6 +196,13 @@ const char* toolName(Tool tool);
 void toggleGrid(Editor& editor);
 // Ctrl+O: the previous cursor frame shown in the middle of the cells of CURSOR 2 to 4.
 void toggleOnion(Editor& editor);
+// Del: symmetry for the mouse on and off: each stroke of a tool also in the three mirror
+// images of the tile (left to right, top to bottom, both).
+void toggleSymmetry(Editor& editor);
+// The cells (x, y) stands for under symmetry: itself and, when it is on, its mirror images.
+std::vector<std::pair<int, int>> mirroredCells(const Editor& editor, int x, int y);
+// With symmetry on, the mirror images of a pen cell painted in currentColour as well.
+void paintMirrors(Editor& editor, int x, int y);
 // Home, End: the previous and the next tile, round from MARKER to CURSOR 1.
 void stepTile(Editor& editor, int step);
 // Shows tile t (1 to 16) on the edit screen, as U does.

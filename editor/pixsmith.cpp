@@ -38,6 +38,8 @@ bool handleStudioKey(Editor& editor, const std::string& k) {
     }
   if (k == key::ins) {
     setTool(editor, Tool::Replace);
+  } else if (k == key::del) {
+    toggleSymmetry(editor);
   } else if (k == key::tab) {
     sheetView(editor);
   } else if (k == key::function(2)) {

@@ -52,7 +52,9 @@ void drawStudioPanel(Editor& editor) {
   showColourUnder(editor);
   const std::string file = editor.fileName.empty() ? "(none)" : editor.fileName + ".GFX";
   screen.printAt(10, 22, kStudioColour, padded("File " + file, 19));
-  screen.printAt(11, 22, kStudioColour, padded(std::string("Tool ") + toolName(editor.tool), 19));
+  // With symmetry the tool paints in four places.
+  screen.printAt(11, 22, kStudioColour,
+                 padded(std::string("Tool ") + toolName(editor.tool) + (editor.symmetric ? " (4)" : ""), 19));
   screen.printAt(20, 16, 22, "(F1) More keys");
   screen.setTextColour(15);
 }
@@ -77,6 +79,26 @@ void toggleGrid(Editor& editor) {
 
 void toggleOnion(Editor& editor) {
   editor.onion = !editor.onion;
+  redrawTileView(editor);
+}
+
+void toggleSymmetry(Editor& editor) {
+  editor.symmetric = !editor.symmetric;
+  drawStudioPanel(editor);
+}
+
+std::vector<std::pair<int, int>> mirroredCells(const Editor& editor, int x, int y) {
+  std::vector<std::pair<int, int>> cells = {{x, y}};
+  if (!editor.symmetric) return cells;
+  for (const auto& cell : {std::pair{kTileSize + 1 - x, y}, std::pair{x, kTileSize + 1 - y},
+                           std::pair{kTileSize + 1 - x, kTileSize + 1 - y}})
+    if (std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
+  return cells;
+}
+
+void paintMirrors(Editor& editor, int x, int y) {
+  if (!editor.symmetric) return;
+  for (const auto& [cx, cy] : mirroredCells(editor, x, y)) editor.cell(editor.currentTile, cx, cy) = editor.currentColour;
   redrawTileView(editor);
 }
 
@@ -184,7 +206,23 @@ std::vector<std::pair<int, int>> boxCells(int x0, int y0, int x1, int y1, bool f
 
 void fillFrom(Editor& editor, int x, int y) {
   moveEditCursor(editor, x - editor.editX, y - editor.editY);
-  fillFromCursor(editor);
+  const float colour = editor.currentColour;
+  const auto starts = mirroredCells(editor, x, y);
+  changeTile(editor, [&](TileCells& cells) {
+    // From each start in turn, over the cells joined to it that hold its colour number.
+    for (const auto& [startX, startY] : starts) {
+      const float old = at(cells, startX, startY);
+      if (sameNumber(old, colour)) continue;
+      std::vector<std::pair<int, int>> todo = {{startX, startY}};
+      while (!todo.empty()) {
+        const auto [cx, cy] = todo.back();
+        todo.pop_back();
+        if (cx < 1 || cx > kTileSize || cy < 1 || cy > kTileSize || !sameNumber(at(cells, cx, cy), old)) continue;
+        at(cells, cx, cy) = colour;
+        todo.insert(todo.end(), {{cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}});
+      }
+    }
+  });
 }
 
 void startShape(Editor& editor, int x, int y) {
@@ -209,7 +247,7 @@ void dragShape(Editor& editor, int x, int y) {
                           : boxCells(stroke.startX, stroke.startY, x, y, editor.tool == Tool::FilledBox);
   float colour = editor.currentColour;
   for (const auto& [cx, cy] : shape) {
-    at(cells, cx, cy) = colour;
+    for (const auto& [mx, my] : mirroredCells(editor, cx, cy)) at(cells, mx, my) = colour;
     // A ramp steps up from the pressed cell, as far as the last colour.
     if (editor.tool == Tool::Ramp && colour < kLastColour) colour += 1;
   }

@@ -76,6 +76,7 @@ bool onColourBar(const MouseEvent& e) {
 void paintAt(Editor& editor, int x, int y) {
   moveEditCursor(editor, x - editor.editX, y - editor.editY);
   placeColour(editor);
+  paintMirrors(editor, x, y);
   editor.stroke.lastX = x;
   editor.stroke.lastY = y;
 }
@@ -258,6 +259,7 @@ void showHelp(Editor& editor) {
       {10, 48, "F7 F8  Turn over left-right, up-down"},
       {11, 48, "F9 F10 Rotate left, right"},
       {12, 48, "Ctrl+arrows Move it, round the edge"},
+      {13, 48, "Del    Mouse symmetry on, off"},
       {14, 40, "Mouse"},
       {15, 32, "Left button: the tool. Right: take"},
       {16, 32, "the color. Click the bar, the swatch"},

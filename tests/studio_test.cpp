@@ -184,6 +184,26 @@ TEST(Studio, MouseFillAndReplaceActWhereClicked) {
   EXPECT_EQ(show(tileOf(e.file("REP.GFX"), 1)), show(replaced));
 }
 
+TEST(Studio, SymmetryPaintsInFourPlaces) {
+  EditorRun e;
+  Display on;
+  // The pen at (2, 3), then a filled box from (1, 1) to (2, 1) in colour 2, each in four places.
+  e.press(key::del).snap(on).click(cellPoint(2, 3).first, cellPoint(2, 3).second).keys("X").press(key::control('E'));
+  e.drag({cellPoint(1, 1), cellPoint(2, 1)}).keys("SOUT\r").press(key::control('Z')).keys("SBACK\r");
+  // Off again: one place.
+  e.press(key::del).press(key::control('D')).click(cellPoint(5, 5).first, cellPoint(5, 5).second).keys("SOFF\r");
+  EXPECT_EQ(e.run(), 3);
+  EXPECT_EQ(row(on, 11).substr(21), "Tool Pen (4)");
+  const Cells pen = {{{2, 3}, 1}, {{9, 3}, 1}, {{2, 8}, 1}, {{9, 8}, 1}};
+  Cells boxed = pen;
+  for (const auto& at : {std::pair{1, 1}, {2, 1}, {9, 1}, {10, 1}, {1, 10}, {2, 10}, {9, 10}, {10, 10}}) boxed[at] = 2;
+  EXPECT_EQ(show(tileOf(e.file("OUT.GFX"), 1)), show(boxed));
+  EXPECT_EQ(show(tileOf(e.file("BACK.GFX"), 1)), show(pen));
+  Cells off = pen;
+  off[{5, 5}] = 2;
+  EXPECT_EQ(show(tileOf(e.file("OFF.GFX"), 1)), show(off));
+}
+
 TEST(Studio, TheToolAndTheFileNameStandOnTheEditScreen) {
   EditorRun e;
   Display start, boxed, saved;
