@@ -17,11 +17,13 @@ paints. Each tile starts blank or from the tile before it (pasted, perhaps turne
 with a colour replaced), whichever takes fewer actions. A drag counts as one action, as a click
 does.
 
-usage: bench/tile_set.py [--build DIR] [--keep DIR]
-  --keep DIR  writes each plan's script to DIR/SET-WAY.txt
+usage: bench/tile_set.py [--build DIR] [--keep DIR] [--workers N]
+  --keep DIR     writes each plan's script to DIR/SET-WAY.txt
+  --workers N    plans made side by side (3)
 """
 
 import argparse
+import multiprocessing
 import os
 import subprocess
 import sys
@@ -95,16 +97,49 @@ def ramps():
                     x1, y1 = x0 + dx * n, y0 + dy * n
                     if 1 <= x1 <= SIZE and 1 <= y1 <= SIZE:
                         cells = line_cells(x0, y0, x1, y1)
-                        found.append(((x0, y0), (x1, y1), [(y - 1) * SIZE + x - 1 for x, y in cells], mask_of(cells)))
+                        order = [((y - 1) * SIZE + x - 1, k) for k, (x, y) in enumerate(cells)]
+                        found.append(((x0, y0), (x1, y1), order, mask_of(cells)))
     return found
+
+
+def mirrors(i):
+    """Cell index i and its mirror images, as the editor's symmetry paints them."""
+    x, y = i % SIZE, i // SIZE
+    found = []
+    for j in (i, y * SIZE + SIZE - 1 - x, (SIZE - 1 - y) * SIZE + x, (SIZE - 1 - y) * SIZE + SIZE - 1 - x):
+        if j not in found:
+            found.append(j)
+    return found
+
+
+def symmetric_mask(m):
+    out = 0
+    for i in range(100):
+        if m >> i & 1:
+            for j in mirrors(i):
+                out |= 1 << j
+    return out
 
 
 STROKES = candidates()
 RAMPS = ramps()
+SYMMETRIC_STROKES = list({symmetric_mask(m): (tool, a, b, symmetric_mask(m)) for tool, a, b, m in reversed(STROKES)}.values())
+
+
+def symmetric_ramp(a, b, order, m):
+    steps = {}
+    for k, (i, _) in enumerate(order):
+        for j in mirrors(i):
+            steps[j] = k  # a later cell of the ramp paints over an earlier one's image
+    return a, b, sorted(steps.items()), symmetric_mask(m)
+
+
+SYMMETRIC_RAMPS = [symmetric_ramp(*r) for r in RAMPS]
 TOOL_KEY = {"filled": "{Ctrl E}", "box": "{Ctrl R}", "line": "{Ctrl L}", "replace": "{Ins}"}
-# The order the tiles are made in, so that each can start from a like tile before it: the
-# cursor frames, the numbers by likeness, the squares, MARKER after HIDDEN.
-ORDER = [1, 2, 3, 4, 5, 7, 8, 10, 11, 6, 9, 12, 13, 14, 16, 15]
+# The orders the tiles may be made in: as they stand (End to the next), or so that each can
+# start from a like tile before it: the cursor frames, the numbers by likeness, the squares,
+# MARKER after HIDDEN.
+ORDERS = [list(range(1, 17)), [1, 2, 3, 4, 5, 7, 8, 10, 11, 6, 9, 12, 13, 14, 16, 15]]
 
 
 def point(x, y):
@@ -117,6 +152,7 @@ class Editor:
     def __init__(self):
         self.actions = []
         self.tool, self.colour, self.tile = "pen", 1, 1
+        self.symmetric = False
         self.tiles = [[0] * 100 for _ in range(16)]
         self.copied = None
 
@@ -124,6 +160,7 @@ class Editor:
         other = Editor()
         other.actions = list(self.actions)
         other.tool, other.colour, other.tile = self.tool, self.colour, self.tile
+        other.symmetric = self.symmetric
         other.tiles = [list(t) for t in self.tiles]
         other.copied = list(self.copied) if self.copied else None
         return other
@@ -150,7 +187,7 @@ class Editor:
         self.use(tool, colour)
         self.actions.append("{click %s}" % point(*a) if a == b else "{drag %s %s}" % (point(*a), point(*b)))
         if order:
-            for k, i in enumerate(order):
+            for i, k in order:
                 self.cells[i] = min(colour + k, 256)
             return
         for x, y in cells_of(mask):
@@ -183,7 +220,7 @@ def mirror_tb(c):
     return [c[(y if y < SIZE // 2 else SIZE - 1 - y) * SIZE + x] for y in range(SIZE) for x in range(SIZE)]
 
 
-def painter(start, goal, care=ALL):
+def painter(start, goal, care=ALL, symmetric=False):
     """The strokes, last first reversed into their order, that turn start into goal on the
     cells of care: a greedy painter's plan. Each is (tool, a, b, mask, colour); the tool of a
     single cell is "any" (every drawing tool paints one cell on a click)."""
@@ -194,8 +231,8 @@ def painter(start, goal, care=ALL):
     done = ~care & ALL  # cells whose end no stroke need care about
     plan = []
     tool, colour = None, None
-    strokes = [s for s in STROKES if s[3] & needed]
-    ramps_left = [r for r in RAMPS if r[3] & needed]
+    strokes = [s for s in (SYMMETRIC_STROKES if symmetric else STROKES) if s[3] & needed]
+    ramps_left = [r for r in (SYMMETRIC_RAMPS if symmetric else RAMPS) if r[3] & needed]
     while needed & ~done:
         best, best_score, best_size = None, 0, 0
         open_needed = needed & ~done
@@ -223,9 +260,9 @@ def painter(start, goal, care=ALL):
             gain_cells = m & open_needed
             if not gain_cells:
                 continue
-            first = next(k for k, i in enumerate(order) if not done >> i & 1)
-            c = goal[order[first]] - first
-            if any(not done >> i & 1 and goal[i] != c + k for k, i in enumerate(order)):
+            first, k0 = next((i, k) for i, k in order if not done >> i & 1)
+            c = goal[first] - k0
+            if any(not done >> i & 1 and goal[i] != c + k for i, k in order):
                 continue
             cost = 1 + (c != colour) + (tool != "ramp")
             score = bin(gain_cells).count("1") / cost
@@ -240,9 +277,18 @@ def painter(start, goal, care=ALL):
     return plan
 
 
-def paint(ed, goal, care=ALL):
-    for s in painter(ed.cells, goal, care):
+def paint(ed, goal, care=ALL, symmetric=False):
+    strokes = painter(ed.cells, goal, care, symmetric)
+    if strokes and ed.symmetric != symmetric:
+        ed.actions.append("{Del}")
+        ed.symmetric = symmetric
+    for s in strokes:
         ed.stroke(*s)
+
+
+def symmetric_cells(goal):
+    """The cells whose mirror images all have their colour in goal."""
+    return sum(1 << i for i in range(100) if len({goal[j] for j in mirrors(i)}) == 1)
 
 
 def quadrant_mask(lr, tb):
@@ -279,7 +325,14 @@ def ways_to_make(ed, goal):
                 filled.key("{Ctrl F}", lambda cells, c=c: [c] * 100)
                 starts.append(filled)
     results = []
+    care = symmetric_cells(goal)
     for start in starts:
+        # Symmetry on for what the mirror images share, then off for the rest.
+        if bin(care).count("1") >= 16:
+            both = start.clone()
+            paint(both, goal, care, True)
+            paint(both, goal)
+            results.append(both)
         whole = start.clone()
         paint(whole, goal)
         results.append(whole)
@@ -306,24 +359,32 @@ def go_to(ed, t):
     ed.tile = t
 
 
-def mouse_way(target):
-    """The better of two starts: the blank tiles as they are, or every blank made the set's
-    commonest colour at once (the colour, then Ctrl+A on the blank under the cursor)."""
-    plain = make_all(Editor(), target)
+def plan_variant(args):
+    """One way of ordering the work: the tile order, and whether every blank is first made the
+    set's commonest colour at once (the colour, then Ctrl+A on the blank under the cursor)."""
+    target, order, common = args
+    ed = Editor()
+    if common is not None:
+        ed.use(ed.tool, common)
+        ed.actions.append("{Ctrl A}")
+        ed.tiles = [[common] * 100 for _ in range(16)]
+    return make_all(ed, target, order).actions
+
+
+def mouse_way(target, workers=3):
+    """The fewest actions of the ways of ordering the work, planned side by side."""
     counts = {}
     for tile in target:
         for c in tile:
             counts[c] = counts.get(c, 0) + 1
     common = max(counts, key=counts.get)
-    ed = Editor()
-    ed.use(ed.tool, common)
-    ed.actions.append("{Ctrl A}")
-    ed.tiles = [[common] * 100 for _ in range(16)]
-    return min((plain, make_all(ed, target)), key=lambda e: len(e.actions))
+    variants = [(target, order, start) for order in ORDERS for start in (None, common)]
+    with multiprocessing.Pool(workers) as pool:
+        return min(pool.map(plan_variant, variants), key=len)
 
 
-def make_all(ed, target):
-    for n, t in enumerate(ORDER):
+def make_all(ed, target, order):
+    for n, t in enumerate(order):
         goal = target[t - 1]
         choices = []
         previous = ed.tile
@@ -343,53 +404,53 @@ def make_all(ed, target):
     return ed
 
 
-def night_set():
-    """Our own set: dark hidden squares, glowing digits, a green flag, a cursor that pulses."""
-    builtin_digits = None
-    tiles = []
-
-    def tile(fill):
-        return [fill] * 100
-
-    def box(c, x0, y0, x1, y1, colour, filled=True):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                if filled or x in (x0, x1) or y in (y0, y1):
-                    c[(y - 1) * SIZE + x - 1] = colour
-        return c
-
-    for glow in (40, 41, 42, 41):  # the cursor's ring brightens and fades
-        c = box(tile(16), 1, 1, 10, 10, glow, filled=False)
-        box(c, 2, 2, 9, 9, 114, filled=False)
-        tiles.append(c)
-    return tiles, box, tile, builtin_digits
+def box(c, x0, y0, x1, y1, colour, filled=True):
+    """Tile c with a rectangle painted on it, filled or its outline."""
+    for y in range(y0, y1 + 1):
+        for x in range(x0, x1 + 1):
+            if filled or x in (x0, x1) or y in (y0, y1):
+                c[(y - 1) * SIZE + x - 1] = colour
+    return c
 
 
 def night_target(builtin):
-    tiles, box, tile, _ = night_set()
-    # Digits as the built-in ones draw them, glowing on black.
+    """Our own set: dark hidden squares, glowing digits, a green flag, a cursor that pulses."""
+    tiles = []
+    for glow in (40, 41, 42, 41):  # the cursor's ring brightens and fades over its frames
+        c = box([16] * 100, 1, 1, 10, 10, glow, filled=False)
+        tiles.append(box(c, 2, 2, 9, 9, 114, filled=False))
+    # The digits as the built-in ones are shaped, glowing on black.
     glow = {8: 31, 7: 44, 6: 52, 5: 34, 4: 36, 3: 40, 2: 47, 1: 53}
     for n in range(8, 0, -1):
         src = builtin[12 - n]
-        background = src[0]
-        tiles.append([16 if v == background else glow[n] for v in src])
-    revealed = box(tile(16), 1, 1, 10, 10, 18, filled=False)
-    tiles.append(revealed)
-    hidden = box(tile(19), 1, 1, 10, 1, 21)
+        tiles.append([16 if v == src[0] else glow[n] for v in src])
+    tiles.append(box([16] * 100, 1, 1, 10, 10, 18, filled=False))  # REVEALED
+    hidden = box([19] * 100, 1, 1, 10, 1, 21)  # lit from the top left
     box(hidden, 1, 1, 1, 10, 21)
     box(hidden, 2, 10, 10, 10, 17)
     box(hidden, 10, 2, 10, 10, 17)
     tiles.append(hidden)
-    mine = box(tile(16), 4, 4, 7, 7, 40)
+    mine = box([16] * 100, 4, 4, 7, 7, 40)
     for x, y in line_cells(2, 2, 9, 9) + line_cells(9, 2, 2, 9):
         if mine[(y - 1) * SIZE + x - 1] == 16:
             mine[(y - 1) * SIZE + x - 1] = 42
     tiles.append(mine)
-    marker = list(hidden)
-    box(marker, 4, 2, 4, 9, 31)
-    box(marker, 5, 2, 8, 5, 47)
-    tiles.append(marker)
+    marker = box(list(hidden), 4, 2, 4, 9, 31)  # a white pole and a green flag
+    tiles.append(box(marker, 5, 2, 8, 5, 47))
     return tiles
+
+
+def choose_tile(plan, t):
+    """The keyboard ways choose a tile with U and its number; with the new keys the next one is End."""
+    if plan.tools and t == plan.tile + 1:
+        plan.press("{End}")
+        plan.tile = t
+    else:
+        old_choose_tile(plan, t)
+
+
+old_choose_tile = cursor_keys.Plan.choose_tile
+cursor_keys.Plan.choose_tile = choose_tile
 
 
 def run(build, folder, name, actions, target):
@@ -402,6 +463,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--keep")
+    parser.add_argument("--workers", type=int, default=3, help="plans made side by side")
     args = parser.parse_args()
     cursor_keys.TILES = 16
     ok = True
@@ -410,7 +472,7 @@ def main():
         for set_name, target in (("built-in", builtin), ("night", night_target(builtin))):
             for way, actions in (("old", cursor_keys.old_way(target).presses),
                                  ("keys", cursor_keys.new_way(target, False).presses),
-                                 ("mouse", mouse_way(target).actions)):
+                                 ("mouse", mouse_way(target, args.workers))):
                 good, script = run(args.build, folder, set_name + " " + way, actions, target)
                 ok = ok and good
                 clicks = sum(1 for k in actions if k.startswith("{click") or k.startswith("{drag"))
