@@ -136,10 +136,11 @@ def symmetric_ramp(a, b, order, m):
 
 SYMMETRIC_RAMPS = [symmetric_ramp(*r) for r in RAMPS]
 TOOL_KEY = {"filled": "{Ctrl E}", "box": "{Ctrl R}", "line": "{Ctrl L}", "replace": "{Ins}"}
-# The orders the tiles may be made in: as they stand (End to the next), or so that each can
-# start from a like tile before it: the cursor frames, the numbers by likeness, the squares,
-# MARKER after HIDDEN.
-ORDERS = [list(range(1, 17)), [1, 2, 3, 4, 5, 7, 8, 10, 11, 6, 9, 12, 13, 14, 16, 15]]
+# The orders the tiles may be made in: as they stand (End to the next), with MARKER straight
+# after HIDDEN (it shares HIDDEN's ring), or so that each can start from a like tile before it:
+# the cursor frames, the numbers by likeness, the squares, MARKER after HIDDEN.
+ORDERS = [list(range(1, 17)), list(range(1, 15)) + [16, 15],
+          [1, 2, 3, 4, 5, 7, 8, 10, 11, 6, 9, 12, 13, 14, 16, 15]]
 
 
 def point(x, y):

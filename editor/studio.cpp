@@ -50,7 +50,7 @@ const char* toolName(Tool tool) {
 void drawStudioPanel(Editor& editor) {
   Screen& screen = editor.p.screen;
   showColourUnder(editor);
-  const std::string file = editor.fileName.empty() ? "(none)" : editor.fileName + ".GFX";
+  const std::string file = editor.fileName.empty() ? "(none)" : upper(editor.fileName) + ".GFX";
   screen.printAt(10, 22, kStudioColour, padded("File " + file, 19));
   // With symmetry the tool paints in four places.
   screen.printAt(11, 22, kStudioColour,
