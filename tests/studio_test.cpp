@@ -291,6 +291,36 @@ TEST(Studio, PaletteViewShowsTheNumberAndRgbAndChooses) {
   expectSwatch(clicked, 42);
 }
 
+// The screen with the preview's area blanked, for comparing pictures taken at different
+// moments of its animation.
+Display withoutPreview(Display d) {
+  for (int y = 9; y <= 60; ++y)
+    for (int x = 113; x <= 164; ++x) d.pixel(x, y) = 0;
+  return d;
+}
+
+TEST(Studio, ViewsOpenedByKeyOrClickLookTheSameAndEscLeavesAllAsItWas) {
+  struct Case {
+    const char* name;
+    std::string key;
+    std::pair<int, int> click;
+  };
+  const Case cases[] = {
+      {"sheet", key::tab, {15, 118}},      // the tile at actual size
+      {"palette", key::function(2), {290, 30}},  // the colour swatch
+  };
+  for (const Case& c : cases) {
+    EditorRun e;
+    Display before, byKey, byClick, after;
+    e.keys("L*BUILTIN\r").keys("XX").snap(before).press(c.key).snap(byKey).press(key::esc);
+    e.click(c.click.first, c.click.second).snap(byClick).press(key::esc).snap(after);
+    EXPECT_EQ(e.run(), 3);
+    EXPECT_EQ(byKey.frame, byClick.frame) << c.name;
+    EXPECT_NE(byKey.frame, before.frame) << c.name;
+    EXPECT_EQ(withoutPreview(after).frame, withoutPreview(before).frame) << c.name;
+  }
+}
+
 TEST(Studio, HomeAndEndStepThroughTheTilesAndRound) {
   EditorRun e;
   Display before, after, next;
