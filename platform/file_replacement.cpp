@@ -47,8 +47,9 @@ int followLinks(std::string& path, bool& linked, std::string& cause) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
     if (!mayFollow(path, info)) {
-      cause = path + " is a symbolic link in a folder that anyone may write, and belongs neither to you nor to the "
-                     "folder's owner, so it is not followed";
+      cause = std::string(linked ? "it leads to " + path + ", a" : "a") +
+              " symbolic link in a folder that anyone may write, which belongs neither to you nor to the "
+              "folder's owner, so it is not followed";
       return EACCES;
     }
     std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
@@ -211,12 +212,12 @@ int FileReplacement::begin(const std::string& path) {
   replacing_ = ::stat(path_.c_str(), &old) == 0;
   if (!replacing_ && errno != ENOENT) return errno;
   if (!replacing_ && linked) {
-    cause_ = path + " is a symbolic link to " + path_ + ", which does not exist; no file is made through a link";
+    cause_ = "a symbolic link to " + path_ + ", which does not exist; no file is made through a link";
     return ENOENT;
   }
   if (replacing_) {
     if (!S_ISREG(old.st_mode)) {
-      cause_ = path_ + " is " + kindOf(old.st_mode) + ", not a file that can be saved";
+      cause_ = (linked ? "it leads to " + path_ + ", " : "") + kindOf(old.st_mode) + ", not a file that can be saved";
       return EINVAL;
     }
     const int probe = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);

@@ -394,7 +394,7 @@ TEST(TextFiles, SymbolicLinksLeadToTheFileSaved) {
   tb::TextFiles files;
   const tb::FatalError dangling = fatalOf([&] { files.openOutput("NEW.DAT"); });
   EXPECT_EQ(dangling.text, tb::message::pathNotFound);
-  EXPECT_EQ(dangling.cause, "NEW.DAT is a symbolic link to " + (dir.path() / "sets/MADE.DAT").string() +
+  EXPECT_EQ(dangling.cause, "a symbolic link to " + (dir.path() / "sets/MADE.DAT").string() +
                                 ", which does not exist; no file is made through a link");
   EXPECT_TRUE(fs::is_symlink("NEW.DAT"));
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"LOOP.DAT", "NEW.DAT", "TBLAST.DAT", "sets"}));

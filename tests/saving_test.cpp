@@ -1,9 +1,12 @@
-// Saves of one file racing in processes of their own, some of them killed part way: whoever
-// wins, the file is always one whole version, and a save that says it succeeded has its
-// records in place until a later save replaces them.
+// Saving a file: saves of one file racing in processes of their own, some of them killed part
+// way (whoever wins, the file is always one whole version, and a save that says it succeeded
+// has its records in place until a later save replaces them); the steps that put a file on
+// disk; what a replaced file keeps; the links a save follows and the causes of refusals.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +14,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <set>
@@ -24,6 +29,8 @@
 #include "tests/support.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* kFile = "TBLAST.HIS";
 constexpr int kSavers = 3;
@@ -137,6 +144,202 @@ TEST(SavingRaces, RacingSaversLeaveOneWholeFileAndTellTheTruth) {
   // TB_SAVE_RACE_ROUNDS=1000 for the long measurement.
   const char* rounds = std::getenv("TB_SAVE_RACE_ROUNDS");
   EXPECT_EQ(raceRounds(rounds != nullptr ? std::atoi(rounds) : 60), "");
+}
+
+// The steps of the saves made while it lives, in words: each fsync with the file's name
+// (its folder, for a folder) and length at that moment, and each rename. An act, when given,
+// runs after the step it follows, as something else on the machine might.
+class StepRecorder {
+ public:
+  StepRecorder() {
+    saved_ = tb::saveCalls();
+    current_ = this;
+    tb::saveCalls() = {sync, rename};
+  }
+  ~StepRecorder() {
+    tb::saveCalls() = saved_;
+    current_ = nullptr;
+  }
+  std::vector<std::string> steps;
+  std::function<void(const std::string& step)> after;
+
+ private:
+  static std::string shown(const fs::path& path) {
+    const fs::path here = fs::current_path();
+    const fs::path relative = path.lexically_relative(here);
+    return relative.empty() || *relative.begin() == ".." ? path.string() : relative.string();
+  }
+  static int sync(int fd) {
+    struct stat info {};
+    ::fstat(fd, &info);
+    const fs::path path = fs::read_symlink("/proc/self/fd/" + std::to_string(fd));
+    const std::string step = S_ISDIR(info.st_mode) ? "sync the folder " + (path == fs::current_path() ? std::string(".") : shown(path))
+                                                   : "sync " + shown(path) + " of " + std::to_string(info.st_size) + " bytes";
+    current_->steps.push_back(step);
+    const int result = ::fsync(fd);
+    if (current_->after) current_->after(step);
+    return result;
+  }
+  static int rename(const char* from, const char* to) {
+    const std::string step = std::string("rename ") + from + " to " + to;
+    current_->steps.push_back(step);
+    const int result = ::rename(from, to);
+    if (current_->after) current_->after(step);
+    return result;
+  }
+  static inline StepRecorder* current_ = nullptr;
+  tb::SaveCalls saved_{};
+};
+
+void saveRecords(const char* name, const std::vector<std::string>& records) {
+  tb::TextFiles files;
+  files.openOutput(name);
+  for (const auto& r : records) files.writeRecord(r);
+  files.closeFile();
+}
+
+// The new file is on disk before it replaces the old one, and the folder's new entry after.
+TEST(Saving, TheNewFileIsSyncedBeforeTheRenameAndTheFolderAfter) {
+  tbtest::TempDir dir;
+  fs::create_directory("sets");
+  dir.write("sets/REAL.DAT", "old\r\n");
+  fs::create_symlink("sets/REAL.DAT", "LINKED.DAT");
+  StepRecorder recorder;
+  saveRecords("TBLAST.DAT", {"Pim"});
+  saveRecords("LINKED.DAT", {"Pim", "Pam"});
+  EXPECT_EQ(recorder.steps, (std::vector<std::string>{
+                                "sync .TBLAST.DAT.tmp of 7 bytes", "rename .TBLAST.DAT.tmp to TBLAST.DAT", "sync the folder .",
+                                "sync sets/.REAL.DAT.tmp of 14 bytes", "rename sets/.REAL.DAT.tmp to sets/REAL.DAT",
+                                "sync the folder sets"}));
+  EXPECT_EQ(dir.read("TBLAST.DAT"), "\"Pim\"\r\n");
+  EXPECT_EQ(dir.read("sets/REAL.DAT"), "\"Pim\"\r\n\"Pam\"\r\n");
+}
+
+// Something that ignores the lock takes the temporary file away, or puts another in its place,
+// after the save has written it: the save writes its records again and puts them in place.
+TEST(Saving, ATemporaryFileTakenAwayBeforeTheRenameIsWrittenAgain) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"renamed away", [] { fs::rename(".TBLAST.HIS.tmp", "TAKEN"); }},
+      {"removed", [] { fs::remove(".TBLAST.HIS.tmp"); }},
+      {"replaced", [] {
+         std::ofstream("OTHER", std::ios::binary) << "another program's";
+         fs::rename("OTHER", ".TBLAST.HIS.tmp");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tbtest::TempDir dir;
+    dir.write("TBLAST.HIS", "old\r\n");
+    StepRecorder recorder;
+    bool acted = false;
+    recorder.after = [&](const std::string&) {
+      if (!acted) c.act();
+      acted = true;
+    };
+    saveRecords("TBLAST.HIS", {"new"});
+    EXPECT_EQ(dir.read("TBLAST.HIS"), "\"new\"\r\n");
+    EXPECT_EQ(recorder.steps,
+              (std::vector<std::string>{"sync .TBLAST.HIS.tmp of 7 bytes", "sync .TBLAST.HIS.tmp of 7 bytes",
+                                        "rename .TBLAST.HIS.tmp to TBLAST.HIS", "sync the folder ."}));
+    EXPECT_FALSE(fs::exists(".TBLAST.HIS.tmp"));
+  }
+}
+
+// A replaced file keeps its owner, group and permissions. Only the superuser can give a file
+// away; another user tries a group of their own other than their first.
+TEST(Saving, AReplacedFileKeepsItsOwnerGroupAndMode) {
+  tbtest::TempDir dir;
+  dir.write("TBLAST.DAT", "old\r\n");
+  uid_t owner = ::geteuid();
+  gid_t group = 0;
+  if (::geteuid() == 0) {
+    owner = 65534;
+    group = 4242;
+  } else {
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    auto other = std::find_if(groups.begin(), groups.end(), [](gid_t g) { return g != ::getegid(); });
+    if (other == groups.end()) GTEST_SKIP() << "this user has no second group";
+    group = *other;
+  }
+  ASSERT_EQ(::chown("TBLAST.DAT", owner, group), 0);
+  ASSERT_EQ(::chmod("TBLAST.DAT", 0640), 0);
+  saveRecords("TBLAST.DAT", {"new"});
+  struct stat info {};
+  ASSERT_EQ(::stat("TBLAST.DAT", &info), 0);
+  EXPECT_EQ(dir.read("TBLAST.DAT"), "\"new\"\r\n");
+  EXPECT_EQ(info.st_uid, owner);
+  EXPECT_EQ(info.st_gid, group);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// The fatal error of a save, or none.
+std::string saveOutcome(const char* name) {
+  try {
+    saveRecords(name, {"new"});
+  } catch (const tb::FatalError& e) {
+    return e.text + (e.cause.empty() ? "" : ": " + e.cause);
+  }
+  return "saved";
+}
+
+// A link is followed where the kernel's protected-links rule would follow it: in a sticky
+// folder that anyone may write, only a link of the user's own or of the folder's owner.
+TEST(Saving, LinksInASharedStickyFolderAreFollowedOnlyWhereTheyAreTrusted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make links of other users";
+  const uid_t me = 0, other = 65534;
+  struct Case {
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+  };
+  const Case cases[] = {
+      {01777, me, other, false},    // planted by another user in a shared folder
+      {01777, other, other, true},  // the folder's owner's own
+      {01777, me, me, true},        // the user's own
+      {00777, me, other, true},     // not sticky
+      {01775, me, other, true},     // not writable by anyone
+  };
+  const std::string refused = std::string(tb::message::permissionDenied) +
+                              ": a symbolic link in a folder that anyone may write, which belongs neither to you nor "
+                              "to the folder's owner, so it is not followed";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.folderMode) + " " + std::to_string(c.folderOwner) + " " + std::to_string(c.linkOwner));
+    tbtest::TempDir dir;
+    fs::create_directory("private");
+    dir.write("private/SECRET.DAT", "secret\r\n");
+    ASSERT_EQ(::chmod("private/SECRET.DAT", 0600), 0);
+    fs::create_directory("shared");
+    fs::create_symlink(dir.path() / "private/SECRET.DAT", "shared/TBLAST.DAT");
+    ASSERT_EQ(::lchown("shared/TBLAST.DAT", c.linkOwner, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(::chown("shared", c.folderOwner, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(::chmod("shared", c.folderMode), 0);
+    fs::current_path("shared");
+    EXPECT_EQ(saveOutcome("TBLAST.DAT"), c.followed ? "saved" : refused);
+    fs::current_path(dir.path());
+    EXPECT_EQ(dir.read("private/SECRET.DAT"), c.followed ? "\"new\"\r\n" : "secret\r\n");
+    EXPECT_TRUE(fs::is_symlink("shared/TBLAST.DAT"));
+  }
+}
+
+// A folder under the temporary name stops every save; the report says so, in the programs'
+// own words on the screen and with the cause on standard error.
+TEST(Saving, AFolderAtTheTemporaryNameIsNamedAsTheCause) {
+  tbtest::TempDir dir;
+  fs::create_directory(".TBLAST.HIS.tmp");
+  const std::string cause =
+      "a folder stands at .TBLAST.HIS.tmp, the name under which the new file is written first; remove it";
+  EXPECT_EQ(saveOutcome("TBLAST.HIS"), std::string(tb::message::pathFileAccess) + ": " + cause);
+  const tbtest::Ran ran = tbtest::runCommand(std::string(TB_BUILD_DIR) + "/reset/tbclear");
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_NE(ran.err.find("Path/File access error in module TBCLEAR"), std::string::npos) << ran.err;
+  EXPECT_NE(ran.err.find("(TBLAST.HIS: " + cause + ")"), std::string::npos) << ran.err;
+  EXPECT_FALSE(fs::exists("TBLAST.HIS"));
 }
 
 }  // namespace
