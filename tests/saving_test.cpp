@@ -4,6 +4,8 @@
 // disk; what a replaced file keeps; the links a save follows and the causes of refusals.
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,10 +15,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -278,9 +283,9 @@ TEST(Saving, AReplacedFileKeepsItsOwnerGroupAndMode) {
 }
 
 // The fatal error of a save, or none.
-std::string saveOutcome(const char* name) {
+std::string saveOutcome(const char* name, const std::vector<std::string>& records = {"new"}) {
   try {
-    saveRecords(name, {"new"});
+    saveRecords(name, records);
   } catch (const tb::FatalError& e) {
     return e.text + (e.cause.empty() ? "" : ": " + e.cause);
   }
@@ -340,6 +345,74 @@ TEST(Saving, AFolderAtTheTemporaryNameIsNamedAsTheCause) {
   EXPECT_NE(ran.err.find("Path/File access error in module TBCLEAR"), std::string::npos) << ran.err;
   EXPECT_NE(ran.err.find("(TBLAST.HIS: " + cause + ")"), std::string::npos) << ran.err;
   EXPECT_FALSE(fs::exists("TBLAST.HIS"));
+}
+
+// Runs body in a child process on a small disk of its own (a 64 kB tmpfs over the current
+// folder, seen by that child alone), laid with files and then filled. A folder that takes no
+// new file is made where asked: the child becomes nobody, who owns the files. Gives back
+// what body returned, or "skip: " and the reason the disk could not be had.
+std::string onAFullDisk(const tbtest::TempDir& dir, const std::map<std::string, std::string>& files, bool readOnly,
+                        const std::function<std::string()>& body) {
+  return tbtest::inChildProcess([&]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0) return std::string("skip: no mount namespace: ") + std::strerror(errno);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "skip: mounts are not private";
+    if (::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k") != 0)
+      return std::string("skip: no tmpfs: ") + std::strerror(errno);
+    if (::chdir(dir.path().c_str()) != 0) return "skip: cannot enter the small disk";
+    for (const auto& [name, bytes] : files) std::ofstream(name, std::ios::binary) << bytes;
+    std::FILE* fill = std::fopen("FILL", "wb");
+    if (fill == nullptr) return "skip: cannot fill the disk";
+    const std::string block(4096, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), fill) == block.size() && std::fflush(fill) == 0) {
+    }
+    std::fclose(fill);
+    if (readOnly) {
+      const uid_t nobody = 65534;
+      for (const auto& [name, bytes] : files)
+        if (::chown(name.c_str(), nobody, nobody) != 0) return "skip: cannot give the files away";
+      if (::chown(".", nobody, nobody) != 0 || ::chmod(".", 0555) != 0) return "skip: cannot make the folder read-only";
+      if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) return "skip: cannot become nobody";
+    }
+    return body();
+  });
+}
+
+// What the folder holds besides FILL: each file with its bytes.
+std::string folderNow() {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::directory_iterator("."))
+    if (entry.path().filename() != "FILL") found[entry.path().filename().string()] = readWhole(entry.path().c_str());
+  std::string out;
+  for (const auto& [name, bytes] : found) out += name + ": " + bytes + "\n";
+  return out;
+}
+
+// A file written over in place (its folder takes no new file) on a full disk: the new records
+// need more room than the old file holds, and the old file stays byte for byte.
+TEST(Saving, AFullDiskLeavesAFileWrittenOverInPlaceAsItWas) {
+  tbtest::TempDir dir;
+  const std::string old = "1\r\n2\r\n3\r\n";
+  const std::vector<std::string> records(1600, "a tile pixel's colour");  // far beyond one 4 kB page
+  const std::string got = onAFullDisk(dir, {{"OLD.GFX", old}}, true, [&] {
+    return saveOutcome("OLD.GFX", records) + "\n" + folderNow();
+  });
+  if (got.rfind("skip: ", 0) == 0) GTEST_SKIP() << got;
+  EXPECT_EQ(got, std::string(tb::message::diskFull) + "\nOLD.GFX: " + old + "\n");
+}
+
+// gfx_to_png on a full disk: refused, the old picture kept, nothing left beside it.
+TEST(Saving, AFullDiskLeavesTheOldPictureOfGfxToPng) {
+  tbtest::TempDir dir;
+  ASSERT_EQ(tbtest::runCommand(std::string(TB_BUILD_DIR) + "/tools/gfx_builtin TILES.GFX").status, 0);
+  const std::string tiles = dir.read("TILES.GFX");
+  const std::string got = onAFullDisk(dir, {{"TILES.GFX", tiles}, {"old.png", "the old picture"}}, false, [&] {
+    const tbtest::Ran ran = tbtest::runCommand(std::string(TB_BUILD_DIR) + "/tools/gfx_to_png TILES.GFX old.png");
+    return "status " + std::to_string(ran.status) + ", " + ran.err + readWhole("old.png") + "\n" +
+           std::to_string(std::distance(fs::directory_iterator("."), fs::directory_iterator{})) + " files";
+  });
+  if (got.rfind("skip: ", 0) == 0) GTEST_SKIP() << got;
+  EXPECT_EQ(got, "status 1, gfx_to_png: " + (dir.path() / "old.png").string() +
+                     ": No space left on device; the old file is kept\nthe old picture\n3 files");
 }
 
 }  // namespace
