@@ -415,4 +415,32 @@ TEST(Saving, AFullDiskLeavesTheOldPictureOfGfxToPng) {
                      ": No space left on device; the old file is kept\nthe old picture\n3 files");
 }
 
+// The tile tools open their pictures as the programs open their data files: a pipe or a device
+// is refused at once, never waited on or written to.
+TEST(ToolFiles, PipesAndDevicesAreRefusedAtOnce) {
+  tbtest::TempDir dir;
+  ASSERT_EQ(tbtest::runCommand(std::string(TB_BUILD_DIR) + "/tools/gfx_builtin TILES.GFX").status, 0);
+  ASSERT_EQ(::mkfifo("pipe.png", 0600), 0);
+  fs::create_symlink("/dev/zero", "zero.png");
+  struct Case {
+    const char* command;
+    std::string error;
+  };
+  const std::string here = dir.path().string() + "/";
+  const Case cases[] = {
+      {"png_to_gfx pipe.png OUT.GFX", "png_to_gfx: pipe.png: a pipe, not a picture file that can be read"},
+      {"gfx_to_png TILES.GFX pipe.png", "gfx_to_png: " + here + "pipe.png: a pipe, not a file that can be saved"},
+      {"gfx_to_png TILES.GFX zero.png",
+       "gfx_to_png: " + here + "zero.png: it leads to /dev/zero, a device, not a file that can be saved"},
+  };
+  for (const Case& c : cases) {
+    // A tool that waited on the pipe would be ended by timeout, status 124.
+    const tbtest::Ran ran = tbtest::runCommand("timeout 20 " + std::string(TB_BUILD_DIR) + "/tools/" + c.command);
+    EXPECT_EQ(ran.status, 1) << c.command;
+    EXPECT_EQ(ran.err, c.error + "\n");
+  }
+  EXPECT_FALSE(fs::exists("OUT.GFX"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 3);
+}
+
 }  // namespace
