@@ -153,7 +153,7 @@ TEST(SavingRaces, RacingSaversLeaveOneWholeFileAndTellTheTruth) {
 
 // The steps of the saves made while it lives, in words: each fsync with the file's name
 // (its folder, for a folder) and length at that moment, and each rename. An act, when given,
-// runs after the step it follows, as something else on the machine might.
+// runs before or after each step, as something else on the machine might.
 class StepRecorder {
  public:
   StepRecorder() {
@@ -166,7 +166,7 @@ class StepRecorder {
     current_ = nullptr;
   }
   std::vector<std::string> steps;
-  std::function<void(const std::string& step)> after;
+  std::function<void(const std::string& step)> before, after;
 
  private:
   static std::string shown(const fs::path& path) {
@@ -181,6 +181,7 @@ class StepRecorder {
     const std::string step = S_ISDIR(info.st_mode) ? "sync the folder " + (path == fs::current_path() ? std::string(".") : shown(path))
                                                    : "sync " + shown(path) + " of " + std::to_string(info.st_size) + " bytes";
     current_->steps.push_back(step);
+    if (current_->before) current_->before(step);
     const int result = ::fsync(fd);
     if (current_->after) current_->after(step);
     return result;
@@ -188,6 +189,7 @@ class StepRecorder {
   static int rename(const char* from, const char* to) {
     const std::string step = std::string("rename ") + from + " to " + to;
     current_->steps.push_back(step);
+    if (current_->before) current_->before(step);
     const int result = ::rename(from, to);
     if (current_->after) current_->after(step);
     return result;
@@ -221,35 +223,44 @@ TEST(Saving, TheNewFileIsSyncedBeforeTheRenameAndTheFolderAfter) {
 }
 
 // Something that ignores the lock takes the temporary file away, or puts another in its place,
-// after the save has written it: the save writes its records again and puts them in place.
+// after the save has written it, or just as it is renamed: the save writes its records again,
+// with the old file's permissions, and puts them in place.
 TEST(Saving, ATemporaryFileTakenAwayBeforeTheRenameIsWrittenAgain) {
+  const std::string sync = "sync .TBLAST.HIS.tmp of 7 bytes", rename = "rename .TBLAST.HIS.tmp to TBLAST.HIS";
   struct Case {
     const char* name;
+    bool atTheRename;  // else once the new file is synced
     std::function<void()> act;
+    std::vector<std::string> steps;
   };
   const Case cases[] = {
-      {"renamed away", [] { fs::rename(".TBLAST.HIS.tmp", "TAKEN"); }},
-      {"removed", [] { fs::remove(".TBLAST.HIS.tmp"); }},
-      {"replaced", [] {
+      {"renamed away", false, [] { fs::rename(".TBLAST.HIS.tmp", "TAKEN"); }, {sync, sync, rename, "sync the folder ."}},
+      {"removed", false, [] { fs::remove(".TBLAST.HIS.tmp"); }, {sync, sync, rename, "sync the folder ."}},
+      {"replaced", false,
+       [] {
          std::ofstream("OTHER", std::ios::binary) << "another program's";
          fs::rename("OTHER", ".TBLAST.HIS.tmp");
-       }},
+       },
+       {sync, sync, rename, "sync the folder ."}},
+      {"removed at the rename", true, [] { fs::remove(".TBLAST.HIS.tmp"); },
+       {sync, rename, sync, rename, "sync the folder ."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     tbtest::TempDir dir;
     dir.write("TBLAST.HIS", "old\r\n");
+    ASSERT_EQ(::chmod("TBLAST.HIS", 0640), 0);
     StepRecorder recorder;
     bool acted = false;
-    recorder.after = [&](const std::string&) {
-      if (!acted) c.act();
+    (c.atTheRename ? recorder.before : recorder.after) = [&](const std::string& step) {
+      if (acted || (c.atTheRename && step.rfind("rename", 0) != 0)) return;
+      c.act();
       acted = true;
     };
     saveRecords("TBLAST.HIS", {"new"});
     EXPECT_EQ(dir.read("TBLAST.HIS"), "\"new\"\r\n");
-    EXPECT_EQ(recorder.steps,
-              (std::vector<std::string>{"sync .TBLAST.HIS.tmp of 7 bytes", "sync .TBLAST.HIS.tmp of 7 bytes",
-                                        "rename .TBLAST.HIS.tmp to TBLAST.HIS", "sync the folder ."}));
+    EXPECT_EQ(recorder.steps, c.steps);
+    EXPECT_EQ(fs::status("TBLAST.HIS").permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_FALSE(fs::exists(".TBLAST.HIS.tmp"));
   }
 }
