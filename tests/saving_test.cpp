@@ -405,7 +405,8 @@ TEST(Saving, AFullDiskLeavesAFileWrittenOverInPlaceAsItWas) {
   const std::string old = "1\r\n2\r\n3\r\n";
   const std::vector<std::string> records(1600, "a tile pixel's colour");  // far beyond one 4 kB page
   const std::string got = onAFullDisk(dir, {{"OLD.GFX", old}}, true, [&] {
-    return saveOutcome("OLD.GFX", records) + "\n" + folderNow();
+    const std::string outcome = saveOutcome("OLD.GFX", records);
+    return outcome + "\n" + folderNow();
   });
   if (got.rfind("skip: ", 0) == 0) GTEST_SKIP() << got;
   EXPECT_EQ(got, std::string(tb::message::diskFull) + "\nOLD.GFX: " + old + "\n");
@@ -431,7 +432,9 @@ TEST(Saving, AFullDiskLeavesTheOldPictureOfGfxToPng) {
 TEST(ToolFiles, PipesAndDevicesAreRefusedAtOnce) {
   tbtest::TempDir dir;
   ASSERT_EQ(tbtest::runCommand(std::string(TB_BUILD_DIR) + "/tools/gfx_builtin TILES.GFX").status, 0);
+  ASSERT_EQ(tbtest::runCommand(std::string(TB_BUILD_DIR) + "/tools/gfx_to_png TILES.GFX sheet.png").status, 0);
   ASSERT_EQ(::mkfifo("pipe.png", 0600), 0);
+  ASSERT_EQ(::mkfifo("PIPE.GFX", 0600), 0);
   fs::create_symlink("/dev/zero", "zero.png");
   struct Case {
     const char* command;
@@ -443,6 +446,8 @@ TEST(ToolFiles, PipesAndDevicesAreRefusedAtOnce) {
       {"gfx_to_png TILES.GFX pipe.png", "gfx_to_png: " + here + "pipe.png: a pipe, not a file that can be saved"},
       {"gfx_to_png TILES.GFX zero.png",
        "gfx_to_png: " + here + "zero.png: it leads to /dev/zero, a device, not a file that can be saved"},
+      {"png_to_gfx sheet.png PIPE.GFX",
+       "png_to_gfx: PIPE.GFX: Path/File access error (a pipe, not a file that can be saved)"},
   };
   for (const Case& c : cases) {
     // A tool that waited on the pipe would be ended by timeout, status 124.
@@ -451,7 +456,7 @@ TEST(ToolFiles, PipesAndDevicesAreRefusedAtOnce) {
     EXPECT_EQ(ran.err, c.error + "\n");
   }
   EXPECT_FALSE(fs::exists("OUT.GFX"));
-  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 5);
 }
 
 }  // namespace
