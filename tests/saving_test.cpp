@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -263,6 +264,55 @@ TEST(Saving, ATemporaryFileTakenAwayBeforeTheRenameIsWrittenAgain) {
     EXPECT_EQ(fs::status("TBLAST.HIS").permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_FALSE(fs::exists(".TBLAST.HIS.tmp"));
   }
+}
+
+// A save given up removes its temporary file only while that file is its own: one that
+// something put under the name meanwhile stays.
+TEST(Saving, AnAbandonedSaveRemovesOnlyItsOwnTemporaryFile) {
+  tbtest::TempDir dir;
+  dir.write("TBLAST.DAT", "old\r\n");
+  tb::TextFiles files;
+  files.openOutput("TBLAST.DAT");
+  files.writeRecord("new");
+  fs::rename(".TBLAST.DAT.tmp", "TAKEN");
+  dir.write(".TBLAST.DAT.tmp", "another save's");
+  files.abandon();
+  EXPECT_EQ(dir.read(".TBLAST.DAT.tmp"), "another save's");
+  EXPECT_EQ(dir.read("TBLAST.DAT"), "old\r\n");
+}
+
+// Written over in place, a save waits while another holds the file.
+TEST(Saving, ASaveWrittenOverInPlaceWaitsForAnotherToFinish) {
+  tbtest::TempDir dir;
+  dir.write(kFile, "old\r\n");
+  const uid_t nobody = 65534;
+  if (::geteuid() == 0) {  // the superuser writes anyway: the saver becomes nobody, who owns folder and file
+    ASSERT_TRUE(::chown(".", nobody, nobody) == 0 && ::chown(kFile, nobody, nobody) == 0);
+  }
+  ASSERT_EQ(::chmod(".", 0555), 0);
+  const int held = ::open(kFile, O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const pid_t saver = ::fork();
+  if (saver == 0) {
+    ::close(held);  // the lock is the test's, not a copy of it
+    if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(2);
+    try {
+      saveRecords(kFile, {"new"});
+    } catch (const tb::FatalError&) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  ::usleep(300 * 1000);
+  EXPECT_EQ(dir.read(kFile), "old\r\n");
+  ::close(held);
+  int status = 0;
+  for (int waited = 0; ::waitpid(saver, &status, WNOHANG) == 0; ++waited) {
+    if (waited == 3000) ::kill(saver, SIGKILL);  // 30 s: the save never went on
+    ::usleep(10 * 1000);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(dir.read(kFile), "\"new\"\r\n");
 }
 
 // A replaced file keeps its owner, group and permissions. Only the superuser can give a file
