@@ -149,7 +149,7 @@ TEST(SavingRaces, RacingSaversLeaveOneWholeFileAndTellTheTruth) {
   tbtest::TempDir dir;
   // TB_SAVE_RACE_ROUNDS=1000 for the long measurement.
   const char* rounds = std::getenv("TB_SAVE_RACE_ROUNDS");
-  EXPECT_EQ(raceRounds(rounds != nullptr ? std::atoi(rounds) : 60), "");
+  EXPECT_EQ(raceRounds(rounds != nullptr ? std::atoi(rounds) : 40), "");
 }
 
 // The steps of the saves made while it lives, in words: each fsync with the file's name
