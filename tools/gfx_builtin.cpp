@@ -6,13 +6,15 @@
 #include "platform/ascii.h"
 #include "platform/png.h"
 #include "tools/tile_sheet.h"
+#include "tools/tool_files.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return tbtools::usage("gfx_builtin OUT.GFX | OUT.PNG");
   const std::string out = argv[1];
   return tbtools::runTool("gfx_builtin", [&] {
     if (tb::upper(std::filesystem::path(out).extension().string()) == ".PNG") {
-      tb::saveIndexedPng(tbtools::sheetPicture(tb::builtInTileData()), out);
+      const tb::IndexedImage sheet = tbtools::sheetPicture(tb::builtInTileData());
+      tbtools::saveReplacing(out, [&](const std::string& file) { tb::saveIndexedPng(sheet, file); });
       return;
     }
     tbtools::inFolderOf(out, [](const std::string& name) {

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/png.h"
 #include "tools/tile_sheet.h"
+#include "tools/tool_files.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return tbtools::usage("gfx_to_png IN.GFX OUT.PNG");
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
       numbers = tb::readGfxFile(files, name);
     });
 
-    tb::saveIndexedPng(tbtools::sheetPicture(numbers), out);
+    const tb::IndexedImage sheet = tbtools::sheetPicture(numbers);
+    tbtools::saveReplacing(out, [&](const std::string& file) { tb::saveIndexedPng(sheet, file); });
   });
 }
