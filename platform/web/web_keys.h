@@ -37,6 +37,13 @@ inline WebKey readWebKey(std::string key, const std::string& code, bool ctrl, bo
     if ((ctrl || alt) && !altGr) return {};
     return program(key);
   }
+  // Ctrl with an arrow has codes of its own, as on a PC.
+  if (ctrl && !alt && !shift && !meta) {
+    if (key == "ArrowUp") return program(key::ctrlUp);
+    if (key == "ArrowDown") return program(key::ctrlDown);
+    if (key == "ArrowLeft") return program(key::ctrlLeft);
+    if (key == "ArrowRight") return program(key::ctrlRight);
+  }
   if (ctrl || alt) return {};
   if (key == "Enter") return program(key::enter);
   if (key == "Escape") return program(key::esc);
