@@ -603,6 +603,10 @@ const TB = (() => {
     wire() {
       const line = $('line');
       if (!line) return;
+      // While a line is typed the field keeps the focus, so that the phone's keyboard stays.
+      $('screen').addEventListener('focus', () => {
+        if (this.touch && started && this.offered === 'line') line.focus({preventScroll: true});
+      });
       line.addEventListener('input', () => this.lineInput());
       line.addEventListener('keydown', (event) => this.lineKey(event));
     },
@@ -945,7 +949,11 @@ const TB = (() => {
       return [event.clientX - box.left, event.clientY - box.top];
     };
     screen.addEventListener('pointerdown', (event) => {
-      if (isFinger(event)) keys.useTouch();
+      if (isFinger(event)) {
+        keys.useTouch();
+        // No mouse events after the touch: their press would take the focus from the text field.
+        event.preventDefault();
+      }
       if (!started || (event.button !== 0 && event.button !== 2) || event.target.closest('button')) return;
       screen.setPointerCapture(event.pointerId);
       if (isFinger(event)) finger.down(event, ...local(event));
