@@ -25,8 +25,8 @@ an on-screen key its key). The road:
      notice offers them back and Restore makes them TBLAST.DAT.
 
 usage: touch_test.py [--build DIR] [--web DIR] [--out DIR]
-Exit status 0 when every check passed, 1 when one did not (pictures in the out folder), 2
-when a tool is missing.
+Exit status 0 when every check passed, 1 when one did not (pictures in build-web/touch-test/,
+or in DIR/touch), 2 when a tool is missing.
 """
 
 import argparse
@@ -351,7 +351,9 @@ def main():
     parser.add_argument("--out", default=None)
     args = parser.parse_args()
     build, site = os.path.abspath(args.build), os.path.join(os.path.abspath(args.web), "site")
-    out = os.path.abspath(args.out or os.path.join(os.path.abspath(args.web), "touch-test"))
+    # Beside the desktop test's pictures when both are given one folder.
+    out = os.path.abspath(os.path.join(args.out, "touch") if args.out else
+                          os.path.join(os.path.abspath(args.web), "touch-test"))
     try:
         import selenium  # noqa: F401
     except ImportError:
