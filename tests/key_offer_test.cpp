@@ -96,3 +96,24 @@ TEST(RunningSettings, TheMenusOptionsWhileTheGameRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// A typed line or a wait for a key offers its keys only while it lasts: the screen after it
+// offers its own, and until then nothing (no text field left open over a screen taking none).
+TEST(KeyOffer, ALineOrAWaitOffersNothingOnceOver) {
+  OfferHost host;
+  tb::Platform p(host);
+  p.screen.setTextScreen();
+  tb::loadScript(host, "{gap 0.01}AB{Enter}x{wait 1}", ".");
+  p.keyboard.offer(KeyOffer::Menu);
+  EXPECT_EQ(p.input.inputText(), "AB");
+  EXPECT_EQ(p.keyboard.offered(), KeyOffer::None);
+  p.keyboard.offer(KeyOffer::Game);
+  p.keyboard.waitForKey();
+  EXPECT_EQ(p.keyboard.offered(), KeyOffer::None);
+  EXPECT_EQ(host.offers, (std::vector<KeyOffer>{KeyOffer::Menu, KeyOffer::Line, KeyOffer::None, KeyOffer::Game,
+                                                KeyOffer::AnyKey, KeyOffer::None}));
+}
+
+}  // namespace

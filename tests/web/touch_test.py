@@ -22,7 +22,7 @@ an on-screen key its key). The road:
      worker's cache carries the build's version;
   4. the server stopped: the game's page reloads from the offline copy with its files (the
      record, the tile set); the options changed and the tab reloaded without Quit, the start
-     notice offers them back and Restore makes them TBLAST.DAT.
+     notice offers them back and Restore makes them TBLAST.DAT; the sound switched off stays off.
 
 usage: touch_test.py [--build DIR] [--web DIR] [--out DIR]
 Exit status 0 when every check passed, 1 when one did not (pictures in build-web/touch-test/,
@@ -124,13 +124,18 @@ class Phone(web.Page):
         points = [] if kind == "touchEnd" else [{"x": x, "y": y, "radiusX": 4, "radiusY": 4, "id": 1}]
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
 
+    picture = None  # where the picture is on the page, read once for each step's input
+
     def point(self, x, y):
         """The page's point at the middle of picture pixel (x, y)."""
-        r = self.driver.execute_script("const r = document.getElementById('picture').getBoundingClientRect(); "
-                                       "return [r.left, r.top, r.width, r.height];")
+        if self.picture is None:
+            self.picture = self.driver.execute_script(
+                "const r = document.getElementById('picture').getBoundingClientRect(); "
+                "return [r.left, r.top, r.width, r.height];")
+        r = self.picture
         return r[0] + (x + 0.5) / 320 * r[2], r[1] + (y + 0.5) / 200 * r[3]
 
-    def tap_at(self, x, y, hold=0.05):
+    def tap_at(self, x, y, hold=0.03):
         self.touch("touchStart", x, y)
         time.sleep(hold)
         self.touch("touchEnd", x, y)
@@ -144,6 +149,7 @@ class Phone(web.Page):
         self.tap_at(x, y)
 
     def keys(self, names):
+        self.picture = None  # the row of keys may have changed the picture's place
         for name in names:
             kind, _, rest = name.partition(":")
             if kind in ("tap", "twotap", "long"):
@@ -153,7 +159,7 @@ class Phone(web.Page):
                 else:
                     self.tap_at(x, y)
                     if kind == "twotap":
-                        time.sleep(0.05)
+                        time.sleep(0.03)
                         self.tap_at(x, y)
             elif kind == "drag":
                 x1, y1, x2, y2 = (int(v) for v in rest.split(":"))
@@ -172,7 +178,7 @@ class Phone(web.Page):
                 self.driver.find_element("id", "line").send_keys(rest)
             else:
                 raise ValueError(name)
-            time.sleep(0.05)
+            time.sleep(0.03)
 
     def start(self):
         self.tap_element("#notice")
@@ -330,10 +336,13 @@ def offline(page, server):
     page.keys(["tap:160:100"])  # the intro's end
     time.sleep(4)
     page.keys(["tap:160:115", "key:right", "key:right"])  # Options: two mines more
+    page.tap_element("#mute")
     time.sleep(1)
     page.driver.refresh()  # the tab goes without Quit
     page.wait_for(lambda: "Restore the options of your last visit?" in page.notice(), "the offer to restore")
     ok &= web.check(True, "the next visit offers the options back", page.notice())
+    sound = page.driver.execute_script("return document.getElementById('mute').textContent")
+    ok &= web.check(sound == "Sound off", "the sound switch is remembered", sound)
     page.tap_element("#restore-yes")
     page.wait_for(lambda: page.driver.execute_script("return document.getElementById('notice').hidden"),
                   "the game started")
