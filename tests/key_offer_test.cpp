@@ -23,7 +23,8 @@ class OfferHost : public tb::HeadlessHost {
   std::vector<KeyOffer> offers;
 };
 
-// The offers in the order they came, without the screens that take no keys.
+// The offers in the order they came ("none" between two screens, and in a screen's own
+// pictures and tones).
 std::vector<std::string> offersOf(const std::function<int(tb::Platform&)>& program, const std::string& script) {
   OfferHost host;
   tb::Platform p(host);
@@ -31,7 +32,7 @@ std::vector<std::string> offersOf(const std::function<int(tb::Platform&)>& progr
   program(p);
   std::vector<std::string> names;
   for (KeyOffer o : host.offers)
-    if (o != KeyOffer::None && (names.empty() || names.back() != tb::keyOfferName(o)))
+    if (names.empty() || names.back() != tb::keyOfferName(o))
       names.emplace_back(tb::keyOfferName(o));
   return names;
 }
@@ -46,16 +47,21 @@ struct Case {
 TEST(KeyOffer, EachScreenOffersTheKeysItTakes) {
   const std::string toMenu = "{wait 15}x{wait 3}";
   const std::vector<Case> cases = {
-      {"a game given up", false, "{Enter}{wait 2}{Esc}{wait 8}x{wait 2}", {"any", "menu", "game", "any", "menu"}},
-      {"options", false, "{Down}{Enter}{wait 1}", {"any", "menu", "options"}},
-      {"more options", false, "{Down}{Down}{Enter}{wait 1}", {"any", "menu", "options"}},
-      {"misc and a help page", false, "{Down}{Down}{Down}{Enter}{wait 1}{Enter}{wait 1}x{wait 1}x{wait 1}x{wait 1}x{wait 1}x{wait 1}",
-       {"any", "menu", "any", "menu"}},
-      {"change graphics, cancelled", false, "{Down}{Down}{Down}{Down}{Enter}{wait 1}Y{wait 0.5}E{wait 0.5}{Enter}{wait 2}",
-       {"any", "menu", "yesno", "de", "line", "menu"}},
-      {"quit", false, "{Down}{Down}{Down}{Down}{Down}{Enter}{wait 1}N{wait 1}x", {"any", "menu", "yesno", "any"}},
+      {"a game given up", false, "{Enter}{wait 2}{Esc}{wait 8}x{wait 2}",
+       {"any", "none", "menu", "none", "game", "none", "any", "none", "menu"}},
+      {"options", false, "{Down}{Enter}{wait 1}", {"any", "none", "menu", "none", "options"}},
+      {"more options", false, "{Down}{Down}{Enter}{wait 1}", {"any", "none", "menu", "none", "options"}},
+      {"misc and a help page", false,
+       "{Down}{Down}{Down}{Enter}{wait 1}{Enter}{wait 1}x{wait 1}x{wait 1}x{wait 1}x{wait 1}x{wait 1}",
+       {"any", "none", "menu", "none", "menu", "any", "none", "any", "none", "any", "none", "any", "none",
+        "any", "none", "menu"}},
+      {"change graphics, cancelled", false,
+       "{Down}{Down}{Down}{Down}{Enter}{wait 1}Y{wait 0.5}E{wait 0.5}{Enter}{wait 2}",
+       {"any", "none", "menu", "none", "yesno", "de", "line", "none", "menu"}},
+      {"quit", false, "{Down}{Down}{Down}{Down}{Down}{Enter}{wait 1}N{wait 1}x",
+       {"any", "none", "menu", "none", "yesno", "any", "none"}},
       {"the editor's load, cancelled, and Q", true, "{wait 1}L{wait 0.5}{Enter}{wait 0.5}Q{wait 0.5}x",
-       {"editor", "line", "editor", "any"}},
+       {"editor", "line", "none", "editor", "any", "none"}},
   };
   for (const Case& c : cases) {
     tbtest::TempDir dir;
