@@ -982,7 +982,10 @@ const TB = (() => {
     });
     window.addEventListener('pagehide', () => session.keep());
     if (remembered.get(MUTED) === '1') audio.setMuted(true);
-    window.addEventListener('resize', () => view.draw());
+    window.addEventListener('resize', () => {
+      aim.clear();  // the mark stood where the square was
+      view.draw();
+    });
     document.addEventListener('fullscreenchange', () => view.draw());
     if (typeof WebAssembly !== 'object') {
       $('notice').textContent = 'This browser cannot run ' + title + ': it has no WebAssembly.';
