@@ -19,7 +19,7 @@ an on-screen key its key). The road:
   2. pixsmith.html: a colour by the on-screen keys, a finger's drag across 10 cells painting
      all 10, the tile set saved by the on-screen keys and the text field;
   3. Chromium reports the page installable (Page.getInstallabilityErrors), and the service
-     worker's cache carries the build's version;
+     worker's cache carries the build's version, and a new build's sw.js replaces it;
   4. the server stopped: the game's page reloads from the offline copy with its files (the
      record, the tile set); the options changed and the tab reloaded without Quit, the start
      notice offers them back and Restore makes them TBLAST.DAT; the sound switched off stays off.
@@ -314,9 +314,20 @@ def installable(page, server, site):
     errors = page.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {}).get("installabilityErrors", [])
     ok = web.check(errors == [], "Chromium reports the page installable",
                    ", ".join(e.get("errorId", "?") for e in errors) or "no installability error")
-    version = re.search(r"const CACHE = '([^']+)'", open(os.path.join(site, "sw.js")).read()).group(1)
-    names = page.driver.execute_async_script("caches.keys().then(arguments[arguments.length - 1]);")
-    ok &= web.check(names == [version], "one cache, this build's", ", ".join(names))
+    worker = os.path.join(site, "sw.js")
+    text = open(worker).read()
+    version = re.search(r"const CACHE = '([^']+)'", text).group(1)
+    names = lambda: page.driver.execute_async_script("caches.keys().then(arguments[arguments.length - 1]);")
+    ok &= web.check(names() == [version], "one cache, this build's", ", ".join(names()))
+    # A new build: its sw.js names another version, which fills its own cache and drops this one.
+    with open(worker, "w") as f:
+        f.write(text.replace(version, "tumbleblast-nextbuild"))
+    page.driver.execute_script("navigator.serviceWorker.getRegistration().then((r) => r.update());")
+    try:
+        page.wait_for(lambda: names() == ["tumbleblast-nextbuild"], "the next build's cache alone")
+        ok &= web.check(True, "a new build replaces the cache", "tumbleblast-nextbuild")
+    except RuntimeError as e:
+        ok &= web.check(False, "a new build replaces the cache", "%s: %s" % (e, ", ".join(names())))
     return ok
 
 
@@ -378,6 +389,9 @@ def main():
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     work = tempfile.mkdtemp(prefix="tb-touch-")
+    # A copy of the site, so that a new build's sw.js can be played without touching the build.
+    shutil.copytree(site, os.path.join(work, "site"))
+    site = os.path.join(work, "site")
     server = web.Server(site)
     driver = None
     ok = False
