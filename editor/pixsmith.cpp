@@ -183,6 +183,8 @@ void closingBanner(Editor& editor, const KeptWork& kept) {
 void editLoop(Editor& editor) {
   Keyboard& keyboard = editor.p.keyboard;
   for (;;) {
+    // Again after each command: a question or a report offered other keys meanwhile.
+    keyboard.offer(KeyOffer::Editor);
     animatePreview(editor);
     const InputEvent input = keyboard.pollInput();
     if (input.mouse) {
