@@ -52,9 +52,10 @@ void drawStudioPanel(Editor& editor) {
   showColourUnder(editor);
   const std::string file = editor.fileName.empty() ? "(none)" : upper(editor.fileName) + ".GFX";
   screen.printAt(10, 22, kStudioColour, padded("File " + file, 19));
-  // With symmetry the tool paints in four places.
+  // With symmetry, the places the tool paints in.
+  const int places = symmetryPlaces(editor.symmetry);
   screen.printAt(11, 22, kStudioColour,
-                 padded(std::string("Tool ") + toolName(editor.tool) + (editor.symmetric ? " (4)" : ""), 19));
+                 padded(std::string("Tool ") + toolName(editor.tool) + (places > 1 ? " (" + std::to_string(places) + ")" : ""), 19));
   screen.printAt(20, 16, 22, "(F1) More keys");
   screen.setTextColour(15);
 }
@@ -82,22 +83,39 @@ void toggleOnion(Editor& editor) {
   redrawTileView(editor);
 }
 
-void toggleSymmetry(Editor& editor) {
-  editor.symmetric = !editor.symmetric;
+int symmetryPlaces(Symmetry symmetry) {
+  switch (symmetry) {
+    case Symmetry::Off: return 1;
+    case Symmetry::Mirrors: return 4;
+    case Symmetry::All: return 8;
+    case Symmetry::Diagonal: return 2;
+  }
+  return 1;
+}
+
+void cycleSymmetry(Editor& editor) {
+  static constexpr Symmetry next[] = {Symmetry::Mirrors, Symmetry::All, Symmetry::Diagonal, Symmetry::Off};
+  editor.symmetry = next[static_cast<int>(editor.symmetry)];
   drawStudioPanel(editor);
 }
 
 std::vector<std::pair<int, int>> mirroredCells(const Editor& editor, int x, int y) {
-  std::vector<std::pair<int, int>> cells = {{x, y}};
-  if (!editor.symmetric) return cells;
-  for (const auto& cell : {std::pair{kTileSize + 1 - x, y}, std::pair{x, kTileSize + 1 - y},
-                           std::pair{kTileSize + 1 - x, kTileSize + 1 - y}})
+  const int mx = kTileSize + 1 - x;
+  const int my = kTileSize + 1 - y;
+  std::vector<std::pair<int, int>> images = {{x, y}};
+  if (editor.symmetry == Symmetry::Mirrors || editor.symmetry == Symmetry::All)
+    images.insert(images.end(), {{mx, y}, {x, my}, {mx, my}});
+  if (editor.symmetry == Symmetry::Diagonal || editor.symmetry == Symmetry::All) images.emplace_back(y, x);
+  if (editor.symmetry == Symmetry::All) images.insert(images.end(), {{my, x}, {y, mx}, {my, mx}});
+  // A cell on a mirror's line is its own image there: each cell once.
+  std::vector<std::pair<int, int>> cells;
+  for (const auto& cell : images)
     if (std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
   return cells;
 }
 
 void paintMirrors(Editor& editor, int x, int y) {
-  if (!editor.symmetric) return;
+  if (editor.symmetry == Symmetry::Off) return;
   for (const auto& [cx, cy] : mirroredCells(editor, x, y)) editor.cell(editor.currentTile, cx, cy) = editor.currentColour;
   redrawTileView(editor);
 }

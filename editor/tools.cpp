@@ -259,7 +259,7 @@ void showHelp(Editor& editor) {
       {10, 48, "F7 F8  Turn over left-right, up-down"},
       {11, 48, "F9 F10 Rotate left, right"},
       {12, 48, "Ctrl+arrows Move it, round the edge"},
-      {13, 48, "Del    Mouse symmetry on, off"},
+      {13, 48, "Del    Mouse symmetry 4, 8, 2, off"},
       {14, 40, "Mouse"},
       {15, 32, "Left button: the tool. Right: take"},
       {16, 32, "the color. Click the bar, the swatch"},

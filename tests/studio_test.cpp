@@ -190,8 +190,8 @@ TEST(Studio, SymmetryPaintsInFourPlaces) {
   // The pen at (2, 3), then a filled box from (1, 1) to (2, 1) in colour 2, each in four places.
   e.press(key::del).snap(on).click(cellPoint(2, 3).first, cellPoint(2, 3).second).keys("X").press(key::control('E'));
   e.drag({cellPoint(1, 1), cellPoint(2, 1)}).keys("SOUT\r").press(key::control('Z')).keys("SBACK\r");
-  // Off again: one place.
-  e.press(key::del).press(key::control('D')).click(cellPoint(5, 5).first, cellPoint(5, 5).second).keys("SOFF\r");
+  // Round the eight, the diagonal and off again: one place.
+  e.press(key::del).press(key::del).press(key::del).press(key::control('D')).click(cellPoint(5, 5).first, cellPoint(5, 5).second).keys("SOFF\r");
   EXPECT_EQ(e.run(), 3);
   EXPECT_EQ(row(on, 11).substr(21), "Tool Pen (4)");
   const Cells pen = {{{2, 3}, 1}, {{9, 3}, 1}, {{2, 8}, 1}, {{9, 8}, 1}};
@@ -202,6 +202,39 @@ TEST(Studio, SymmetryPaintsInFourPlaces) {
   Cells off = pen;
   off[{5, 5}] = 2;
   EXPECT_EQ(show(tileOf(e.file("OFF.GFX"), 1)), show(off));
+}
+
+TEST(Studio, DelGoesRoundTheSymmetries) {
+  struct Case {
+    int presses;
+    const char* tool;
+    Cells cells;  // a click on (2, 3), and one on the diagonal at (4, 4)
+  };
+  const Case cases[] = {
+      {0, "Tool Pen", {{{2, 3}, 1}, {{4, 4}, 1}}},
+      {1, "Tool Pen (4)", {{{2, 3}, 1}, {{9, 3}, 1}, {{2, 8}, 1}, {{9, 8}, 1}, {{4, 4}, 1}, {{7, 4}, 1}, {{4, 7}, 1}, {{7, 7}, 1}}},
+      // Across the diagonals too: (2, 3) in eight places, (4, 4) on a diagonal in four.
+      {2, "Tool Pen (8)", {{{2, 3}, 1}, {{9, 3}, 1}, {{2, 8}, 1}, {{9, 8}, 1}, {{3, 2}, 1}, {{8, 2}, 1}, {{3, 9}, 1}, {{8, 9}, 1},
+                           {{4, 4}, 1}, {{7, 4}, 1}, {{4, 7}, 1}, {{7, 7}, 1}}},
+      // The diagonal from the top left alone: (4, 4) lies on it.
+      {3, "Tool Pen (2)", {{{2, 3}, 1}, {{3, 2}, 1}, {{4, 4}, 1}}},
+      {4, "Tool Pen", {{{2, 3}, 1}, {{4, 4}, 1}}},
+  };
+  for (const Case& c : cases) {
+    EditorRun e;
+    Display shown;
+    for (int i = 0; i < c.presses; ++i) e.press(key::del);
+    e.snap(shown).click(cellPoint(2, 3).first, cellPoint(2, 3).second).click(cellPoint(4, 4).first, cellPoint(4, 4).second);
+    e.keys("SOUT\r").press(key::control('Z')).keys("SBACK\r");
+    EXPECT_EQ(e.run(), 3);
+    EXPECT_EQ(row(shown, 11).substr(21), c.tool) << c.presses;
+    EXPECT_EQ(show(tileOf(e.file("OUT.GFX"), 1)), show(c.cells)) << c.presses;
+    // The second click, in all its places, is one undo step.
+    Cells first;
+    for (const auto& [at, colour] : c.cells)
+      if (at != std::pair{4, 4} && at != std::pair{7, 4} && at != std::pair{4, 7} && at != std::pair{7, 7}) first[at] = colour;
+    EXPECT_EQ(show(tileOf(e.file("BACK.GFX"), 1)), show(first)) << c.presses;
+  }
 }
 
 TEST(Studio, TheToolAndTheFileNameStandOnTheEditScreen) {
