@@ -102,39 +102,54 @@ def ramps():
     return found
 
 
-def mirrors(i):
-    """Cell index i and its mirror images, as the editor's symmetry paints them."""
+# The editor's symmetries in the order Del goes round them: off, the four mirror images, all
+# eight (the diagonals too), the diagonal from the top left alone.
+OFF, MIRRORS, EIGHT, DIAGONAL = range(4)
+
+
+def mirrors(i, mode):
+    """Cell index i and its images, as the editor's symmetry paints them."""
     x, y = i % SIZE, i // SIZE
+    mx, my = SIZE - 1 - x, SIZE - 1 - y
+    images = [(x, y)]
+    if mode in (MIRRORS, EIGHT):
+        images += [(mx, y), (x, my), (mx, my)]
+    if mode in (DIAGONAL, EIGHT):
+        images.append((y, x))
+    if mode == EIGHT:
+        images += [(my, x), (y, mx), (my, mx)]
     found = []
-    for j in (i, y * SIZE + SIZE - 1 - x, (SIZE - 1 - y) * SIZE + x, (SIZE - 1 - y) * SIZE + SIZE - 1 - x):
-        if j not in found:
-            found.append(j)
+    for cx, cy in images:
+        if cy * SIZE + cx not in found:
+            found.append(cy * SIZE + cx)
     return found
 
 
-def symmetric_mask(m):
+def symmetric_mask(m, mode):
     out = 0
     for i in range(100):
         if m >> i & 1:
-            for j in mirrors(i):
+            for j in mirrors(i, mode):
                 out |= 1 << j
     return out
 
 
 STROKES = candidates()
 RAMPS = ramps()
-SYMMETRIC_STROKES = list({symmetric_mask(m): (tool, a, b, symmetric_mask(m)) for tool, a, b, m in reversed(STROKES)}.values())
 
 
-def symmetric_ramp(a, b, order, m):
+def symmetric_ramp(a, b, order, m, mode):
     steps = {}
     for k, (i, _) in enumerate(order):
-        for j in mirrors(i):
+        for j in mirrors(i, mode):
             steps[j] = k  # a later cell of the ramp paints over an earlier one's image
-    return a, b, sorted(steps.items()), symmetric_mask(m)
+    return a, b, sorted(steps.items()), symmetric_mask(m, mode)
 
 
-SYMMETRIC_RAMPS = [symmetric_ramp(*r) for r in RAMPS]
+SYMMETRIC_STROKES = {mode: list({symmetric_mask(m, mode): (tool, a, b, symmetric_mask(m, mode))
+                                 for tool, a, b, m in reversed(STROKES)}.values())
+                     for mode in (MIRRORS, EIGHT, DIAGONAL)}
+SYMMETRIC_RAMPS = {mode: [symmetric_ramp(*r, mode) for r in RAMPS] for mode in (MIRRORS, EIGHT, DIAGONAL)}
 TOOL_KEY = {"filled": "{Ctrl E}", "box": "{Ctrl R}", "line": "{Ctrl L}", "replace": "{Ins}"}
 # The orders the tiles may be made in: as they stand (End to the next), with MARKER straight
 # after HIDDEN (it shares HIDDEN's ring), or so that each can start from a like tile before it:
@@ -153,7 +168,7 @@ class Editor:
     def __init__(self):
         self.actions = []
         self.tool, self.colour, self.tile = "pen", 1, 1
-        self.symmetric = False
+        self.symmetry = OFF
         self.tiles = [[0] * 100 for _ in range(16)]
         self.copied = None
 
@@ -161,7 +176,7 @@ class Editor:
         other = Editor()
         other.actions = list(self.actions)
         other.tool, other.colour, other.tile = self.tool, self.colour, self.tile
-        other.symmetric = self.symmetric
+        other.symmetry = self.symmetry
         other.tiles = [list(t) for t in self.tiles]
         other.copied = list(self.copied) if self.copied else None
         return other
@@ -221,7 +236,7 @@ def mirror_tb(c):
     return [c[(y if y < SIZE // 2 else SIZE - 1 - y) * SIZE + x] for y in range(SIZE) for x in range(SIZE)]
 
 
-def painter(start, goal, care=ALL, symmetric=False):
+def painter(start, goal, care=ALL, symmetry=OFF):
     """The strokes, last first reversed into their order, that turn start into goal on the
     cells of care: a greedy painter's plan. Each is (tool, a, b, mask, colour); the tool of a
     single cell is "any" (every drawing tool paints one cell on a click)."""
@@ -232,8 +247,8 @@ def painter(start, goal, care=ALL, symmetric=False):
     done = ~care & ALL  # cells whose end no stroke need care about
     plan = []
     tool, colour = None, None
-    strokes = [s for s in (SYMMETRIC_STROKES if symmetric else STROKES) if s[3] & needed]
-    ramps_left = [r for r in (SYMMETRIC_RAMPS if symmetric else RAMPS) if r[3] & needed]
+    strokes = [s for s in (SYMMETRIC_STROKES[symmetry] if symmetry else STROKES) if s[3] & needed]
+    ramps_left = [r for r in (SYMMETRIC_RAMPS[symmetry] if symmetry else RAMPS) if r[3] & needed]
     while needed & ~done:
         best, best_score, best_size = None, 0, 0
         open_needed = needed & ~done
@@ -278,18 +293,18 @@ def painter(start, goal, care=ALL, symmetric=False):
     return plan
 
 
-def paint(ed, goal, care=ALL, symmetric=False):
-    strokes = painter(ed.cells, goal, care, symmetric)
-    if strokes and ed.symmetric != symmetric:
-        ed.actions.append("{Del}")
-        ed.symmetric = symmetric
+def paint(ed, goal, care=ALL, symmetry=OFF):
+    strokes = painter(ed.cells, goal, care, symmetry)
+    if strokes and ed.symmetry != symmetry:
+        ed.actions += ["{Del}"] * ((symmetry - ed.symmetry) % 4)
+        ed.symmetry = symmetry
     for s in strokes:
         ed.stroke(*s)
 
 
-def symmetric_cells(goal):
-    """The cells whose mirror images all have their colour in goal."""
-    return sum(1 << i for i in range(100) if len({goal[j] for j in mirrors(i)}) == 1)
+def symmetric_cells(goal, mode):
+    """The cells whose images under a symmetry all have their colour in goal."""
+    return sum(1 << i for i in range(100) if len({goal[j] for j in mirrors(i, mode)}) == 1)
 
 
 def quadrant_mask(lr, tb):
@@ -326,14 +341,15 @@ def ways_to_make(ed, goal):
                 filled.key("{Ctrl F}", lambda cells, c=c: [c] * 100)
                 starts.append(filled)
     results = []
-    care = symmetric_cells(goal)
+    cares = [(mode, symmetric_cells(goal, mode)) for mode in (MIRRORS, EIGHT, DIAGONAL)]
     for start in starts:
-        # Symmetry on for what the mirror images share, then off for the rest.
-        if bin(care).count("1") >= 16:
-            both = start.clone()
-            paint(both, goal, care, True)
-            paint(both, goal)
-            results.append(both)
+        # A symmetry for what the images share, then none for the rest.
+        for mode, care in cares:
+            if bin(care).count("1") >= 16:
+                both = start.clone()
+                paint(both, goal, care, mode)
+                paint(both, goal)
+                results.append(both)
         whole = start.clone()
         paint(whole, goal)
         results.append(whole)

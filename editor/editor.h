@@ -41,8 +41,9 @@ constexpr int kPreviewDelay = 200;
 // What a left press on the enlarged tile does: paint cells, fill from the cell, draw a line, a
 // rectangle's outline or a filled rectangle from the press to the release, or replace the
 // colour of the cell pressed by the current colour over the whole tile; or a ramp, a line whose
-// colour goes up by one from cell to cell (as the palette's grey ramp and hues run).
-enum class Tool { Pen, Fill, Line, Box, FilledBox, Replace, Ramp };
+// colour goes up by one from cell to cell (as the palette's grey ramp and hues run); or rings,
+// a filled rectangle whose colour goes up by one from each ring to the next inwards (a bevel).
+enum class Tool { Pen, Fill, Line, Box, FilledBox, Replace, Ramp, Rings };
 
 // Where a stroke of the mouse lands as well: nowhere else; in the tile's mirror images left to
 // right and top to bottom (four places); in those and across both diagonals (eight); across
@@ -194,7 +195,8 @@ void drawCopiedTile(Editor& editor);
 
 // The studio (editor/studio.cpp, editor/views.cpp, editor/sheet_files.cpp).
 // Ctrl+D, Ctrl+B, Ctrl+L, Ctrl+R, Ctrl+E, Ins: the tool of the left button, shown on the edit
-// screen; Ctrl+L with the line already the tool gives the ramp.
+// screen; Ctrl+L with the line already the tool gives the ramp, Ctrl+E with the filled box the
+// rings.
 void setTool(Editor& editor, Tool tool);
 const char* toolName(Tool tool);
 // Ctrl+G: the grid between the cells and the two-tone cursor, on and off.

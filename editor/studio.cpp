@@ -43,6 +43,7 @@ const char* toolName(Tool tool) {
     case Tool::FilledBox: return "Filled box";
     case Tool::Replace: return "Replace";
     case Tool::Ramp: return "Ramp";
+    case Tool::Rings: return "Rings";
   }
   return "";
 }
@@ -67,8 +68,9 @@ void showColourUnder(Editor& editor) {
 }
 
 void setTool(Editor& editor, Tool tool) {
-  // The line's key a second time: the ramp, and again the line.
+  // The line's key a second time: the ramp, and again the line; the filled box's: the rings.
   if (tool == Tool::Line && editor.tool == Tool::Line) tool = Tool::Ramp;
+  if (tool == Tool::FilledBox && editor.tool == Tool::FilledBox) tool = Tool::Rings;
   editor.tool = tool;
   drawStudioPanel(editor);
 }
@@ -262,10 +264,16 @@ void dragShape(Editor& editor, int x, int y) {
   TileCells cells = stroke.before;
   const bool line = editor.tool == Tool::Line || editor.tool == Tool::Ramp;
   const auto shape = line ? lineCells(stroke.startX, stroke.startY, x, y)
-                          : boxCells(stroke.startX, stroke.startY, x, y, editor.tool == Tool::FilledBox);
+                          : boxCells(stroke.startX, stroke.startY, x, y, editor.tool != Tool::Box);
+  const auto [left, right] = std::minmax(stroke.startX, x);
+  const auto [top, bottom] = std::minmax(stroke.startY, y);
   float colour = editor.currentColour;
   for (const auto& [cx, cy] : shape) {
-    for (const auto& [mx, my] : mirroredCells(editor, cx, cy)) at(cells, mx, my) = colour;
+    float c = colour;
+    // Rings: one up for each ring in from the rectangle's edge, as far as the last colour.
+    if (editor.tool == Tool::Rings)
+      c = std::min(kLastColour, colour + static_cast<float>(std::min({cx - left, right - cx, cy - top, bottom - cy})));
+    for (const auto& [mx, my] : mirroredCells(editor, cx, cy)) at(cells, mx, my) = c;
     // A ramp steps up from the pressed cell, as far as the last colour.
     if (editor.tool == Tool::Ramp && colour < kLastColour) colour += 1;
   }

@@ -266,9 +266,9 @@ void showHelp(Editor& editor) {
       {17, 32, "or the tile's name. Wheel: the color."},
       {18, 48, "Ctrl+D Pen         Ctrl+B Fill"},
       {19, 48, "Ctrl+L Line (again: Ramp)  Ctrl+R Box"},
-      {20, 48, "Ctrl+E Filled box  Ins Replace"},
-      {21, 32, "Ramp: a line, the color one up a cell."},
-      {22, 32, "Replace: a cell's color everywhere."},
+      {20, 48, "Ctrl+E Filled box (again: Rings)"},
+      {21, 32, "Ramp, Rings: color +1 a cell, a ring."},
+      {22, 32, "Ins Replace: a cell's color all over."},
       {24, 23, "Hit any key to return"},
   };
   auto show = [&](const auto& lines) {

@@ -137,6 +137,9 @@ TEST(Studio, MouseShapesFollowThePointerAndAreOneStep) {
                     {{2, 4}, 1}, {{3, 4}, 1}, {{4, 4}, 1}, {{5, 4}, 1}}},
       {"filled box", 'E', {{{2, 2}, 1}, {{3, 2}, 1}, {{4, 2}, 1}, {{5, 2}, 1}, {{2, 3}, 1}, {{3, 3}, 1},
                            {{4, 3}, 1}, {{5, 3}, 1}, {{2, 4}, 1}, {{3, 4}, 1}, {{4, 4}, 1}, {{5, 4}, 1}}},
+      // The filled box's key again: rings, one colour up from the edge's ring to the next in.
+      {"rings", 'E', {{{2, 2}, 1}, {{3, 2}, 1}, {{4, 2}, 1}, {{5, 2}, 1}, {{2, 3}, 1}, {{3, 3}, 2},
+                      {{4, 3}, 2}, {{5, 3}, 1}, {{2, 4}, 1}, {{3, 4}, 1}, {{4, 4}, 1}, {{5, 4}, 1}}, 2},
   };
   for (const Case& c : cases) {
     EditorRun e;
@@ -160,6 +163,18 @@ TEST(Studio, MouseShapesFollowThePointerAndAreOneStep) {
     EXPECT_EQ(show(tileOf(e.file("OUT.GFX"), 1)), show(c.drawn)) << c.name;
     EXPECT_EQ(tileOf(e.file("BACK.GFX"), 1), Cells{}) << c.name;
   }
+}
+
+TEST(Studio, RingsGoInToTheMiddleAndStopAtTheLastColour) {
+  EditorRun e;
+  // Colour 254 from the corner to the corner: five rings, the last three at 256.
+  e.keys("C254\r").press(key::control('E'), 2).drag({cellPoint(1, 1), cellPoint(10, 10)}).keys("SOUT\r");
+  EXPECT_EQ(e.run(), 3);
+  const Cells tile = tileOf(e.file("OUT.GFX"), 1);
+  const int expected[5] = {254, 255, 256, 256, 256};
+  for (int ring = 0; ring < 5; ++ring)
+    for (const auto& at : {std::pair{1 + ring, 1 + ring}, {10 - ring, 1 + ring}, {5, 1 + ring}, {1 + ring, 6}, {10 - ring, 10 - ring}})
+      EXPECT_EQ(tile.at(at), expected[ring]) << at.first << "," << at.second;
 }
 
 TEST(Studio, MouseFillAndReplaceActWhereClicked) {
