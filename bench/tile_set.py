@@ -98,7 +98,17 @@ def ramps():
                     if 1 <= x1 <= SIZE and 1 <= y1 <= SIZE:
                         cells = line_cells(x0, y0, x1, y1)
                         order = [((y - 1) * SIZE + x - 1, k) for k, (x, y) in enumerate(cells)]
-                        found.append(((x0, y0), (x1, y1), order, mask_of(cells)))
+                        found.append(((x0, y0), (x1, y1), order, mask_of(cells), "ramp"))
+    # Rings: a filled rectangle, one colour up a ring inwards, its cells row by row as the
+    # editor paints them.
+    for y0 in range(1, SIZE + 1):
+        for x0 in range(1, SIZE + 1):
+            for y1 in range(y0 + 2, SIZE + 1):
+                for x1 in range(x0 + 2, SIZE + 1):
+                    order = [((y - 1) * SIZE + x - 1, min(x - x0, x1 - x, y - y0, y1 - y))
+                             for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)]
+                    m = mask_of((x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1))
+                    found.append(((x0, y0), (x1, y1), order, m, "rings"))
     return found
 
 
@@ -138,12 +148,12 @@ STROKES = candidates()
 RAMPS = ramps()
 
 
-def symmetric_ramp(a, b, order, m, mode):
+def symmetric_ramp(a, b, order, m, tool, mode):
     steps = {}
-    for k, (i, _) in enumerate(order):
+    for i, k in order:
         for j in mirrors(i, mode):
             steps[j] = k  # a later cell of the ramp paints over an earlier one's image
-    return a, b, sorted(steps.items()), symmetric_mask(m, mode)
+    return a, b, sorted(steps.items()), symmetric_mask(m, mode), tool
 
 
 SYMMETRIC_STROKES = {mode: list({symmetric_mask(m, mode): (tool, a, b, symmetric_mask(m, mode))
@@ -151,6 +161,8 @@ SYMMETRIC_STROKES = {mode: list({symmetric_mask(m, mode): (tool, a, b, symmetric
                      for mode in (MIRRORS, EIGHT, DIAGONAL)}
 SYMMETRIC_RAMPS = {mode: [symmetric_ramp(*r, mode) for r in RAMPS] for mode in (MIRRORS, EIGHT, DIAGONAL)}
 TOOL_KEY = {"filled": "{Ctrl E}", "box": "{Ctrl R}", "line": "{Ctrl L}", "replace": "{Ins}"}
+# The second press of a tool's key that gives the ramp, the rings.
+SECOND = {"ramp": ("line", "{Ctrl L}"), "rings": ("filled", "{Ctrl E}")}
 # The orders the tiles may be made in: as they stand (End to the next), with MARKER straight
 # after HIDDEN (it shares HIDDEN's ring), or so that each can start from a like tile before it:
 # the cursor frames, the numbers by likeness, the squares, MARKER after HIDDEN.
@@ -188,9 +200,10 @@ class Editor:
     def use(self, tool, colour):
         if tool == "any":
             tool = self.tool if self.tool in ("pen", "filled", "box", "line") else "filled"
-        if tool == "ramp" and self.tool != "ramp":
-            # Ctrl+L gives the line, and a second the ramp.
-            self.actions += ["{Ctrl L}"] * (1 if self.tool == "line" else 2)
+        if tool in SECOND and self.tool != tool:
+            # Ctrl+L gives the line, and a second the ramp; Ctrl+E the filled box, then the rings.
+            first, k = SECOND[tool]
+            self.actions += [k] * (1 if self.tool == first else 2)
             self.tool = tool
         elif tool != self.tool:
             self.actions.append(TOOL_KEY[tool])
@@ -272,18 +285,18 @@ def painter(start, goal, care=ALL, symmetry=OFF):
                 best, best_score, best_size = ("any" if single else s_tool, a, b, m, c), score, size
         strokes = kept
         for ramp in ramps_left:
-            a, b, order, m = ramp
+            a, b, order, m, r_tool = ramp
             gain_cells = m & open_needed
             if not gain_cells:
                 continue
             first, k0 = next((i, k) for i, k in order if not done >> i & 1)
             c = goal[first] - k0
-            if any(not done >> i & 1 and goal[i] != c + k for i, k in order):
+            if c < 0 or any(not done >> i & 1 and goal[i] != c + k for i, k in order):
                 continue
-            cost = 1 + (c != colour) + (tool != "ramp")
+            cost = 1 + (c != colour) + (tool != r_tool)
             score = bin(gain_cells).count("1") / cost
             if score > best_score:
-                best, best_score, best_size = ("ramp", a, b, m, c, order), score, len(order)
+                best, best_score, best_size = (r_tool, a, b, m, c, order), score, len(order)
         plan.append(best)
         if best[0] != "any":
             tool = best[0]
@@ -417,6 +430,12 @@ def make_all(ed, target, order):
             pasted.actions.append("{Ctrl V}")
             pasted.tiles[t - 1] = list(pasted.copied)
             choices += ways_to_make(pasted, goal)
+        if n > 0 and ed.copied and ed.copied != ed.tiles[previous - 1]:
+            # A tile copied earlier, still there to paste.
+            again = ed.clone()
+            again.actions.append("{Ctrl V}")
+            again.tiles[t - 1] = list(again.copied)
+            choices += ways_to_make(again, goal)
         ed = min(choices, key=lambda e: len(e.actions))
     return ed
 
