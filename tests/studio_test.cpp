@@ -254,11 +254,12 @@ TEST(Studio, DelGoesRoundTheSymmetries) {
 
 TEST(Studio, TheToolAndTheFileNameStandOnTheEditScreen) {
   EditorRun e;
-  Display start, boxed, saved;
-  e.snap(start).press(key::control('E')).snap(boxed).keys("SNIGHT\r").snap(saved);
+  Display start, boxed, rings, saved;
+  e.snap(start).press(key::control('E')).snap(boxed).press(key::control('E')).snap(rings).keys("SNIGHT\r").snap(saved);
   EXPECT_EQ(e.run(), 3);
   EXPECT_EQ(row(start, 11).substr(21), "Tool Pen");
   EXPECT_EQ(row(boxed, 11).substr(21), "Tool Filled box");
+  EXPECT_EQ(row(rings, 11).substr(21), "Tool Rings");
   EXPECT_EQ(row(start, 10).substr(21), "File (none)");
   EXPECT_EQ(row(saved, 10).substr(21), "File NIGHT.GFX");
   EXPECT_EQ(row(start, 20), "               (F1) More keys");
