@@ -62,4 +62,26 @@ class PointerFilter {
   bool runLeftOut_ = false;  // the first press of the clicks in a row fell in the bars
 };
 
+// Counts the presses of a double click for a host whose events do not (a browser's pointer
+// events): a press of the same button within half a second of the one before, and within two
+// picture pixels of it, is one more click of the same run.
+class ClickCounter {
+ public:
+  // Sets e.clicks for a press at host time now (seconds).
+  void count(MouseEvent& e, double now) {
+    if (e.kind != MouseEvent::Kind::Press) return;
+    const bool again = clicks_ > 0 && e.button == last_.button && now - at_ <= 0.5 && e.x - last_.x <= 2 &&
+                       last_.x - e.x <= 2 && e.y - last_.y <= 2 && last_.y - e.y <= 2;
+    clicks_ = again ? clicks_ + 1 : 1;
+    e.clicks = clicks_;
+    last_ = e;
+    at_ = now;
+  }
+
+ private:
+  MouseEvent last_;
+  double at_ = 0;
+  int clicks_ = 0;
+};
+
 }  // namespace tb

@@ -533,8 +533,8 @@ const TB = (() => {
         if (started) audio.start();  // a context the browser held back starts on the next gesture
       }, true);
     }
-    // The mouse on the picture, as the window takes it: presses and releases of the left and
-    // right buttons, motion while one is held (also beyond the page), the wheel.
+    // The mouse on the picture, as the window takes it: presses and releases of the left,
+    // middle and right buttons, motion while one is held (also beyond the page), the wheel.
     const screen = $('screen');
     const pointer = (kind, button, event, wheel) => {
       if (!started || !runtimeReady) return;
@@ -545,15 +545,23 @@ const TB = (() => {
                            Math.max(1, Math.round(screen.clientHeight * ratio)), wheel);
     };
     screen.addEventListener('pointerdown', (event) => {
-      if (!started || (event.button !== 0 && event.button !== 2) || event.target.closest('button')) return;
+      if (!started || event.button < 0 || event.button > 2 || event.target.closest('button')) return;
       screen.setPointerCapture(event.pointerId);
       pointer(0, event.button, event, 0);
     });
     screen.addEventListener('pointerup', (event) => {
-      if (event.button === 0 || event.button === 2) pointer(1, event.button, event, 0);
+      if (event.button >= 0 && event.button <= 2) pointer(1, event.button, event, 0);
     });
     screen.addEventListener('pointermove', (event) => {
-      if (event.buttons & 3) pointer(2, event.buttons & 1 ? 0 : 2, event, 0);
+      // A second button pressed, or one let go while another stays held, comes as a move.
+      if (event.button >= 0 && event.button <= 2) {
+        pointer(event.buttons & [1, 4, 2][event.button] ? 0 : 1, event.button, event, 0);
+        return;
+      }
+      if (event.buttons & 7) pointer(2, event.buttons & 1 ? 0 : (event.buttons & 2 ? 2 : 1), event, 0);
+    });
+    screen.addEventListener('mousedown', (event) => {
+      if (started && event.button === 1) event.preventDefault();  // no scrolling by the middle button
     });
     screen.addEventListener('wheel', (event) => {
       if (!started || !event.deltaY) return;
