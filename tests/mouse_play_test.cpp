@@ -208,6 +208,17 @@ TEST(MouseRelease, AClickActsWhereItIsLetGoAndNotAtAllOnceItLeft) {
   }
 }
 
+TEST(MouseRelease, AButtonHeldWhenAGameEndedIsNoPartOfTheNext) {
+  Field b;
+  tb::handleClick(b.f.game, onSquare(Kind::Press, 3, 3));  // held while the game is given up
+  tb::newGame(b.f.game);
+  b.f.setMines({{2, 1}, {10, 1}, {1, 3}, {4, 4}, {5, 4}, {7, 7}, {8, 8}, {1, 10}, {9, 10}, {10, 10}});
+  // A new left click is one click, not the second button of a chord.
+  EXPECT_EQ(b.send(leftClick(7, 3)), Outcome::Continue);
+  EXPECT_EQ(b.state(7, 3), square::Empty);
+  EXPECT_EQ(b.state(7, 2), square::Hidden);
+}
+
 TEST(MouseRelease, TheSquareUnderAHeldButtonShowsPressed) {
   Field b;
   tb::Game& g = b.f.game;
