@@ -225,7 +225,7 @@ void showKeysHelp(Game& game, const std::function<void()>& eachPass) {
       {19, 32, "moves the bar. On a number, click"},
       {20, 32, "its left or right half or turn the"},
       {21, 32, "wheel over it for less or more."},
-      {23, 23, "Hit any key to return"},
+      {23, 23, "A key or a click returns"},
   };
   const Block under = screen.captureBlock(0, 0, 319, 199);
   game.menuPress = MenuPress{};
