@@ -88,10 +88,11 @@ std::vector<MouseEvent> middleClick(int x, int y) {
   return {onSquare(Kind::Press, x, y, MouseButton::Middle), onSquare(Kind::Release, x, y, MouseButton::Middle)};
 }
 std::vector<MouseEvent> leftClick(int x, int y) { return {onSquare(Kind::Press, x, y), onSquare(Kind::Release, x, y)}; }
-// Left down, right down, left up, right up.
-std::vector<MouseEvent> bothButtons(int x, int y) {
-  return {onSquare(Kind::Press, x, y), onSquare(Kind::Press, x, y, MouseButton::Right), onSquare(Kind::Release, x, y),
-          onSquare(Kind::Release, x, y, MouseButton::Right)};
+// Left down, right down, then the first of them up (the chord), then the other.
+std::vector<MouseEvent> bothButtons(int x, int y, MouseButton first) {
+  const MouseButton second = first == MouseButton::Left ? MouseButton::Right : MouseButton::Left;
+  return {onSquare(Kind::Press, x, y), onSquare(Kind::Press, x, y, MouseButton::Right), onSquare(Kind::Release, x, y, first),
+          onSquare(Kind::Release, x, y, second)};
 }
 
 TEST(Chord, UncoversTheRestOfASatisfiedNumber) {
@@ -110,8 +111,10 @@ TEST(Chord, UncoversTheRestOfASatisfiedNumber) {
   const std::vector<Case> cases = {
       {"middle click in the corner", {{1, 1}}, {{2, 1}}, middleClick(1, 1), Outcome::Continue, {{1, 2}, {2, 2}},
        {2000, 37, 2000, 37}, {1, 1}},
-      {"both buttons", {{1, 1}}, {{2, 1}}, bothButtons(1, 1), Outcome::Continue, {{1, 2}, {2, 2}}, {2000, 37, 2000, 37},
-       {1, 1}},
+      {"both buttons, the left let go first", {{1, 1}}, {{2, 1}}, bothButtons(1, 1, MouseButton::Left),
+       Outcome::Continue, {{1, 2}, {2, 2}}, {2000, 37, 2000, 37}, {1, 1}},
+      {"both buttons, the right let go first", {{1, 1}}, {{2, 1}}, bothButtons(1, 1, MouseButton::Right),
+       Outcome::Continue, {{1, 2}, {2, 2}}, {2000, 37, 2000, 37}, {1, 1}},
       {"a left click on the number", {{1, 1}}, {{2, 1}}, leftClick(1, 1), Outcome::Continue, {{1, 2}, {2, 2}},
        {2000, 37, 2000, 37}, {1, 1}},
       {"on the edge, in reading order", {{3, 1}}, {{2, 1}}, middleClick(3, 1), Outcome::Continue,
@@ -140,6 +143,24 @@ TEST(Chord, UncoversTheRestOfASatisfiedNumber) {
     // The panel shows the square under the cursor.
     EXPECT_TRUE(b.f.shows(265, 179, tb::tileFor(b.state(c.cursor.first, c.cursor.second))));
   }
+}
+
+TEST(Chord, OnAGridTallerThanWideItReachesTheRowBelow) {
+  tbtest::GameFixture f;
+  f.game.settings.columns = 5;
+  f.game.settings.rows = 10;
+  f.game.settings.mineCount = 3;
+  tb::newGame(f.game);
+  f.setMines({{1, 5}, {5, 10}, {5, 1}});
+  f.placeCursor(2, 5);
+  tb::uncoverSquare(f.game);  // a 1, for the mine at (1, 5)
+  f.game.board.state(1, 5) = square::Tagged;
+  EXPECT_EQ(tb::chordAtCursor(f.game), Outcome::Continue);
+  for (int y = 4; y <= 6; ++y)
+    for (int x = 1; x <= 3; ++x)
+      if (x != 1 || y != 5) {
+        EXPECT_NE(f.game.board.state(x, y), square::Hidden) << x << "," << y;
+      }
 }
 
 TEST(Chord, TheLastSquaresWinAndTheCursorIsWhereTheGameEnded) {
