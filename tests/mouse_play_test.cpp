@@ -145,6 +145,18 @@ TEST(Chord, UncoversTheRestOfASatisfiedNumber) {
   }
 }
 
+// In continuous mode a chord's move onto its number uncovers nothing again: only the
+// neighbours sound.
+TEST(Chord, InContinuousModeOnlyTheNeighboursSound) {
+  Field b;
+  b.uncover(1, 1);
+  b.state(2, 1) = square::Tagged;
+  b.f.game.play.continuousMode = 1;
+  const std::size_t tones = b.f.host.sounds().size();
+  EXPECT_EQ(b.send(middleClick(1, 1)), Outcome::Continue);
+  EXPECT_EQ(b.tonesAfter(tones), (std::vector<int>{2000, 37, 2000, 37}));
+}
+
 TEST(Chord, OnAGridTallerThanWideItReachesTheRowBelow) {
   tbtest::GameFixture f;
   f.game.settings.columns = 5;
@@ -211,6 +223,12 @@ TEST(MouseRelease, AClickActsWhereItIsLetGoAndNotAtAllOnceItLeft) {
       {"a square, let go on the indicator", {onSquare(Kind::Press, 3, 3), at(Kind::Release, 230, 183)}, {5, 8}, {}, {}, 0},
       {"the indicator", {at(Kind::Press, 230, 183), at(Kind::Release, 231, 184)}, {5, 8}, {}, {}, 1},
       {"let go of a button pressed on another screen", {onSquare(Kind::Release, 3, 3)}, {5, 8}, {}, {}, 0},
+      // Both buttons are a chord on (1, 1), a hidden square: only the cursor moves. The button
+      // still held after it is let go elsewhere and does nothing.
+      {"the rest of a chord",
+       {onSquare(Kind::Press, 1, 1), onSquare(Kind::Press, 1, 1, MouseButton::Right),
+        onSquare(Kind::Release, 1, 1, MouseButton::Right), onSquare(Kind::Motion, 4, 3), onSquare(Kind::Release, 4, 3)},
+       {1, 1}, {}, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
