@@ -403,6 +403,13 @@ TEST(KeysPanel, F1ShowsTheKeysAndTheMouseUntilAKeyOrAClick) {
     EXPECT_EQ(tbtest::textAt(tb::readGraphicsText(shown.display), 15, 3, 36), "a middle click, both buttons or a");
     EXPECT_EQ(tb::readGraphicsText(s.platform.display), tb::readGraphicsText(before.display));
   }
+  {
+    // A double click that closes it chooses nothing with its second click.
+    tbtest::MenuScenario s;
+    s.host.typeAt(0.1, key::function(1));
+    tb::loadScript(s.host, "{wait 0.3}{dclick 150 114}{wait 0.2}{Enter}", ".");
+    EXPECT_EQ(tb::mainMenu(s.game), ScreenId::NewGame);
+  }
   // In a game: a click closes it and does nothing else; the seconds go on meanwhile.
   Field b;
   tbtest::Shot before;
