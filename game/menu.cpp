@@ -141,6 +141,7 @@ ScreenId mainMenu(Game& game) {
   }
   drawMenuBar(game, game.menuPosition);
   game.menuPress = MenuPress{};
+  game.p.keyboard.offer(KeyOffer::Menu);
   for (;;) {
     if (menuKey(game, game.menuPosition, kLastMainPosition) != key::enter) continue;
     for (const MenuItem& item : mainItems) {

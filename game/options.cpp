@@ -133,6 +133,7 @@ ScreenId runOptionsMenu(Game& game, Items items) {
   game.p.screen.setTextColour(15);
   float position = 1;
   drawMenuBar(game, position);
+  game.p.keyboard.offer(KeyOffer::OptionMenu);
 
   // The numbers, which a click on either half of their item or the wheel over it steps.
   const auto hasValue = [items](float at) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/key_offer.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
 
@@ -46,6 +47,9 @@ class Keyboard {
   // presses of a double click begun before it, so that a click acts only where it was pressed.
   // Keys stay, as typed ahead.
   void beginScreen();
+  // Says which keys the screen takes from now on; the host hears of each change.
+  void offer(KeyOffer offer);
+  KeyOffer offered() const { return offered_; }
 
   static constexpr std::size_t kBufferSize = 15;
   static constexpr std::size_t kMouseBufferSize = 64;
@@ -63,6 +67,20 @@ class Keyboard {
   bool stale_[3] = {};
   unsigned screen_ = 0;     // counts beginScreen
   unsigned runScreen_ = 0;  // the screen where the last single press came
+  KeyOffer offered_ = KeyOffer::None;
+};
+
+// Offers keys while a wait for a key, or a typed line, goes on; nothing once it is over, until
+// the screen offers its own keys again.
+class KeyOfferScope {
+ public:
+  KeyOfferScope(Keyboard& keyboard, KeyOffer offer) : keyboard_(keyboard) { keyboard_.offer(offer); }
+  ~KeyOfferScope() { keyboard_.offer(KeyOffer::None); }
+  KeyOfferScope(const KeyOfferScope&) = delete;
+  KeyOfferScope& operator=(const KeyOfferScope&) = delete;
+
+ private:
+  Keyboard& keyboard_;
 };
 
 }  // namespace tb
