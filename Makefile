@@ -1,6 +1,7 @@
 # make play  - build everything and play the game in ./play (default data files made there)
 # make edit  - build everything and start the tile editor in ./play
 # make test  - build everything and run every test
+# make mutants - try the slips of tests/mutants/ one at a time and say which the tests miss
 # make fuzz  - build the fuzz targets with clang and libFuzzer in build-fuzz/ (see README)
 # make install [PREFIX=/usr/local] - install the programs, menu entries, icons and manual pages
 # make package - build a Debian package of them in build-package/
@@ -11,7 +12,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps build test play edit install package sanitize fuzz web web-deps web-serve clean
+.PHONY: all deps build test mutants play edit install package sanitize fuzz web web-deps web-serve clean
 
 all: build
 
@@ -24,6 +25,10 @@ build: deps
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Each slip of tests/mutants/*.txt alone in a scratch copy, built and tested (tools/mutants.py).
+mutants: deps
+	python3 tools/mutants.py --jobs $(JOBS)
 
 # The tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
