@@ -173,6 +173,10 @@ TEST(MenuMouse, ClicksAndTheWheelInTheMainMenu) {
       {"a click on the last row of Quit", {press(299, 8 * 11 + 95)}, {}, ScreenId::Quit, 11},
       {"a click on the bar's own item", {press(20, 100)}, {}, ScreenId::NewGame, 1},
       {"between two items", {press(150, 105)}, {key::enter}, ScreenId::NewGame, 1},
+      // The rows just outside a bar, and the column right of it.
+      {"the row just under Options' bar", {press(150, 8 * 3 + 96)}, {key::enter}, ScreenId::NewGame, 1},
+      {"the row just above Misc's bar", {press(150, 8 * 7 + 86)}, {key::enter}, ScreenId::NewGame, 1},
+      {"right of the items", {press(300, 8 * 3 + 90)}, {key::enter}, ScreenId::NewGame, 1},
       {"left of the items", {press(19, 8 * 3 + 90)}, {key::enter}, ScreenId::NewGame, 1},
       {"a right click", {press(150, 8 * 3 + 90, MouseButton::Right)}, {key::enter}, ScreenId::NewGame, 1},
       {"a release", {other(MouseEvent::Kind::Release, 150, 8 * 3 + 90)}, {key::enter}, ScreenId::NewGame, 1},

@@ -42,6 +42,11 @@ TEST(PointerMap, WindowPointsOnThePictureAndInTheBlackBars) {
       {400, 800, 800, 1000, 800, 1000, {160, 200}},
       // A window of 960 × 720 points drawn at twice the pixels.
       {480, 360, 960, 720, 1920, 1440, {160, 100}},
+      // 800 × 600 points drawn at 1600 × 900 pixels, twice across and 1.5 times down: the 4:3
+      // area is 1200 × 900 from x 200, each way scaled on its own.
+      {400, 300, 800, 600, 1600, 900, {160, 100}},
+      {100, 599, 800, 600, 1600, 900, {0, 199}},
+      {99, 0, 800, 600, 1600, 900, {-1, 0}},
       // Far beyond the window while dragging.
       {-1e9, 1e9, 960, 720, 960, 720, {-1000, 1000}},
   };
@@ -127,6 +132,25 @@ TEST(KeyboardAndMouse, DragsJoinTheirMotionAndNeverCrowdOutKeys) {
   EXPECT_EQ(mice[1], event(Kind::Motion, 200, 0));  // where the drag got to
   EXPECT_EQ(mice.size(), Keyboard::kMouseBufferSize);
   EXPECT_EQ(keys, "abcdefghijklmno");  // the fifteen keys the buffer holds
+}
+
+// Only motion joins motion: a wheel notch, a release or a new press between two moves stays.
+TEST(KeyboardAndMouse, MotionNeverReplacesAnotherKindOfEvent) {
+  HeadlessHost host;
+  Keyboard keyboard(host);
+  const std::vector<MouseEvent> sent = {event(Kind::Press, 0, 0),    event(Kind::Motion, 5, 0),
+                                        wheel(1),                    event(Kind::Motion, 9, 0),
+                                        event(Kind::Release, 9, 0),  event(Kind::Press, 20, 0),
+                                        event(Kind::Motion, 25, 0),  event(Kind::Motion, 30, 0),
+                                        event(Kind::Release, 30, 0)};
+  for (const MouseEvent& e : sent) host.mouseAt(0, e);
+  std::vector<MouseEvent> seen;
+  for (int i = 0; i < 20; ++i)
+    if (const tb::InputEvent in = keyboard.pollInput(); in.mouse) seen.push_back(*in.mouse);
+  std::vector<MouseEvent> expected(sent.begin(), sent.begin() + 6);
+  expected.push_back(event(Kind::Motion, 30, 0));
+  expected.push_back(event(Kind::Release, 30, 0));
+  EXPECT_EQ(seen, expected);
 }
 
 TEST(KeyboardAndMouse, AClickEndsAWaitForAKeyAndAFlushSwallowsClicks) {

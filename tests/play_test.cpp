@@ -395,6 +395,23 @@ TEST(PlayLoop, ZeroDelayAnimatesOnlyOnMoves) {
   EXPECT_LT(f.game.play.animationCountdown, -300);
 }
 
+// The default delay of 200 passes is a frame every 0.1 s: CURSOR 2, 3, 4, then 1 again.
+TEST(PlayLoop, TheCursorShowsItsFourFramesInTurn) {
+  GameFixture f;
+  newGame(f.game);
+  const int x = static_cast<int>(f.game.play.cursorX), y = static_cast<int>(f.game.play.cursorY);
+  std::vector<int> shown;
+  for (int i = 1; i <= 5; ++i)
+    f.host.actAt(f.host.now() + 0.05 + 0.1 * i, [&] {
+      int tile = 0;
+      for (int t = CURSOR1; t <= CURSOR4; ++t)
+        if (f.squareShows(x, y, t)) tile = t;
+      shown.push_back(tile);
+    });
+  playUntil(f, f.host.now() + 0.6);
+  EXPECT_EQ(shown, (std::vector<int>{CURSOR2, CURSOR3, CURSOR4, CURSOR1, CURSOR2}));
+}
+
 TEST(PlayLoop, TimeCountsChangesOfTheClockText) {
   struct Case {
     long start;  // hundredths since midnight
