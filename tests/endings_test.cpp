@@ -296,7 +296,31 @@ TEST(Win, EachGameModeHasItsScreen) {
       EXPECT_EQ(px(303, 100), 31);
       EXPECT_EQ(px(319, 100), 16);
     }
+    if (c.mines == 11) {
+      // The black panel (25, 60) to (295, 130) over the fans: its edges hold no text and no fan.
+      for (int x = 25; x <= 295; ++x) {
+        EXPECT_EQ(px(x, 60), 0) << x;
+        EXPECT_EQ(px(x, 130), 0) << x;
+      }
+      for (int y = 60; y <= 130; ++y) {
+        EXPECT_EQ(px(25, y), 0) << y;
+        EXPECT_EQ(px(295, y), 0) << y;
+      }
+      int fanned = 0;  // the fans' lines go on just outside it
+      for (int x = 25; x <= 295; ++x) fanned += (px(x, 59) != 0) + (px(x, 131) != 0);
+      EXPECT_GT(fanned, 100);
+    }
     if (c.mines == 80) {
+      // The iris blanks (25, 25) to (295, 175), all four sides of each ring; the text rows 5 to
+      // 20 lie between y 32 and 159.
+      for (int i = 25; i <= 175; ++i) {
+        EXPECT_EQ(px(25, i), 0) << i;
+        EXPECT_EQ(px(i, 25), 0) << i;
+        EXPECT_EQ(px(i, 175), 0) << i;
+        if (i < 32 || i > 159) {
+          EXPECT_EQ(px(295, i), 0) << i;
+        }
+      }
       EXPECT_EQ(px(30, 30), 0);  // inside the iris
       EXPECT_NE(px(10, 100), 0);
       for (int y = 0; y < 10; ++y)

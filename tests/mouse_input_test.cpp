@@ -77,6 +77,25 @@ TEST(PointerFilter, PressesInTheBarsAreIgnoredWithTheirDragAndRelease) {
   EXPECT_FALSE(passes(event(Kind::Release, 5, 5, MouseButton::Right)));  // released already
 }
 
+// With both buttons held the motion is the left button's drag, whichever was pressed first.
+TEST(PointerFilter, MotionWithBothButtonsHeldIsTheLeftDrag) {
+  tb::PointerFilter filter;
+  auto motion = [&filter](int x) {
+    MouseEvent e = event(Kind::Motion, x, 5);
+    EXPECT_TRUE(filter.accept(e));
+    return e.button;
+  };
+  MouseEvent e = event(Kind::Press, 5, 5, MouseButton::Right);
+  ASSERT_TRUE(filter.accept(e));
+  EXPECT_EQ(motion(6), MouseButton::Right);
+  e = event(Kind::Press, 7, 5);
+  ASSERT_TRUE(filter.accept(e));
+  EXPECT_EQ(motion(8), MouseButton::Left);
+  e = event(Kind::Release, 8, 5, MouseButton::Right);
+  ASSERT_TRUE(filter.accept(e));
+  EXPECT_EQ(motion(9), MouseButton::Left);
+}
+
 TEST(KeyboardAndMouse, KeysAndClicksInTheOrderTheyCame) {
   HeadlessHost host;
   Keyboard keyboard(host);
@@ -174,6 +193,26 @@ TEST(KeyboardAndMouse, AClickEndsAWaitForAKeyAndAFlushSwallowsClicks) {
   keyboard.flushKeys();
   keyboard.waitForKey();
   EXPECT_NEAR(host.now(), 0.5, 0.001);
+}
+
+// A key and a click right behind it go together: a flush that takes the key takes the click,
+// whichever of its looks the two arrive at.
+TEST(KeyboardAndMouse, AFlushTakesTheClickBehindItsLastKey) {
+  for (int pass = 0; pass <= 40; ++pass) {
+    HeadlessHost host;
+    Keyboard keyboard(host);
+    const double t = pass * 0.0005;
+    host.typeAt(t, "a");
+    host.mouseAt(t, event(Kind::Press, 10, 10));
+    keyboard.flushKeys();
+    bool key = false, click = false;
+    for (int i = 0; i < 100; ++i) {
+      const tb::InputEvent in = keyboard.pollInput();
+      key = key || !in.key.empty();
+      click = click || in.mouse.has_value();
+    }
+    EXPECT_EQ(key, click) << "at pass " << pass;
+  }
 }
 
 TEST(Script, MouseItemsControlKeysAndTheWindowClosing) {
