@@ -330,6 +330,21 @@ TEST(EditorTools, PreviewAnimatesFromEachCursorTile) {
   }
 }
 
+// The preview keeps the game's pace over a long while too: 200 frames in 20 s bring it back
+// to the frame it showed.
+TEST(EditorTools, PreviewKeepsItsPaceOverTime) {
+  EditorRun e;
+  Display first, later, next;
+  e.keys("L*builtin\r").wait(0.05).snap(first).wait(20).snap(later).wait(0.1).snap(next).run();
+  auto middle = [](const Display& d) {
+    std::vector<int> cells;
+    for (int i = 0; i < 100; ++i) cells.push_back(px(d, 124 + i % 10, 20 + i / 10));
+    return cells;
+  };
+  EXPECT_EQ(middle(later), middle(first));
+  EXPECT_NE(middle(next), middle(first));
+}
+
 // Undo keeps the last 1,000 changes: after 1,001 of them, undoing all that can be undone
 // stops at the first change made.
 TEST(EditorTools, UndoIsAThousandStepsDeep) {
