@@ -8,6 +8,8 @@
 # make web   - build the browser edition as static files in build-web/site/ (see README)
 # make web-serve - build it and serve it on http://127.0.0.1:8000/
 BUILD ?= build
+# cmake --build runs make below this one: its "Entering directory" lines say nothing here.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
@@ -77,8 +79,9 @@ package: deps
 	@tools/deps.sh packaging/packages.txt
 	cmake -S . -B build-package -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_BINDIR=games \
 	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" $(CMAKE_FLAGS)
-	cmake --build build-package -j $(JOBS)
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+	  $(CMAKE_FLAGS)
+	cmake --build build-package -j $(JOBS) --target installed
 	cd build-package && cpack
 
 clean:
