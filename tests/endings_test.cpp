@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 #include "datafiles/highscores.h"
 #include "tests/game_fixture.h"
@@ -44,7 +45,11 @@ TEST(Lose, SweepExplosionCrackleThenEveryMine) {
   f.game.board.state(2, 2) = square::Tagged;  // wrongly tagged
   f.platform.screen.putBlock(20, 20, f.game.tiles[MARKER], PutMode::Copy);
   std::vector<std::string> status;
-  f.host.actAt(3.0, [&] { status = {f.row(22), f.row(23)}; });
+  Display shown;
+  f.host.actAt(3.0, [&] {
+    status = {f.row(22), f.row(23)};
+    shown = f.platform.display;
+  });
   f.type(0.1, std::vector<std::string>(15, "x"), 0.1);  // during the sequence: thrown away
   f.host.typeAt(4.0, "y");
   EXPECT_EQ(loseGame(f.game), ScreenId::MainMenu);
@@ -63,6 +68,20 @@ TEST(Lose, SweepExplosionCrackleThenEveryMine) {
   ASSERT_EQ(status.size(), 2u);
   EXPECT_EQ(status[0].substr(3, 16), "BLOWN TO PIECES!");
   EXPECT_EQ(status[1].substr(12, 25), "Ya stepped on a land mine");
+  // Each letter of the first row in its colour, PIECES! running down from 46 to 40; the second
+  // row in 23.
+  const std::vector<std::pair<int, int>> letters = {{4, 32},  {5, 33},  {6, 34},  {7, 35},  {8, 36},
+                                                    {10, 37}, {11, 38}, {13, 46}, {14, 45}, {15, 44},
+                                                    {16, 43}, {17, 42}, {18, 41}, {19, 40}};
+  auto inks = [&shown](int row, int column, int length) {
+    std::set<int> colours;
+    for (int y = 8 * (row - 1); y < 8 * row; ++y)
+      for (int x = 8 * (column - 1); x < 8 * (column - 1 + length); ++x)
+        if (shown.pixel(x, y) != 0) colours.insert(shown.pixel(x, y));
+    return colours;
+  };
+  for (const auto& [column, colour] : letters) EXPECT_EQ(inks(22, column, 1), std::set<int>{colour}) << column;
+  EXPECT_EQ(inks(23, 13, 25), std::set<int>{23});
 }
 
 TEST(Lose, WithoutExplosionTheHitSquareShowsTheCursorFirst) {
