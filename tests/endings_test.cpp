@@ -82,6 +82,12 @@ TEST(Lose, SweepExplosionCrackleThenEveryMine) {
   };
   for (const auto& [column, colour] : letters) EXPECT_EQ(inks(22, column, 1), std::set<int>{colour}) << column;
   EXPECT_EQ(inks(23, 13, 25), std::set<int>{23});
+  // The rest of the status area (15, 161)-(305, 199) is cleared: the panel is gone.
+  for (int y = 161; y <= 199; ++y)
+    for (int x = 15; x <= 305; ++x)
+      if (y < 168 || y > 183) {
+        ASSERT_EQ(shown.pixel(x, y), 0) << x << "," << y;
+      }
 }
 
 TEST(Lose, WithoutExplosionTheHitSquareShowsTheCursorFirst) {
