@@ -102,6 +102,9 @@ TEST(PlayMouse, ClicksOnTheSquares) {
       {"right in continuous mode tags a mine safely", true, nothing, onSquare(5, 5, MouseButton::Right), Outcome::Continue, 5, 5, square::Tagged, 99, {1000, 2000}},
       {"on the border", false, nothing, press(5, 50), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
       {"below the last row", false, nothing, press(50, 115), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
+      {"right of the last column", false, nothing, press(110, 35), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
+      // Square (10, 3) covers x 100 to 109 and y 30 to 39.
+      {"the last pixel of a square in the last column", false, nothing, press(109, 39), Outcome::Continue, 10, 3, square::Empty, 99, {37}},
       {"on the panel", false, nothing, press(265, 185), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
       {"a release", false, nothing, other(MouseEvent::Kind::Release, 45, 35), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
       {"a drag", false, nothing, other(MouseEvent::Kind::Motion, 45, 35), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
@@ -192,6 +195,11 @@ TEST(MenuMouse, ClicksAndTheWheelInTheMainMenu) {
       {"a click on the bar's own item", {press(20, 100)}, {}, ScreenId::NewGame, 1},
       {"in the gap below Options", {press(150, 8 * 3 + 87 + 15)}, {}, ScreenId::Options, 3},
       {"below the last item's gap", {press(150, 8 * 13 + 87)}, {key::enter}, ScreenId::NewGame, 1},
+      // The rows just outside a bar belong to an item's band: the one under Options' bar is
+      // Options' own gap, the one above Misc's bar the end of More Options' band.
+      {"the row just under Options' bar", {press(150, 8 * 3 + 96)}, {}, ScreenId::Options, 3},
+      {"the row just above Misc's bar", {press(150, 8 * 7 + 86)}, {}, ScreenId::MoreOptions, 5},
+      {"right of the items", {press(300, 8 * 3 + 90)}, {key::enter}, ScreenId::NewGame, 1},
       {"left of the items", {press(19, 8 * 3 + 90)}, {key::enter}, ScreenId::NewGame, 1},
       {"a right click", {press(150, 8 * 3 + 90, MouseButton::Right)}, {key::enter}, ScreenId::NewGame, 1},
       {"a release", {other(MouseEvent::Kind::Release, 150, 8 * 3 + 90)}, {key::enter}, ScreenId::NewGame, 1},
