@@ -200,6 +200,7 @@ TEST(MenuMouse, ClicksAndTheWheelInTheMainMenu) {
       {"the row just under Options' bar", {press(150, 8 * 3 + 96)}, {}, ScreenId::Options, 3},
       {"the row just above Misc's bar", {press(150, 8 * 7 + 86)}, {}, ScreenId::MoreOptions, 5},
       {"right of the items", {press(300, 8 * 3 + 90)}, {key::enter}, ScreenId::NewGame, 1},
+      {"the row just above the first bar", {press(150, 8 * 1 + 86)}, {key::down, key::enter}, ScreenId::Options, 3},
       {"left of the items", {press(19, 8 * 3 + 90)}, {key::enter}, ScreenId::NewGame, 1},
       {"a right click", {press(150, 8 * 3 + 90, MouseButton::Right)}, {key::enter}, ScreenId::NewGame, 1},
       {"a release", {other(MouseEvent::Kind::Release, 150, 8 * 3 + 90)}, {key::enter}, ScreenId::NewGame, 1},
