@@ -3,8 +3,10 @@
 #include "tools/tile_sheet.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) return tbtools::usage("gfx_builtin OUT.GFX");
-  const std::string out = argv[1];
+  std::vector<std::string> names;
+  if (const auto status = tbtools::readArguments(argc, argv, "gfx_builtin OUT.GFX", "Writes the game's built-in tiles as a tile-set file.", 1, names))
+    return *status;
+  const std::string out = names[0];
   return tbtools::runTool("gfx_builtin", [&] {
     tbtools::inFolderOf(out, [](const std::string& name) {
       tb::TextFiles files;

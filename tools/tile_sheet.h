@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "datafiles/gfx_file.h"
 #include "platform/ascii.h"
@@ -35,6 +38,19 @@ constexpr int sheetY(int tile, int y) {
   return kSheetGap + (tile - 1) / kSheetTilesPerRow * kSheetPitch + (y - 1) * kSheetScale;
 }
 
+// Throws, naming it, when a folder on the way to path is missing or is no folder.
+inline void checkFolders(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path folder;
+  for (const fs::path& part : fs::path(path).parent_path()) {
+    folder /= part;
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (!fs::exists(status)) throw std::runtime_error(path + ": there is no folder " + folder.string());
+    if (!fs::is_directory(status)) throw std::runtime_error(path + ": " + folder.string() + " is not a folder");
+  }
+}
+
 // Runs action(name) in the folder of path, with name the file's own name: the game's text
 // files take plain 8.3 names in the current folder, and tile sets end in .GFX. The current
 // folder comes back afterwards.
@@ -50,13 +66,23 @@ void inFolderOf(const std::string& path, Action action) {
     }
   } back;
   const std::string name = file.filename().string();
+  if (path.empty()) throw std::runtime_error("a file name is needed, such as TILES.GFX");
+  if (name.empty() || name == "." || name == "..")
+    throw std::runtime_error(path + ": a folder; a tile-set file's name is needed, such as TILES.GFX");
   // DOS would cut a longer name short without a word; a tool says so instead.
   const auto dot = std::min(name.find('.'), name.size());
+  if (name.find('.', dot + 1) != std::string::npos)
+    throw std::runtime_error(name + ": a name has one dot at most, such as TILES.GFX");
   if (dot > tb::kDosBaseLength || (dot < name.size() && name.size() - dot - 1 > tb::kDosExtensionLength))
     throw std::runtime_error(name + ": a name of at most 8 characters, a dot and 3 more, such as TILES.GFX");
   // Change Graphics and the editor add .GFX to the name typed: no other file can be chosen.
   if (tb::upper(name.substr(dot)) != ".GFX") throw std::runtime_error(name + ": a tile-set file's name ends in .GFX, such as TILES.GFX");
-  if (file.has_parent_path()) fs::current_path(file.parent_path());
+  if (file.has_parent_path()) {
+    checkFolders(path);
+    std::error_code ec;
+    fs::current_path(file.parent_path(), ec);
+    if (ec) throw std::runtime_error(path + ": cannot enter the folder " + file.parent_path().string() + " (" + ec.message() + ")");
+  }
   action(name);
 }
 
@@ -80,6 +106,36 @@ int runTool(const char* tool, Work work) {
 inline int usage(const char* line) {
   std::fprintf(stderr, "usage: %s\n", line);
   return 2;
+}
+
+// A tool's command line: --help and --version (whole words only, as the programs take them) and
+// count file names; "--" ends the options, so that a file may be named "--help". Gives the
+// status to end with at once, or nothing with the names in files.
+inline std::optional<int> readArguments(int argc, char** argv, const char* usageLine, const char* about, int count,
+                                        std::vector<std::string>& files) {
+  const char* tool = usageLine;
+  const std::string name(tool, std::strcspn(tool, " "));
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (options && argument == "--") {
+      options = false;
+    } else if (options && argument == "--help") {
+      std::printf("usage: %s\n%s\n\n  --help      show this help and end\n  --version   show the version and end\n",
+                  usageLine, about);
+      return 0;
+    } else if (options && argument == "--version") {
+      std::printf("%s (Tumbleblast) %s\nBrindlewick Software\n", name.c_str(), TB_VERSION);
+      return 0;
+    } else if (options && argument.size() > 1 && argument[0] == '-') {
+      std::fprintf(stderr, "%s: unknown option %s\n", name.c_str(), argument.c_str());
+      return usage(usageLine);
+    } else {
+      files.push_back(argument);
+    }
+  }
+  if (static_cast<int>(files.size()) != count) return usage(usageLine);
+  return std::nullopt;
 }
 
 }  // namespace tbtools
