@@ -113,7 +113,7 @@ void closingBanner(Editor& editor, const KeptWork& kept) {
   }
   if (kept.written || !kept.failure.empty()) {
     screen.locate(23, 17);
-    screen.printText(kept.written ? std::string("Your unsaved tiles are kept in ") + kAutosaveName + "."
+    screen.printText(kept.written ? "Your unsaved tiles are kept in " + kept.file + "."
                                   : "Your unsaved tiles could not be kept: " + kept.failure,
                      true);
   }
@@ -146,7 +146,7 @@ int runPixsmith(Platform& platform) {
     try {
       startUp(editor);
       editLoop(editor);
-      // The editor never asks to save: unsaved tiles go to AUTOSAVE.GFX instead.
+      // The editor never asks to save: unsaved tiles go to an autosave instead.
       closingBanner(editor, keepUnsavedWork(editor));
     } catch (const HostStop& stop) {
       // The window closed: nothing is asked either.
