@@ -211,18 +211,27 @@ KeptWork keepUnsavedWork(Editor& editor) {
   if (!hasUnsavedChanges(editor)) return kept;
   // The first autosave that is not there or whose tiles another set holds; never one that
   // holds the only copy of earlier work.
-  const std::vector<std::string> pending = pendingAutosaves(editor);
-  int number = 1;
-  while (number <= kAutosaveCount && std::find(pending.begin(), pending.end(), autosaveName(number)) != pending.end())
-    ++number;
-  if (number > kAutosaveCount) {
-    kept.failure = "every autosave holds earlier work; load and save some";
-    return kept;
+  // The session's own autosave takes its later work (a page hidden and shown again writes one
+  // each time), as long as the work goes on from the tiles kept there: no load or save since.
+  const std::optional<TileNumbers> own =
+      editor.autosaveFile.empty() ? std::nullopt : readIfWhole(editor, editor.autosaveFile);
+  if (own && sameTiles(*own, editor.savedTiles)) {
+    kept.file = editor.autosaveFile;
+  } else {
+    const std::vector<std::string> pending = pendingAutosaves(editor);
+    int number = 1;
+    while (number <= kAutosaveCount && std::find(pending.begin(), pending.end(), autosaveName(number)) != pending.end())
+      ++number;
+    if (number > kAutosaveCount) {
+      kept.failure = "every autosave holds earlier work; load and save some";
+      return kept;
+    }
+    kept.file = gfxFileName(autosaveName(number));
   }
-  kept.file = gfxFileName(autosaveName(number));
   try {
     writeGfxFile(editor.p.files, kept.file, editor.editTiles);
     editor.savedTiles = editor.editTiles;
+    editor.autosaveFile = kept.file;
     kept.written = true;
   } catch (const FatalError& error) {
     editor.p.files.abandon();

@@ -67,11 +67,12 @@ struct Editor {
   Block cellCursor;
 
   // Beyond the original: undo and redo, the copied tile, the tiles as last loaded or saved
-  // (what is unsaved goes to AUTOSAVE.GFX), the preview's cursor frame and the mouse stroke.
+  // (what is unsaved goes to an autosave), the preview's cursor frame and the mouse stroke.
   std::vector<EditStep> undoSteps;
   std::vector<EditStep> redoSteps;
   std::optional<TileCells> copiedTile;
   TileNumbers savedTiles{};
+  std::string autosaveFile;  // the autosave this session last wrote its tiles to, if any
   int previewFrame = 1;
   int previewCountdown = kPreviewDelay;
   Stroke stroke;

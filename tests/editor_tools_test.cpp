@@ -405,6 +405,38 @@ TEST(EditorTools, AutosavesKeepEverySessionsWork) {
   EXPECT_EQ(fifth.banner, "");
 }
 
+// A page going away keeps the unsaved tiles at once; the same session's later work goes to the
+// same autosave, not to a new one each time the page is hidden.
+TEST(EditorTools, APageGoingAwayKeepsTheTiles) {
+  EditorRun e;
+  std::string said, saidAgain, kept;
+  e.keys("X\r");
+  e.host.actAt(e.t, [&] {
+    said = e.p.keepOnLeave();
+    kept = e.file("AUTOSAVE.GFX");
+    saidAgain = e.p.keepOnLeave();  // nothing new to keep
+  });
+  e.keys("C5\r\r").keys("q").wait(1).keys("y");
+  EXPECT_EQ(e.run(), 0);
+  EXPECT_EQ(said, "Your unsaved tiles are kept in AUTOSAVE.GFX.");
+  EXPECT_EQ(saidAgain, "");
+  EXPECT_EQ(summary(kept), (FileSummary{1600, {{1, "2"}}}));
+  EXPECT_EQ(e.files(), std::vector<std::string>{"AUTOSAVE.GFX"});
+  EXPECT_EQ(summary(e.file("AUTOSAVE.GFX")), (FileSummary{1600, {{1, "5"}}}));
+  EXPECT_FALSE(e.p.keepOnLeave);  // nothing to keep once the editor has ended
+}
+
+// Tiles that cannot be kept as the window closes are told in the window, not only on stderr.
+TEST(EditorTools, AnAutosaveThatFailsAsTheWindowClosesIsShown) {
+  EditorRun e;
+  std::filesystem::create_directory(e.dir.path() / ".AUTOSAVE.GFX.tmp");  // every save of it fails
+  e.keys("X\r");
+  e.host.closeAt(e.t + 0.1);
+  EXPECT_EQ(e.run(), 0);
+  ASSERT_EQ(e.host.notices.size(), 1u);
+  EXPECT_EQ(e.host.notices[0].rfind("Unsaved tiles could not be kept in AUTOSAVE.GFX: ", 0), 0u) << e.host.notices[0];
+}
+
 // S cannot name an autosave, in any case: the next autosave would replace the set.
 TEST(EditorTools, SaveRefusesTheNamesOfAutosaves) {
   for (const std::string name : {"AUTOSAVE", "autosav2", "AutoSa42", "AUTOSA99"}) {

@@ -20,6 +20,7 @@
 
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/notice_line.h"
 #include "platform/pacing.h"
 #include "platform/png.h"
 #include "platform/pointer_map.h"
@@ -345,6 +346,8 @@ struct SdlHost::Impl {
   void sleepTill(double t) const;
   void toggleFullScreen();
   void saveShot();
+  void notice(const std::string& text);
+  void endNoticeIfDue();
   void renderAudio(float* out, int count);
   static void SDLCALL audioCallback(void* user, Uint8* stream, int len);
 
@@ -364,6 +367,8 @@ struct SdlHost::Impl {
   int schedstat = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
 
   bool closed = false;
+  std::string noticeText;   // shown over the picture's foot and in the title until noticeUntil
+  double noticeUntil = -1;
   std::vector<std::string> keys;
   unsigned takes = 0;
   std::vector<MouseEvent> mice;
@@ -615,7 +620,24 @@ void SdlHost::Impl::saveShot() {
     saveNextShot(composeImage(*display));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: cannot save a screenshot: %s\n", title.c_str(), e.what());
+    notice(std::string("Screenshot not saved: ") + e.what());
   }
+}
+
+void SdlHost::Impl::notice(const std::string& text) {
+  noticeText = text;
+  noticeUntil = now() + kNoticeSeconds;
+  SDL_SetWindowTitle(window, (title + " - " + text).c_str());
+  planner.redraw();
+}
+
+void SdlHost::Impl::endNoticeIfDue() {
+  if (noticeUntil < 0 || now() < noticeUntil) return;
+  noticeUntil = -1;
+  noticeText.clear();
+  SDL_SetWindowTitle(window, title.c_str());
+  fullRedraw = true;
+  planner.redraw();
 }
 
 // Shows the picture as it stands now, and tells the planner what that cost.
@@ -629,6 +651,7 @@ void SdlHost::Impl::present() {
     image.height = kFrameHeight;
     image.rgb.assign(static_cast<std::size_t>(kFrameWidth * kFrameHeight), 0);
   }
+  if (noticeUntil >= 0) drawNoticeLine(image, noticeText);
   view->show(image, fullRedraw);
   fullRedraw = false;
   const double ended = now();
@@ -654,6 +677,7 @@ void SdlHost::Impl::wait(double until, bool precise) {
   for (;;) {
     pumpIfDue();
     if (closed) throw HostStop{0};
+    endNoticeIfDue();
     const FramePlanner::Step step = planner.next(now(), until, precise, display ? display->version : 0);
     switch (step.action) {
       case FramePlanner::Action::Present: present(); break;
@@ -734,5 +758,22 @@ bool SdlHost::closed() const { return impl_->closed; }
 std::string SdlHost::rendererName() const { return impl_->view->name(); }
 
 bool SdlHost::hasSound() const { return impl_->device != 0; }
+
+void SdlHost::notice(const std::string& text) { impl_->notice(text); }
+
+void SdlHost::holdNotice() {
+  Impl& h = *impl_;
+  SDL_ShowWindow(h.window);
+  h.present();
+  while (h.noticeUntil >= 0 && h.now() < h.noticeUntil) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      const bool close = e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+      if (close || e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN) return;
+      if (e.type == SDL_WINDOWEVENT) h.present();
+    }
+    SDL_Delay(20);
+  }
+}
 
 }  // namespace tb

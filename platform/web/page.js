@@ -444,6 +444,11 @@ const TB = (() => {
       if (!name) return;
       let problem;
       if (isPng(bytes)) {
+        // The size from the header first: a small file may declare a picture of gigabytes.
+        const header = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
+        const tooBig = bytes.length < 24 ? '' : call('tb_web_sheet_size', header.getUint32(16), header.getUint32(20),
+                                                      file.name);
+        if (tooBig) return say(tooBig, true);
         const sheet = await picture.decode(bytes);
         const at = _malloc(sheet.rgba.length);
         HEAPU8.set(sheet.rgba, at);
@@ -564,6 +569,15 @@ const TB = (() => {
     screen.addEventListener('contextmenu', (event) => {
       if (started) event.preventDefault();  // the right button is the program's
     });
+    // A tab hidden, reloaded or closed: the program keeps at once what would be lost (the
+    // editor its unsaved tiles, as when its window is closed).
+    const leave = () => {
+      if (!started || !runtimeReady || typeof Module._tb_web_page_hidden !== 'function') return;
+      const word = call('tb_web_page_hidden');
+      if (word) say(word, true);
+    };
+    window.addEventListener('pagehide', leave);
+    document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') leave(); });
     window.addEventListener('resize', () => view.draw());
     document.addEventListener('fullscreenchange', () => view.draw());
     if (typeof WebAssembly !== 'object') {
@@ -590,7 +604,7 @@ const TB = (() => {
   }
 
   return {
-    files, picture, view, audio, page, keysForProgram, times, nap, wake,
+    files, picture, view, audio, page, keysForProgram, times, nap, wake, say,
     ready() { runtimeReady = true; },
     failed(what) {
       const notice = $('notice');

@@ -37,6 +37,7 @@ class WebHost : public Host {
   void speakerStop(double t) override;
   bool isConsole() override { return true; }
   void fileWritten(const std::string& name) override;
+  void notice(const std::string& text) override;
 
   // Ends the program at its next pass or wait with HostStop{status} (the page restarts it).
   void requestStop(int status);
