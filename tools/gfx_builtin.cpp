@@ -1,6 +1,7 @@
 // gfx_builtin OUT.GFX: writes the game's built-in tiles as a tile-set file.
 #include "datafiles/gfx_file.h"
 #include "tools/tile_sheet.h"
+#include "tools/tool_arguments.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> names;

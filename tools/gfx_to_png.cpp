@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/png.h"
 #include "tools/tile_sheet.h"
+#include "tools/tool_arguments.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> names;

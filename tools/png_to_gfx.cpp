@@ -5,6 +5,7 @@
 #include "datafiles/gfx_file.h"
 #include "tools/sheet_reader.h"
 #include "tools/tile_sheet.h"
+#include "tools/tool_arguments.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> names;

@@ -26,6 +26,7 @@
 #include "platform/pointer_map.h"
 #include "platform/sdl/display_check.h"
 #include "platform/sdl/shots.h"
+#include "platform/sdl/window_manager.h"
 #include "platform/sharp_scaler.h"
 #include "platform/speaker.h"
 #include "platform/view_geometry.h"
@@ -367,6 +368,9 @@ struct SdlHost::Impl {
   int schedstat = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
 
   bool closed = false;
+  // Full screen made by the host itself (no window manager): the window's place before it.
+  bool ownFullScreen = false;
+  SDL_Rect beforeFullScreen{};
   std::string noticeText;   // shown over the picture's foot and in the title until noticeUntil
   double noticeUntil = -1;
   std::vector<std::string> keys;
@@ -608,8 +612,27 @@ void SdlHost::Impl::onText(const char* text) {
 }
 
 void SdlHost::Impl::toggleFullScreen() {
-  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (ownFullScreen) {
+    // Back to the window's own place, size and frame.
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, beforeFullScreen.w, beforeFullScreen.h);
+    SDL_SetWindowPosition(window, beforeFullScreen.x, beforeFullScreen.y);
+    ownFullScreen = false;
+  } else if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0 && !windowManagerRuns(window)) {
+    // Nobody to ask: the window itself covers its display, without a frame.
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0) return;
+    SDL_GetWindowPosition(window, &beforeFullScreen.x, &beforeFullScreen.y);
+    SDL_GetWindowSize(window, &beforeFullScreen.w, &beforeFullScreen.h);
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+    SDL_RaiseWindow(window);
+    ownFullScreen = true;
+  } else {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   fullRedraw = true;
   planner.redraw();
 }
