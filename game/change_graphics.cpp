@@ -1,6 +1,5 @@
 // The change graphics screen: shows the tile set in use and rebuilds the TileSet from the
 // built-in data or from a .GFX file named by the player.
-#include <algorithm>
 #include <string>
 #include <vector>
 

@@ -565,6 +565,7 @@ def leaving(page, server, work):
     page.wait_for(lambda: "huge.png" in status(), "a word on the import", 10)
     ok &= check("16000 x 16000 pixels; a tile sheet is 325 x 325" in status() and page.file("HUGE.GFX") is None,
                 "a huge sheet refused by its header", status())
+    page.open(server.url + "index.html?clock=" + CLOCK)  # the game's page, for the reset
     return ok
 
 
