@@ -244,19 +244,24 @@ TEST_F(ChangeGraphics, ThePromptListsTheTileSetsOfTheFolder) {
   EXPECT_EQ(tbtest::textAt(text, 11, 1), "");
 }
 
-// With more sets than the screen has room for, the last place counts the rest.
+// The list has room for 52 names; with more, the last place counts the rest.
 TEST_F(ChangeGraphics, AFullListCountsWhatItLeavesOut) {
-  for (int i = 1; i <= 60; ++i) dir.write("SET" + std::to_string(100 + i) + ".GFX", "");
-  tbtest::Shot prompt;
-  const double t = s.type(0.1, {"y", "e"});
-  s.shotAt(t + 0.2, prompt);
-  s.typeLine(t + 0.3, "");
-  s.stopAfter(t + 3);
-  EXPECT_EQ(tb::changeGraphics(s.game), ScreenId::MainMenu);
-  const auto text = tb::readGraphicsText(prompt.display);
-  EXPECT_EQ(tbtest::textAt(text, 10, 1), "SET101    SET102    SET103    SET104");
-  // 61 sets (with TILESET8): 51 shown, the 52nd place says how many more.
-  EXPECT_EQ(tbtest::textAt(text, 22, 1), "SET149    SET150    SET151    +10 more");
+  // With TILESET8: 52 sets fill the list, 61 leave 10 out.
+  for (const auto& [more, lastRow] : std::vector<std::pair<int, std::string>>{
+           {51, "SET149    SET150    SET151    TILESET8"}, {60, "SET149    SET150    SET151    +10 more"}}) {
+    SCOPED_TRACE(more);
+    for (int i = 1; i <= more; ++i) dir.write("SET" + std::to_string(100 + i) + ".GFX", "");
+    s.platform.screen.clearScreen();
+    tbtest::Shot prompt;
+    const double t = s.type(s.host.now() + 0.1, {"y", "e"});
+    s.shotAt(t + 0.2, prompt);
+    s.typeLine(t + 0.3, "");
+    s.stopAfter(t + 3);
+    EXPECT_EQ(tb::changeGraphics(s.game), ScreenId::MainMenu);
+    const auto text = tb::readGraphicsText(prompt.display);
+    EXPECT_EQ(tbtest::textAt(text, 10, 1), "SET101    SET102    SET103    SET104");
+    EXPECT_EQ(tbtest::textAt(text, 22, 1), lastRow);
+  }
 }
 
 }  // namespace

@@ -426,6 +426,19 @@ TEST(EditorTools, APageGoingAwayKeepsTheTiles) {
   EXPECT_FALSE(e.p.keepOnLeave);  // nothing to keep once the editor has ended
 }
 
+// Work kept as the page was hidden is not written over by what follows a load: that is other
+// work, which goes to the next autosave.
+TEST(EditorTools, ALoadAfterThePageWentAwayStartsANewAutosave) {
+  EditorRun e;
+  e.dir.write("OTHER.GFX", zeroFile());
+  e.keys("X\r");
+  e.host.actAt(e.t, [&] { e.p.keepOnLeave(); });
+  e.keys("LOTHER\r").keys("C5\r\r").keys("q").wait(1).keys("y");
+  EXPECT_EQ(e.run(), 0);
+  EXPECT_EQ(summary(e.file("AUTOSAVE.GFX")), (FileSummary{1600, {{1, "2"}}}));
+  EXPECT_EQ(summary(e.file("AUTOSAV2.GFX")), (FileSummary{1600, {{1, "5"}}}));
+}
+
 // Tiles that cannot be kept as the window closes are told in the window, not only on stderr.
 TEST(EditorTools, AnAutosaveThatFailsAsTheWindowClosesIsShown) {
   EditorRun e;
