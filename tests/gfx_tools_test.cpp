@@ -264,6 +264,7 @@ TEST(GfxTools, ArgumentsAndFileErrors) {
       {"gfx_builtin", "BAD+NAME.GFX", 1, "BAD+NAME.GFX: Bad file name"},
       {"png_to_gfx", "missing.png OUT.GFX", 1, "png_to_gfx: missing.png: there is no such file"},
       {"gfx_builtin", "A.B.GFX", 1, "gfx_builtin: A.B.GFX: a name has one dot at most"},
+      {"gfx_builtin", "A..GFX", 1, "gfx_builtin: A..GFX: a name has one dot at most"},
       {"gfx_builtin", "\"\"", 1, "gfx_builtin: a file name is needed, such as TILES.GFX"},
       {"gfx_builtin", "sets/", 1, "gfx_builtin: sets/: a folder; a tile-set file's name is needed"},
       {"gfx_builtin", "no/such/B.GFX", 1, "gfx_builtin: no/such/B.GFX: there is no folder no\n"},
@@ -313,13 +314,18 @@ TEST(GfxTools, HelpAndVersion) {
     r = tool(name, "--version");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string(name) + " (Tumbleblast) " + TB_VERSION + "\nBrindlewick Software\n");
-    r = tool(name, "--hel");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind(std::string(name) + ": unknown option --hel\nusage: ", 0), 0u) << r.err;
+    for (const std::string option : {"--hel", "-h"}) {
+      r = tool(name, option);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.err.rfind(std::string(name) + ": unknown option " + option + "\nusage: ", 0), 0u) << r.err;
+    }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   }
   EXPECT_EQ(tool("gfx_builtin", "-- --HELP.GFX").status, 0);
   EXPECT_FALSE(dir.read("--HELP.GFX").empty());
+  const tbtest::Ran named = tool("gfx_builtin", "-- --help");  // a name, and no tile set's
+  EXPECT_EQ(named.status, 1);
+  EXPECT_EQ(named.err, "gfx_builtin: --help: a tile-set file's name ends in .GFX, such as TILES.GFX\n");
 }
 
 TEST(GfxTools, FilesInAnotherFolder) {
