@@ -101,9 +101,9 @@ TEST(Launcher, DirMakesOnlyTheLastFolder) {
   EXPECT_EQ(launch.started(), "tblast --dir " + launch.path("new") + "\n");
 
   fs::remove(launch.path("STARTED"));
-  r = launch.run("tumbleblast-pixsmith", "HOME=/nowhere", "--dir=no/such/place");
+  r = launch.run("tumbleblast", "HOME=/nowhere", "--dir=no/such/place");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tumbleblast-pixsmith: cannot make the folder " + launch.path("no/such/place") +
+  EXPECT_EQ(r.err, "tumbleblast: cannot make the folder " + launch.path("no/such/place") +
                        ": there is no folder " + launch.path("no/such") + "\n");
   EXPECT_FALSE(fs::exists(launch.path("no")));
   EXPECT_EQ(launch.started(), "");
