@@ -271,6 +271,7 @@ TEST(GfxTools, ArgumentsAndFileErrors) {
       {"gfx_builtin", "sets/none/B.GFX", 1, "gfx_builtin: sets/none/B.GFX: there is no folder sets/none\n"},
       {"gfx_builtin", "PLAIN.TXT/B.GFX", 1, "PLAIN.TXT/B.GFX: PLAIN.TXT is not a folder"},
       {"gfx_to_png", "MISSING.GFX no/out.png", 1, "gfx_to_png: no/out.png: there is no folder no\n"},
+      {"gfx_to_png", "MISSING.GFX sets", 1, "gfx_to_png: sets: a folder; a picture's file name is needed"},
       {"png_to_gfx", "no/in.png OUT.GFX", 1, "png_to_gfx: no/in.png: there is no folder no\n"},
       {"png_to_gfx", "sets OUT.GFX", 1, "png_to_gfx: sets: a folder, not a PNG picture\n"},
       {"png_to_gfx", "empty.png OUT.GFX", 1, "png_to_gfx: empty.png: the file is empty\n"},

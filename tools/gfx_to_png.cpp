@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
   return tbtools::runTool("gfx_to_png", [&] {
     if (names[1].empty()) throw std::runtime_error("a picture's file name is needed, such as TILES.PNG");
     tbtools::checkFolders(names[1]);
+    if (std::filesystem::is_directory(names[1]))
+      throw std::runtime_error(names[1] + ": a folder; a picture's file name is needed, such as TILES.PNG");
     // Made absolute now: reading the tile set changes the current folder for a while.
     const std::string shown = names[1];
     const std::string out = std::filesystem::absolute(shown).string();
