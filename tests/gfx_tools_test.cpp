@@ -273,7 +273,7 @@ TEST(GfxTools, ArgumentsAndFileErrors) {
       {"gfx_to_png", "MISSING.GFX no/out.png", 1, "gfx_to_png: no/out.png: there is no folder no\n"},
       {"gfx_to_png", "MISSING.GFX sets", 1, "gfx_to_png: sets: a folder; a picture's file name is needed"},
       {"png_to_gfx", "no/in.png OUT.GFX", 1, "png_to_gfx: no/in.png: there is no folder no\n"},
-      {"png_to_gfx", "sets OUT.GFX", 1, "png_to_gfx: sets: a folder, not a PNG picture\n"},
+      {"png_to_gfx", "sets OUT.GFX", 1, "png_to_gfx: sets: a folder, not a picture file that can be read\n"},
       {"png_to_gfx", "empty.png OUT.GFX", 1, "png_to_gfx: empty.png: the file is empty\n"},
       {"png_to_gfx", "PLAIN.TXT OUT.GFX", 1, "png_to_gfx: PLAIN.TXT: not a PNG picture\n"},
       {"png_to_gfx", "cut.png OUT.GFX", 1, "png_to_gfx: cut.png: the file ends before its picture does (cut short)\n"},

@@ -5,7 +5,8 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> names;
-  if (const auto status = tbtools::readArguments(argc, argv, "gfx_builtin OUT.GFX", "Writes the game's built-in tiles as a tile-set file.", 1, names))
+  if (const auto status = tbtools::readArguments(argc, argv, "gfx_builtin OUT.GFX",
+                                                  "Writes the game's built-in tiles as a tile-set file.", 1, names))
     return *status;
   const std::string out = names[0];
   return tbtools::runTool("gfx_builtin", [&] {

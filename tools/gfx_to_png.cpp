@@ -8,10 +8,12 @@
 #include "platform/png.h"
 #include "tools/tile_sheet.h"
 #include "tools/tool_arguments.h"
+#include "tools/tool_files.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> names;
-  if (const auto status = tbtools::readArguments(argc, argv, "gfx_to_png IN.GFX OUT.PNG", "Draws the sixteen tiles of a tile-set file as a tile sheet (a PNG picture).", 2, names))
+  if (const auto status = tbtools::readArguments(argc, argv, "gfx_to_png IN.GFX OUT.PNG",
+                                                  "Draws the sixteen tiles of a tile-set file as a tile sheet (a PNG picture).", 2, names))
     return *status;
   const std::string in = names[0];
   return tbtools::runTool("gfx_to_png", [&] {
@@ -43,7 +45,7 @@ int main(int argc, char** argv) {
                                                  tbtools::sheetX(t, x) + dx)] = rgb;
         }
     try {
-      tb::savePng(sheet, out);
+      tbtools::saveReplacing(out, [&](const std::string& file) { tb::savePng(sheet, file); });
     } catch (const std::runtime_error& e) {
       // The message names the file as the user gave it, not the absolute path.
       std::string text = e.what();
