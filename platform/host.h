@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/key_offer.h"
 #include "platform/mouse.h"
 
 namespace tb {
@@ -60,6 +61,9 @@ class Host {
   // A failure the person would not see otherwise (it goes to standard error as well): a window
   // shows it over the picture for a few seconds, a page on the page.
   virtual void notice(const std::string& text) { (void)text; }
+  // Called when the program moves to a screen that takes other keys (a host may offer them as
+  // buttons); the programs behave the same whatever a host does with it.
+  virtual void offerKeys(KeyOffer offer) { (void)offer; }
 };
 
 // Passes of a polling loop per second: animationDelay 200 is one animation step per 0.1 s.

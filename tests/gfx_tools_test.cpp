@@ -54,7 +54,7 @@ TEST(GfxTools, SheetLayout) {
   const tb::Image sheet = tb::loadPng("sheet.png");
   ASSERT_EQ(sheet.width, 325);
   ASSERT_EQ(sheet.height, 325);
-  const std::uint32_t grey = 0x808080;
+  const std::uint32_t grey = tb::paletteRgb(25);
   for (int i = 0; i < 325; ++i) {  // the lines around and between the tiles
     for (int line : {0, 81, 162, 243, 324}) {
       ASSERT_EQ(at(sheet, line, i), grey) << line << "," << i;
@@ -96,8 +96,8 @@ enum class Stored { GammaOne, SixteenBit, Palette, PaletteWithClear };
 
 // Writes the sheet with libpng's full interface, stored as asked: 8-bit RGB with a gamma
 // chunk of 1.0; 16-bit RGB without a colour-space chunk, each colour's byte as the high byte
-// and something in the low one; or a palette of the 256 VGA colours (the grey lines, which the
-// palette lacks, become black), with or without a tRNS chunk that makes colours 0 and 40 clear.
+// and something in the low one; or a palette of the 256 VGA colours, with or without a tRNS
+// chunk that makes colour 25 (the grey lines) and colour 40 clear.
 bool writeStored(const tb::Image& image, const std::string& path, Stored how) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
@@ -143,7 +143,7 @@ bool writeStored(const tb::Image& image, const std::string& path, Stored how) {
                                               static_cast<png_byte>(rgb)};
     }
     png_set_PLTE(png, info, colours.data(), 256);
-    alpha[0] = alpha[40] = 0;
+    alpha[25] = alpha[40] = 0;
     if (how == Stored::PaletteWithClear) png_set_tRNS(png, info, alpha.data(), 256, nullptr);
   }
   png_write_info(png, info);
@@ -168,8 +168,7 @@ TEST(GfxTools, SheetsAreReadByTheirStoredSamples) {
     EXPECT_TRUE(dir.read("STORED.GFX") == dir.read("BUILTIN.GFX"));
     std::filesystem::remove("STORED.GFX");
   }
-  // Clear pixels would import by the colours they hide: the first one (a grey line, colour 0
-  // in this palette) is named.
+  // Clear pixels would import by the colours they hide: the first one (a grey line) is named.
   ASSERT_TRUE(writeStored(sheet, "clear.png", Stored::PaletteWithClear));
   const tbtest::Ran r = tool("png_to_gfx", "clear.png CLEAR.GFX");
   EXPECT_EQ(r.status, 1);
