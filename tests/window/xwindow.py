@@ -171,6 +171,28 @@ def type_keys(env, keys, delay_ms=60):
         _x(env, "xdotool", "key", "--delay", str(delay_ms), *keys)
 
 
+def window_size(env, window):
+    """The window's (width, height) in pixels, or None."""
+    out = _x(env, "xdotool", "getwindowgeometry", "--shell", window, check=False).decode(errors="replace")
+    fields = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    try:
+        return int(fields["WIDTH"]), int(fields["HEIGHT"])
+    except (KeyError, ValueError):
+        return None
+
+
+def click(env, window, x, y, button=1, width=320, height=200):
+    """Presses and lets go a mouse button (1 left, 3 right) at the centre of picture pixel (x, y)
+    of a width x height picture, where the host shows it in the window's 4:3 area."""
+    size = window_size(env, window)
+    if size is None:
+        raise RuntimeError("the window's size could not be read")
+    ax, ay, aw, ah = fit_four_three(*size)
+    wx = ax + (2 * x + 1) * aw // (2 * width)
+    wy = ay + (2 * y + 1) * ah // (2 * height)
+    _x(env, "xdotool", "mousemove", "--window", window, str(wx), str(wy), "click", str(button))
+
+
 def parse_ppm(data):
     """(width, height, RGB bytes) of a binary PPM with 8-bit samples."""
     fields = []
