@@ -1,9 +1,10 @@
 // The editor beyond the original: undo and redo, copy and paste, fill, mirrors and flips,
 // taking a colour, the page keys, the mouse, the preview, the help panel, the built-in tiles
-// as a load and AUTOSAVE.GFX.
+// as a load and the autosaves.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -491,6 +492,119 @@ TEST(EditorTools, TheLoadScreenNamesAutosaveWhenItIsThere) {
   EXPECT_EQ(row(after, 22), "(*BUILTIN for the built-in set)");
   EXPECT_EQ(row(after, 23), "(AUTOSAVE holds work left unsaved)");
   EXPECT_EQ(inkAt(after, 23, 1), 32);
+}
+
+// One session of the editor in a folder holding files, typing keys and then Q; gives back the
+// folder's files afterwards and the closing banner's last line.
+struct Session {
+  std::map<std::string, std::string> files;
+  std::string banner;
+  Display loadScreen;
+};
+Session runSession(const std::map<std::string, std::string>& files, const std::string& keys) {
+  EditorRun e;
+  for (const auto& [name, text] : files) e.dir.write(name, text);
+  Session out;
+  Display banner;
+  e.keys("L").snap(out.loadScreen).keys("\r").keys(keys).keys("q").wait(1).snap(banner).keys("y");
+  EXPECT_EQ(e.run(), 0);
+  for (const std::string& name : e.files()) out.files[name] = e.file(name);
+  out.banner = tb::readTextScreen(banner)[22];
+  out.banner.erase(0, out.banner.find_first_not_of(' '));
+  out.banner.erase(out.banner.find_last_not_of(' ') + 1);
+  return out;
+}
+
+// An autosave is never replaced while its tiles are in no other set: the next session's work
+// goes to the next name, and a name is taken again once its tiles are saved elsewhere.
+TEST(EditorTools, AutosavesKeepEverySessionsWork) {
+  const Session first = runSession({}, "X\r");  // colour 2 at pixel 1
+  EXPECT_EQ(first.banner, "Your unsaved tiles are kept in AUTOSAVE.GFX.");
+  const Session second = runSession(first.files, "C5\r\r");
+  EXPECT_EQ(second.banner, "Your unsaved tiles are kept in AUTOSAV2.GFX.");
+  EXPECT_EQ(second.files.at("AUTOSAVE.GFX"), first.files.at("AUTOSAVE.GFX"));
+  EXPECT_EQ(summary(second.files.at("AUTOSAV2.GFX")), (FileSummary{1600, {{1, "5"}}}));
+  EXPECT_EQ(row(second.loadScreen, 23), "(AUTOSAVE holds work left unsaved)");
+
+  // The first session's work loaded and saved as MINE: AUTOSAVE is free again, AUTOSAV2 not.
+  const Session third = runSession(second.files, "LAUTOSAVE\rSMINE\rC7\r\r");
+  EXPECT_EQ(row(third.loadScreen, 23), "(AUTOSAVE and 1 more hold unsaved work)");
+  EXPECT_EQ(third.banner, "Your unsaved tiles are kept in AUTOSAVE.GFX.");
+  EXPECT_EQ(summary(third.files.at("MINE.GFX")), (FileSummary{1600, {{1, "2"}}}));
+  EXPECT_EQ(summary(third.files.at("AUTOSAVE.GFX")), (FileSummary{1600, {{1, "7"}}}));
+  EXPECT_EQ(third.files.at("AUTOSAV2.GFX"), second.files.at("AUTOSAV2.GFX"));
+
+  // Saved under another name, AUTOSAV2 is no longer named on the load screen.
+  const Session fourth = runSession(third.files, "LAUTOSAV2\rSOTHER\rLAUTOSAVE\rSLAST\r");
+  EXPECT_EQ(row(fourth.loadScreen, 23), "(AUTOSAVE and 1 more hold unsaved work)");
+  const Session fifth = runSession(fourth.files, "");
+  EXPECT_EQ(row(fifth.loadScreen, 23), "");
+  EXPECT_EQ(fifth.banner, "");
+}
+
+// A page going away keeps the unsaved tiles at once; the same session's later work goes to the
+// same autosave, not to a new one each time the page is hidden.
+TEST(EditorTools, APageGoingAwayKeepsTheTiles) {
+  EditorRun e;
+  std::string said, saidAgain, kept;
+  e.keys("X\r");
+  e.host.actAt(e.t, [&] {
+    said = e.p.keepOnLeave();
+    kept = e.file("AUTOSAVE.GFX");
+    saidAgain = e.p.keepOnLeave();  // nothing new to keep
+  });
+  e.keys("C5\r\r").keys("q").wait(1).keys("y");
+  EXPECT_EQ(e.run(), 0);
+  EXPECT_EQ(said, "Your unsaved tiles are kept in AUTOSAVE.GFX.");
+  EXPECT_EQ(saidAgain, "");
+  EXPECT_EQ(summary(kept), (FileSummary{1600, {{1, "2"}}}));
+  EXPECT_EQ(e.files(), std::vector<std::string>{"AUTOSAVE.GFX"});
+  EXPECT_EQ(summary(e.file("AUTOSAVE.GFX")), (FileSummary{1600, {{1, "5"}}}));
+  EXPECT_FALSE(e.p.keepOnLeave);  // nothing to keep once the editor has ended
+}
+
+// Work kept as the page was hidden is not written over by what follows a load: that is other
+// work, which goes to the next autosave.
+TEST(EditorTools, ALoadAfterThePageWentAwayStartsANewAutosave) {
+  EditorRun e;
+  e.dir.write("OTHER.GFX", zeroFile());
+  e.keys("X\r");
+  e.host.actAt(e.t, [&] { e.p.keepOnLeave(); });
+  e.keys("LOTHER\r").keys("C5\r\r").keys("q").wait(1).keys("y");
+  EXPECT_EQ(e.run(), 0);
+  EXPECT_EQ(summary(e.file("AUTOSAVE.GFX")), (FileSummary{1600, {{1, "2"}}}));
+  EXPECT_EQ(summary(e.file("AUTOSAV2.GFX")), (FileSummary{1600, {{1, "5"}}}));
+}
+
+// Tiles that cannot be kept as the window closes are told in the window, not only on stderr.
+TEST(EditorTools, AnAutosaveThatFailsAsTheWindowClosesIsShown) {
+  EditorRun e;
+  std::filesystem::create_directory(e.dir.path() / ".AUTOSAVE.GFX.tmp");  // every save of it fails
+  e.keys("X\r");
+  e.host.closeAt(e.t + 0.1);
+  EXPECT_EQ(e.run(), 0);
+  ASSERT_EQ(e.host.notices.size(), 1u);
+  EXPECT_EQ(e.host.notices[0].rfind("Unsaved tiles could not be kept in AUTOSAVE.GFX: ", 0), 0u) << e.host.notices[0];
+}
+
+// S cannot name an autosave, in any case: the next autosave would replace the set.
+TEST(EditorTools, SaveRefusesTheNamesOfAutosaves) {
+  for (const std::string name : {"AUTOSAVE", "autosav2", "AutoSa42", "AUTOSA99"}) {
+    SCOPED_TRACE(name);
+    EditorRun e;
+    Display report;
+    e.keys("X\r").keys("S" + name + "\r").wait(0.5).snap(report).keys("k").keys("SMINE\r").keys("q").wait(1).keys("y");
+    EXPECT_EQ(e.run(), 0);
+    EXPECT_EQ(row(report, 5), "Kept for autosaves: " + tb::upper(name));
+    EXPECT_EQ(row(report, 6), "Nothing was saved; choose another name.");
+    EXPECT_EQ(e.files(), std::vector<std::string>{"MINE.GFX"});
+  }
+  for (const std::string name : {"AUTOSAV1", "AUTOSA0", "AUTOSA01"}) {
+    EditorRun e;
+    e.keys("X\r").keys("S" + name + "\r").keys("q").wait(1).keys("y");
+    EXPECT_EQ(e.run(), 0);
+    EXPECT_EQ(e.files(), std::vector<std::string>{name + ".GFX"}) << name;
+  }
 }
 
 TEST(EditorTools, ControlKeysOnTheQuestionsAreNothing) {

@@ -89,6 +89,26 @@ TEST(Launcher, OnlyMissingFilesAreMadeAndThePlayersAreKept) {
   EXPECT_EQ(entries(launch.path("play")), 2);
 }
 
+// --dir makes the last folder of its path only, as mkdir does, and says so; where the folder
+// above it is missing nothing is made and nothing starts.
+TEST(Launcher, DirMakesOnlyTheLastFolder) {
+  Launch launch;
+  tbtest::Ran r = launch.run("tumbleblast", "HOME=/nowhere", "--dir new");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "tumbleblast: made the folder " + launch.path("new") + "\ntumbleblast: wrote the default " +
+                       "TBLAST.DAT TBLAST.HIS in " + launch.path("new") + "\n");
+  EXPECT_EQ(launch.dir.read("new/TBLAST.HIS"), kDefaultHis);
+  EXPECT_EQ(launch.started(), "tblast --dir " + launch.path("new") + "\n");
+
+  fs::remove(launch.path("STARTED"));
+  r = launch.run("tumbleblast", "HOME=/nowhere", "--dir=no/such/place");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tumbleblast: cannot make the folder " + launch.path("no/such/place") +
+                       ": there is no folder " + launch.path("no/such") + "\n");
+  EXPECT_FALSE(fs::exists(launch.path("no")));
+  EXPECT_EQ(launch.started(), "");
+}
+
 // A link that leads nowhere yet (a file on a drive not mounted) is the player's: it is kept,
 // and only the other file is made.
 TEST(Launcher, ADanglingLinkCountsAsThere) {

@@ -20,11 +20,13 @@
 
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/notice_line.h"
 #include "platform/pacing.h"
 #include "platform/png.h"
 #include "platform/pointer_map.h"
 #include "platform/sdl/display_check.h"
 #include "platform/sdl/shots.h"
+#include "platform/sdl/window_manager.h"
 #include "platform/sharp_scaler.h"
 #include "platform/speaker.h"
 #include "platform/view_geometry.h"
@@ -346,6 +348,8 @@ struct SdlHost::Impl {
   void sleepTill(double t) const;
   void toggleFullScreen();
   void saveShot();
+  void notice(const std::string& text);
+  void endNoticeIfDue();
   void renderAudio(float* out, int count);
   static void SDLCALL audioCallback(void* user, Uint8* stream, int len);
 
@@ -365,6 +369,11 @@ struct SdlHost::Impl {
   int schedstat = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
 
   bool closed = false;
+  // Full screen made by the host itself (no window manager): the window's place before it.
+  bool ownFullScreen = false;
+  SDL_Rect beforeFullScreen{};
+  std::string noticeText;   // shown over the picture's foot and in the title until noticeUntil
+  double noticeUntil = -1;
   std::vector<std::string> keys;
   unsigned takes = 0;
   std::vector<MouseEvent> mice;
@@ -614,8 +623,27 @@ void SdlHost::Impl::onText(const char* text) {
 }
 
 void SdlHost::Impl::toggleFullScreen() {
-  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (ownFullScreen) {
+    // Back to the window's own place, size and frame.
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, beforeFullScreen.w, beforeFullScreen.h);
+    SDL_SetWindowPosition(window, beforeFullScreen.x, beforeFullScreen.y);
+    ownFullScreen = false;
+  } else if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0 && !windowManagerRuns(window)) {
+    // Nobody to ask: the window itself covers its display, without a frame.
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0) return;
+    SDL_GetWindowPosition(window, &beforeFullScreen.x, &beforeFullScreen.y);
+    SDL_GetWindowSize(window, &beforeFullScreen.w, &beforeFullScreen.h);
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+    SDL_RaiseWindow(window);
+    ownFullScreen = true;
+  } else {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   fullRedraw = true;
   planner.redraw();
 }
@@ -626,7 +654,24 @@ void SdlHost::Impl::saveShot() {
     saveNextShot(composeImage(*display));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: cannot save a screenshot: %s\n", title.c_str(), e.what());
+    notice(std::string("Screenshot not saved: ") + e.what());
   }
+}
+
+void SdlHost::Impl::notice(const std::string& text) {
+  noticeText = text;
+  noticeUntil = now() + kNoticeSeconds;
+  SDL_SetWindowTitle(window, (title + " - " + text).c_str());
+  planner.redraw();
+}
+
+void SdlHost::Impl::endNoticeIfDue() {
+  if (noticeUntil < 0 || now() < noticeUntil) return;
+  noticeUntil = -1;
+  noticeText.clear();
+  SDL_SetWindowTitle(window, title.c_str());
+  fullRedraw = true;
+  planner.redraw();
 }
 
 // Shows the picture as it stands now, and tells the planner what that cost.
@@ -640,6 +685,7 @@ void SdlHost::Impl::present() {
     image.height = kFrameHeight;
     image.rgb.assign(static_cast<std::size_t>(kFrameWidth * kFrameHeight), 0);
   }
+  if (noticeUntil >= 0) drawNoticeLine(image, noticeText);
   view->show(image, fullRedraw);
   fullRedraw = false;
   const double ended = now();
@@ -665,6 +711,7 @@ void SdlHost::Impl::wait(double until, bool precise) {
   for (;;) {
     pumpIfDue();
     if (closed) throw HostStop{0};
+    endNoticeIfDue();
     const FramePlanner::Step step = planner.next(now(), until, precise, display ? display->version : 0);
     switch (step.action) {
       case FramePlanner::Action::Present: present(); break;
@@ -745,5 +792,22 @@ bool SdlHost::closed() const { return impl_->closed; }
 std::string SdlHost::rendererName() const { return impl_->view->name(); }
 
 bool SdlHost::hasSound() const { return impl_->device != 0; }
+
+void SdlHost::notice(const std::string& text) { impl_->notice(text); }
+
+void SdlHost::holdNotice() {
+  Impl& h = *impl_;
+  SDL_ShowWindow(h.window);
+  h.present();
+  while (h.noticeUntil >= 0 && h.now() < h.noticeUntil) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      const bool close = e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+      if (close || e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN) return;
+      if (e.type == SDL_WINDOWEVENT) h.present();
+    }
+    SDL_Delay(20);
+  }
+}
 
 }  // namespace tb

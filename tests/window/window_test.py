@@ -399,6 +399,23 @@ def wait_for_screen(env, window, step, want, out):
     return False
 
 
+def full_screen_and_back(env, window, step, want, out):
+    """F11 on this X server, which has no window manager: the window covers the screen with the
+    whole picture; F11 again gives back its place and size, and the picture with them."""
+    screen = tuple(int(v) for v in xwindow.SCREEN.split("x")[:2])
+    before = xwindow.geometry(env, window)
+    ok = True
+    for name, keys, size in (("F11: full screen", ["F11"], (0, 0) + screen), ("F11 again: the window", ["F11"], before)):
+        xwindow.type_keys(env, keys)
+        deadline = time.monotonic() + SCREEN_TIMEOUT
+        while xwindow.geometry(env, window) != size and time.monotonic() < deadline:
+            time.sleep(0.05)
+        got = xwindow.geometry(env, window)
+        print("%-34s %s" % (name, "%d x %d at %d, %d" % (got[2], got[3], got[0], got[1]) if got else "NO WINDOW"))
+        ok &= got == size and wait_for_screen(env, window, Step(step.shot[:-4], name, [], 1), want, out)
+    return ok
+
+
 def farewell_lines(text):
     rows = [line.rstrip() for line in text.split("\n")]
     while rows and not rows[-1]:
@@ -450,6 +467,8 @@ def window_run(build, work, out, plan, expected_dat, farewell):
                 want = xwindow.load_png(os.path.join(out, step.shot))
                 if not wait_for_screen(env, window, step, want, out):
                     return False, began
+                if step.shot == "title.png":
+                    ok &= full_screen_and_back(env, window, step, want, out)
             time.sleep(0.3)
             began["end"] = time.monotonic()
             xwindow.type_keys(env, ["space"])

@@ -146,6 +146,19 @@ def minimum_size(env, window):
     return None
 
 
+def geometry(env, window):
+    """The window's place and size on the screen, (x, y, width, height), or None."""
+    out = _x(env, "xwininfo", "-id", window, check=False).decode(errors="replace")
+    found = {}
+    for line in out.splitlines():
+        key, _, value = line.strip().partition(":")
+        if key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+            found[key] = int(value)
+    if len(found) != 4:
+        return None
+    return (found["Absolute upper-left X"], found["Absolute upper-left Y"], found["Width"], found["Height"])
+
+
 def focus(env, window):
     """Gives the window the keyboard, so that typed keys reach it (there is no window manager)."""
     _x(env, "xdotool", "mousemove", "--window", window, "10", "10", check=False)
