@@ -585,9 +585,16 @@ void SdlHost::Impl::onMouse(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) return;
+      if (e.button.button == SDL_BUTTON_LEFT)
+        m.button = MouseButton::Left;
+      else if (e.button.button == SDL_BUTTON_RIGHT)
+        m.button = MouseButton::Right;
+      else if (e.button.button == SDL_BUTTON_MIDDLE)
+        m.button = MouseButton::Middle;
+      else
+        return;
       m.kind = e.type == SDL_MOUSEBUTTONDOWN ? MouseEvent::Kind::Press : MouseEvent::Kind::Release;
-      m.button = e.button.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right;
+      m.clicks = e.button.clicks;  // the second press of a double click is 2
       p = at(e.button.x, e.button.y);
       break;
     case SDL_MOUSEMOTION:
@@ -599,6 +606,9 @@ void SdlHost::Impl::onMouse(const SDL_Event& e) {
       if (notches == 0) return;
       m.kind = MouseEvent::Kind::Wheel;
       m.wheel = notches;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);  // where the wheel was turned, for the menus' numbers
+      p = at(x, y);
       break;
     }
   }

@@ -970,8 +970,8 @@ const TB = (() => {
       }, true);
     }
     keys.wire();
-    // The mouse on the picture, as the window takes it: presses and releases of the left and
-    // right buttons, motion while one is held (also beyond the page), the wheel.
+    // The mouse on the picture, as the window takes it: presses and releases of the left,
+    // middle and right buttons, motion while one is held (also beyond the page), the wheel.
     const screen = $('screen');
     const pointer = (kind, button, event, wheel) => {
       if (!started || !runtimeReady) return;
@@ -992,18 +992,27 @@ const TB = (() => {
         // No mouse events after the touch: their press would take the focus from the text field.
         event.preventDefault();
       }
-      if (!started || (event.button !== 0 && event.button !== 2) || event.target.closest('button')) return;
+      if (!started || event.button < 0 || event.button > 2 || event.target.closest('button')) return;
       screen.setPointerCapture(event.pointerId);
       if (isFinger(event)) finger.down(event, ...local(event));
       else pointer(0, event.button, event, 0);
     });
     screen.addEventListener('pointerup', (event) => {
       if (isFinger(event)) finger.up(event, ...local(event));
-      else if (event.button === 0 || event.button === 2) pointer(1, event.button, event, 0);
+      else if (event.button >= 0 && event.button <= 2) pointer(1, event.button, event, 0);
     });
     screen.addEventListener('pointermove', (event) => {
-      if (isFinger(event)) finger.move(event, ...local(event));
-      else if (event.buttons & 3) pointer(2, event.buttons & 1 ? 0 : 2, event, 0);
+      if (isFinger(event)) {
+        finger.move(event, ...local(event));
+      } else if (event.button >= 0 && event.button <= 2) {
+        // A second button pressed, or one let go while another stays held, comes as a move.
+        pointer(event.buttons & [1, 4, 2][event.button] ? 0 : 1, event.button, event, 0);
+      } else if (event.buttons & 7) {
+        pointer(2, event.buttons & 1 ? 0 : (event.buttons & 2 ? 2 : 1), event, 0);
+      }
+    });
+    screen.addEventListener('mousedown', (event) => {
+      if (started && event.button === 1) event.preventDefault();  // no scrolling by the middle button
     });
     screen.addEventListener('pointercancel', (event) => {
       if (isFinger(event)) finger.cancel(event);

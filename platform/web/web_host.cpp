@@ -198,6 +198,7 @@ void WebHost::onMouse(MouseEvent e, double x, double y, int width, int height, i
   const PicturePoint p = pictureFromWindow(x, y, width, height, pixelsWide, pixelsHigh);
   e.x = p.x;
   e.y = p.y;
+  clicks_.count(e, now());
   if (!pointer_.accept(e)) return;
   mice_.push_back(e);
   tb_js_wake();
@@ -230,7 +231,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_present() {
 }
 
 // A pointer event of the page's screen area (kind: 0 press, 1 release, 2 motion, 3 wheel;
-// button: 0 left, 2 right), in CSS pixels of an area of width × height drawn at pixelsWide ×
+// button: 0 left, 1 middle, 2 right), in CSS pixels of an area of width × height drawn at pixelsWide ×
 // pixelsHigh device pixels.
 extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_mouse(int kind, int button, double x, double y, int width, int height,
                                                   int pixelsWide, int pixelsHigh, int wheel) {
@@ -238,7 +239,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_mouse(int kind, int button, double x
   if (!host || kind < 0 || kind > 3) return;
   tb::MouseEvent e;
   e.kind = static_cast<tb::MouseEvent::Kind>(kind);
-  e.button = button == 2 ? tb::MouseButton::Right : tb::MouseButton::Left;
+  e.button = button == 2 ? tb::MouseButton::Right : (button == 1 ? tb::MouseButton::Middle : tb::MouseButton::Left);
   e.wheel = wheel;
   host->onMouse(e, x, y, width, height, pixelsWide, pixelsHigh);
 }

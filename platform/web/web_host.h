@@ -75,6 +75,7 @@ class WebHost : public Host {
   std::vector<std::string> keys_;
   std::vector<MouseEvent> mice_;
   PointerFilter pointer_;
+  ClickCounter clicks_;
   PassPacer pacer_;
   std::uint64_t seenVersion_ = 0;  // the picture as runAhead last saw it, and when it changed
   double lastChange_ = 0;
