@@ -294,6 +294,7 @@ class Big {
 };
 
 long long toSmall(Wide a) { return a < 0x80000000u ? static_cast<long long>(a) : -1; }
+long long toSmall(std::uint64_t a) { return a < 0x80000000u ? static_cast<long long>(a) : -1; }
 
 // |a − b| for whole numbers, exactly.
 template <class Num>
@@ -329,8 +330,8 @@ long long offsetValue(double base, int sign, const Num& offset, long long most) 
 // Each pixel is found from its distance to the start in closed form, so a line reaching far off
 // the screen costs no more than its visible part and lights exactly the pixels of the whole
 // line. Along the longer axis, step j lies round(j × minor / major) off the start, halves
-// rounding towards the start. Num holds the exact products: 128 bits while the end points stay
-// within 2^60, 320 bits beyond.
+// rounding towards the start. Num holds the exact products: 64 bits while the end points stay
+// within 2^30 (every line a program draws), 128 bits within 2^60, 320 bits beyond.
 template <class Num>
 void Screen::rasterLine(double x1, double y1, double x2, double y2, std::uint8_t colour) {
   const bool xMajor = !(absDiff<Num>(x1, x2) < absDiff<Num>(y1, y2));
@@ -364,7 +365,11 @@ void Screen::rasterLine(double x1, double y1, double x2, double y2, std::uint8_t
 void Screen::drawSegment(float fx1, float fy1, float fx2, float fy2, std::uint8_t colour) {
   const double x1 = rounded(fx1), y1 = rounded(fy1), x2 = rounded(fx2), y2 = rounded(fy2);
   if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return;
-  if (std::max({std::fabs(x1), std::fabs(y1), std::fabs(x2), std::fabs(y2)}) <= 0x1p60)
+  const double reach = std::max({std::fabs(x1), std::fabs(y1), std::fabs(x2), std::fabs(y2)});
+  // 2 × minor × j + major stays below 2^63 for differences below 2^31.
+  if (reach <= 0x1p30)
+    rasterLine<std::uint64_t>(x1, y1, x2, y2, colour);
+  else if (reach <= 0x1p60)
     rasterLine<Wide>(x1, y1, x2, y2, colour);
   else
     rasterLine<Big>(x1, y1, x2, y2, colour);

@@ -23,6 +23,20 @@ TEST(Clock, TextRoundsAtTheHalfSecond) {
   for (const auto& c : cases) EXPECT_EQ(tb::clockTextAt(c.hundredths), c.text) << c.hundredths;
 }
 
+TEST(Clock, TheTextFollowsTheTimeOfDayEverySecondAndPastMidnight) {
+  tb::HeadlessHost host(8639940);  // 23:59:59.40
+  tb::Clock clock(host);
+  EXPECT_EQ(clock.clockText(), "23:59:59");
+  host.sleepUntil(0.05);
+  EXPECT_EQ(clock.clockText(), "23:59:59");
+  host.sleepUntil(0.10);
+  EXPECT_EQ(clock.clockText(), "24:00:00");
+  host.sleepUntil(0.60);
+  EXPECT_EQ(clock.clockText(), "00:00:00");
+  host.sleepUntil(1.10);
+  EXPECT_EQ(clock.clockText(), "00:00:01");
+}
+
 TEST(Clock, ReadsTheHostsTimeOfDay) {
   tb::HeadlessHost host(4529649);
   tb::Clock clock(host);

@@ -2,9 +2,12 @@
 // display, played out on a simulated clock where showing a frame takes a set time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/pacing.h"
 
 namespace {
@@ -150,6 +153,64 @@ TEST(PassPacer, BatchesAtTwoThousandPassesASecondAndAFreshStartWhenFarBehind) {
   while (!pacer.pass()) {
   }
   EXPECT_DOUBLE_EQ(pacer.due(2.2), 2.2 + tb::PassPacer::kBatch / 2000.0);
+}
+
+TEST(RunAhead, APassSleepsOnlyWhenItsLeadOrWhatItShowsSaysSo) {
+  using tb::RunAhead;
+  struct Case {
+    const char* what;
+    double now, passDue;
+    bool changed;
+    double soundEnd, clockChange;
+    double sleepUntil;  // the time slept until; `now` for none
+  };
+  const Case cases[] = {
+      {"behind its time: on at once", 1.0, 0.99, true, 0, 9, 1.0},
+      {"on time", 1.0, 1.0, false, 0, 9, 1.0},
+      {"a new picture waits for its pass's time", 1.0, 1.001, true, 0, 9, 1.001},
+      {"in silence a lead under 0.1 s runs on", 1.0, 1.099, false, 0, 9, 1.0},
+      {"in silence a lead of 0.1 s is slept off", 1.0, 1.1, false, 0, 9, 1.1},
+      {"while a tone sounds the lead stays within a frame", 1.0, 1.017, false, 2.0, 9, 1.017},
+      {"and below a frame runs on", 1.0, 1.016, false, 2.0, 9, 1.0},
+      {"a pass at or past the clock's change waits for it", 1.0, 1.02, false, 0, 1.02, 1.02},
+      {"a change already past asks for nothing", 1.0, 1.02, false, 0, 0.9, 1.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(RunAhead::sleepUntil(c.now, c.passDue, c.changed, c.soundEnd, c.clockChange), c.sleepUntil)
+        << c.what;
+}
+
+// A polling loop on a simulated clock whose passes take a microsecond, paced as the window host
+// paces it: with the cursor's picture changing every 200 passes it wakes about once a change, each
+// picture shows at its pass's time, and the pass that reads the time of day just after its text
+// changes at the half second runs right then.
+TEST(RunAhead, AnAnimatedLoopWakesOncePerPictureAndKeepsEveryTime) {
+  tb::PassPacer pacer;
+  double clock = 0, clockChange = 0.5;
+  pacer.restart(clock);
+  int wakes = 0;
+  double latestPicture = 0, latestClockPass = 0;
+  for (int n = 1; n <= 4 * tb::kPassesPerSecond; ++n) {
+    clock += 1e-6;
+    const bool batch = pacer.pass();
+    const bool changed = n % 200 == 0;
+    if (!batch && !changed && pacer.at() < clockChange) continue;
+    const double due = batch ? pacer.due(clock) : pacer.at();
+    const double until = tb::RunAhead::sleepUntil(clock, due, changed, 0, clockChange);
+    if (until > clock) {
+      clock = until;
+      ++wakes;
+    }
+    if (changed) latestPicture = std::max(latestPicture, std::fabs(clock - n / 2000.0));
+    if (clock >= clockChange) {
+      latestClockPass = std::max(latestClockPass, clock - clockChange);
+      clockChange += 1;
+    }
+  }
+  EXPECT_LE(latestPicture, 0.0005);
+  EXPECT_LE(latestClockPass, 1.0 / tb::kPassesPerSecond + 1e-6);
+  EXPECT_GE(wakes, 40);       // ten pictures a second for 4 s
+  EXPECT_LE(wakes, 40 + 8);   // and the clock's changes besides
 }
 
 }  // namespace

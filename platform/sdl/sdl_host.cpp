@@ -161,8 +161,9 @@ class View {
   virtual ~View() = default;
   // The name of the way of drawing, for the benchmarks.
   virtual std::string name() const = 0;
-  // Shows image; full: the whole window is to be drawn again (it was resized or uncovered).
-  virtual void show(const Image& image, bool full) = 0;
+  // Shows image; full: the whole window is to be drawn again (it was resized or uncovered). The
+  // view may swap the image with one it keeps: the caller composes the next picture over it.
+  virtual void show(Image& image, bool full) = 0;
   // The size of what is drawn on, in pixels (more than the window's points on a dense screen).
   virtual void outputSize(int& w, int& h) const = 0;
   // The drawing device was lost: what was kept on it must be made again.
@@ -181,7 +182,7 @@ class SurfaceView : public View {
   std::string name() const override { return "window surface"; }
   void outputSize(int& w, int& h) const override { SDL_GetWindowSizeInPixels(window_, &w, &h); }
 
-  void show(const Image& image, bool full) override {
+  void show(Image& image, bool full) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || image.width <= 0 || image.height <= 0) return;
     if (surface != surface_ || surface->w != surfaceW_ || surface->h != surfaceH_) full = true;
@@ -204,11 +205,12 @@ class SurfaceView : public View {
     } else {
       full = true;
     }
-    last_ = image;
+    std::swap(last_, image);  // the picture shown is kept to compare the next one with
+    const Image& shown = last_;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     const auto [first, last] = full ? std::make_pair(0, area.h) : scaler_.rowsReached(top, bottom);
-    draw(surface, area, image, first, last);
+    draw(surface, area, shown, first, last);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (full) {
       SDL_UpdateWindowSurface(window_);
@@ -274,7 +276,7 @@ class RendererView : public View {
     sourceW_ = sourceH_ = targetW_ = targetH_ = 0;
   }
 
-  void show(const Image& image, bool) override {
+  void show(Image& image, bool) override {
     if (image.width > 0 && image.height > 0) {
       if (!source_ || image.width != sourceW_ || image.height != sourceH_) {
         if (source_) SDL_DestroyTexture(source_);
@@ -342,7 +344,11 @@ struct SdlHost::Impl {
   void onMouse(const SDL_Event& e);
   void present();
   void wait(double until, bool precise);
+  void waitPass(double until, double pictureAt);
   void sleepTill(double t) const;
+  void sleepOrEvent(double t);
+  double nextClockChange();
+  void handle(const SDL_Event& e);
   void toggleFullScreen();
   void saveShot();
   void renderAudio(float* out, int count);
@@ -357,6 +363,12 @@ struct SdlHost::Impl {
   PassPacer pacer;
   bool fullRedraw = true;
   const Display* display = nullptr;
+  Image image;                    // the picture composed for the frame
+  bool eventsWake = false;        // whether the video driver can sleep until its next event
+  bool inputArrived = false;      // a key or a click came since the last pass looked
+  std::uint64_t passVersion = 0;  // the picture as the last pass saw it
+  double clockChange = 0;         // when the time of day's text changes next
+  double soundEnd = 0;            // where the last tone scheduled ends
   LogLines frameLog{"TB_FRAME_LOG"};  // each frame's time and the hash of its picture
 
   // The kernel's scheduling figures of the program's thread (Linux): the second is the time it
@@ -396,6 +408,10 @@ SdlHost::Impl::Impl(const std::string& windowTitle) : title(windowTitle) {
   }
   frameLog.line("# refresh %.6f monotonic %.6f view %s\n", planner.interval(), start, view->name().c_str());
   openAudio();
+  // X11 and Wayland sleep in the window's connection until an event comes.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  eventsWake = driver == "x11" || driver == "wayland";
+  clockChange = nextClockChange();
   SDL_StartTextInput();
   present();
 }
@@ -495,29 +511,31 @@ void SdlHost::Impl::renderAudio(float* out, int count) {
 // Every event of the window in one place; each kind goes to its own handler.
 void SdlHost::Impl::pump() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT: closed = true; break;
-      case SDL_WINDOWEVENT: onWindowEvent(e.window); break;
-      case SDL_KEYDOWN: onKey(e.key); break;
-      case SDL_TEXTINPUT: onText(e.text.text); break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-      case SDL_MOUSEMOTION:
-      case SDL_MOUSEWHEEL: onMouse(e); break;
-      case SDL_RENDER_TARGETS_RESET:
-        fullRedraw = true;
-        planner.redraw();
-        break;
-      case SDL_RENDER_DEVICE_RESET:
-        view->reset();
-        fullRedraw = true;
-        planner.redraw();
-        break;
-      default: break;
-    }
-  }
+  while (SDL_PollEvent(&e)) handle(e);
   lastPump = now();
+}
+
+void SdlHost::Impl::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: closed = true; break;
+    case SDL_WINDOWEVENT: onWindowEvent(e.window); break;
+    case SDL_KEYDOWN: onKey(e.key); break;
+    case SDL_TEXTINPUT: onText(e.text.text); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL: onMouse(e); break;
+    case SDL_RENDER_TARGETS_RESET:
+      fullRedraw = true;
+      planner.redraw();
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      view->reset();
+      fullRedraw = true;
+      planner.redraw();
+      break;
+    default: break;
+  }
 }
 
 void SdlHost::Impl::onWindowEvent(const SDL_WindowEvent& e) {
@@ -561,7 +579,10 @@ void SdlHost::Impl::onKey(const SDL_KeyboardEvent& e) {
     if (k.sym == SDLK_LEFTBRACKET || k.sym == SDLK_BACKSLASH || k.sym == SDLK_RIGHTBRACKET)
       s = key::control(static_cast<char>(k.sym));
   }
-  if (!s.empty()) keys.push_back(std::move(s));
+  if (!s.empty()) {
+    keys.push_back(std::move(s));
+    inputArrived = true;
+  }
 }
 
 // The mouse in picture coordinates, through the same 4:3 area the picture is shown in.
@@ -594,12 +615,18 @@ void SdlHost::Impl::onMouse(const SDL_Event& e) {
   }
   m.x = p.x;
   m.y = p.y;
-  if (pointer.accept(m)) mice.push_back(m);
+  if (pointer.accept(m)) {
+    mice.push_back(m);
+    inputArrived = true;
+  }
 }
 
 void SdlHost::Impl::onText(const char* text) {
   for (const char* c = text; *c; ++c)
-    if (*c >= 32 && *c <= 126) keys.emplace_back(1, *c);
+    if (*c >= 32 && *c <= 126) {
+      keys.emplace_back(1, *c);
+      inputArrived = true;
+    }
 }
 
 void SdlHost::Impl::toggleFullScreen() {
@@ -618,22 +645,23 @@ void SdlHost::Impl::saveShot() {
   }
 }
 
-// Shows the picture as it stands now, and tells the planner what that cost.
+// Shows the picture as it stands now, and tells the planner what that cost. The picture is
+// composed into the same storage every time: a frame allocates nothing.
 void SdlHost::Impl::present() {
   const double began = now();
-  Image image;
   if (display) {
-    image = composeImage(*display);
+    composeImage(*display, image);
   } else {
     image.width = kFrameWidth;
     image.height = kFrameHeight;
     image.rgb.assign(static_cast<std::size_t>(kFrameWidth * kFrameHeight), 0);
   }
+  const std::uint64_t hash = frameLog ? pictureHash(image) : 0;
   view->show(image, fullRedraw);
   fullRedraw = false;
   const double ended = now();
   planner.presented(display ? display->version : 0, began, ended);
-  if (frameLog) frameLog.line("%.6f %016llx\n", ended, static_cast<unsigned long long>(pictureHash(image)));
+  if (frameLog) frameLog.line("%.6f %016llx\n", ended, static_cast<unsigned long long>(hash));
 }
 
 // Sleeps until the clock reaches t, on the kernel's timer to the microsecond, without spinning.
@@ -645,6 +673,30 @@ void SdlHost::Impl::sleepTill(double t) const {
   ts.tv_nsec = static_cast<long>((absolute - std::floor(absolute)) * 1e9);
   if (ts.tv_nsec > 999999999) ts.tv_nsec = 999999999;
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+// Sleeps until the clock reaches t or an event of the window comes, whichever is first. Where
+// the video driver cannot wait for its events (SDL's dummy driver) it sleeps, as sleepTill.
+void SdlHost::Impl::sleepOrEvent(double t) {
+  if (!eventsWake) {
+    sleepTill(t);
+    return;
+  }
+  for (;;) {
+    const double left = t - now();
+    if (!(left > 0)) return;
+    // SDL counts in milliseconds: the last of the time on the kernel's finer timer.
+    if (left < 0.002) {
+      sleepTill(t);
+      return;
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min(left - 0.001, 1.0) * 1000))) {
+      handle(e);
+      pump();
+      return;
+    }
   }
 }
 
@@ -663,6 +715,37 @@ void SdlHost::Impl::wait(double until, bool precise) {
   }
 }
 
+// A polling loop's wait until its pass is due: a changed picture is shown no sooner than
+// pictureAt, its pass's time, and a key or a click ends the wait at once.
+void SdlHost::Impl::waitPass(double until, double pictureAt) {
+  const double slice = eventsWake ? 1.0 : FramePlanner::kSlice;
+  for (;;) {
+    pumpIfDue();
+    if (closed) throw HostStop{0};
+    if (inputArrived) return;
+    const double t = now();
+    if (t < pictureAt && pictureAt <= until) {
+      sleepOrEvent(pictureAt);
+      continue;
+    }
+    const FramePlanner::Step step = planner.next(t, until, false, display ? display->version : 0, slice);
+    switch (step.action) {
+      case FramePlanner::Action::Present: present(); break;
+      case FramePlanner::Action::Sleep: sleepOrEvent(step.until); break;
+      case FramePlanner::Action::Return: return;
+    }
+  }
+}
+
+// When the time of day's text changes next: at the half second of the wall clock (time zones
+// are whole seconds away from it).
+double SdlHost::Impl::nextClockChange() {
+  timespec wall{};
+  clock_gettime(CLOCK_REALTIME, &wall);
+  const double fraction = static_cast<double>(wall.tv_nsec) / 1e9;
+  return now() + (fraction < 0.5 ? 0.5 - fraction : 1.5 - fraction);
+}
+
 SdlHost::SdlHost(const std::string& title) : impl_(std::make_unique<Impl>(title)) {}
 
 SdlHost::~SdlHost() = default;
@@ -675,7 +758,26 @@ void SdlHost::attach(const Display* display) {
 void SdlHost::pass() {
   Impl& h = *impl_;
   if (h.closed) throw HostStop{0};
-  if (h.pacer.pass()) h.wait(h.pacer.due(h.now()), false);
+  const bool batch = h.pacer.pass();
+  const std::uint64_t version = h.display ? h.display->version : 0;
+  const bool changed = version != h.passVersion;
+  if (!batch && !changed && !h.inputArrived && h.pacer.at() < h.clockChange) return;
+  const double t = h.now();
+  if (h.inputArrived) {
+    // A key or a click is answered at once: the lead the loop had run is forgiven.
+    h.inputArrived = false;
+    h.pacer.restart(t);
+  }
+  h.passVersion = version;
+  const double due = batch ? h.pacer.due(t) : h.pacer.at();
+  const double until = RunAhead::sleepUntil(t, due, changed, h.soundEnd, h.clockChange);
+  if (!batch && !(until > t)) return;
+  h.waitPass(until, changed ? due : -1);
+  if (h.inputArrived) {
+    h.inputArrived = false;
+    h.pacer.restart(h.now());
+  }
+  if (h.now() >= h.clockChange) h.clockChange = h.nextClockChange();
 }
 
 double SdlHost::now() { return impl_->now(); }
@@ -704,6 +806,7 @@ void SdlHost::speakerPlay(double start, double end, int freq) {
   // Only a device takes the timeline past its entries; without one nothing would ever leave it.
   if (!impl_->device) return;
   impl_->timeline.play(start, end, freq);
+  impl_->soundEnd = std::max(impl_->soundEnd, end);
   impl_->audioLog.line("tone %.9f %.9f %d\n", start, end, freq);
 }
 
