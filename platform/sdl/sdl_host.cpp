@@ -36,6 +36,10 @@ constexpr double kPumpEvery = 0.004;     // the window's events are read at leas
 constexpr double kAudioLatency = 0.050;  // sound is rendered this long after its time on the clock
 constexpr int kAudioRate = 48000;
 constexpr int kAudioFrames = 1024;
+// After this long without a tone the audio device is closed: even paused, SDL's audio thread
+// would wake for every buffer. The next tone opens it again, ahead of its time on the clock by
+// the sound's latency.
+constexpr double kQuietBeforeClose = 2.0;
 constexpr int kMaxPrescaledSide = 4096;
 constexpr int kDefaultWidth = 3 * 320;
 constexpr int kDefaultHeight = 3 * 240;
@@ -334,6 +338,8 @@ struct SdlHost::Impl {
   double now() const { return secondsOf(monotonicNow()) - start; }
   void openWindow();
   void openAudio();
+  void openDevice();
+  void closeDevice();
   void pump();
   void pumpIfDue() {
     if (now() - lastPump >= kPumpEvery) pump();
@@ -365,7 +371,8 @@ struct SdlHost::Impl {
   const Display* display = nullptr;
   Image image;                    // the picture composed for the frame
   bool eventsWake = false;        // whether the video driver can sleep until its next event
-  bool inputArrived = false;      // a key or a click came since the last pass looked
+  bool inputArrived = false;      // a key or a click came that the program has not taken
+  int answerPasses = 0;           // passes left in which a changed picture answers a key
   std::uint64_t passVersion = 0;  // the picture as the last pass saw it
   double clockChange = 0;         // when the time of day's text changes next
   double soundEnd = 0;            // where the last tone scheduled ends
@@ -382,7 +389,9 @@ struct SdlHost::Impl {
   PointerFilter pointer;
   double lastPump = -1;
 
-  SDL_AudioDeviceID device = 0;
+  bool audible = false;  // there is a sound device to play the speaker on
+  SDL_AudioSpec audioSpec{};
+  SDL_AudioDeviceID device = 0;  // open while tones sound and for a while after
   SpeakerTimeline timeline;
   std::unique_ptr<SpeakerStream> stream;
   std::uint64_t samples = 0;
@@ -481,19 +490,34 @@ void SdlHost::Impl::openWindow() {
 
 void SdlHost::Impl::openAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // silence, same pacing
-  SDL_AudioSpec want{};
-  want.freq = kAudioRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 1;
-  want.samples = kAudioFrames;
-  want.callback = &Impl::audioCallback;
-  want.userdata = this;
+  audioSpec.freq = kAudioRate;
+  audioSpec.format = AUDIO_F32SYS;
+  audioSpec.channels = 1;
+  audioSpec.samples = kAudioFrames;
+  audioSpec.callback = &Impl::audioCallback;
+  audioSpec.userdata = this;
   SDL_AudioSpec have{};
-  device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  device = SDL_OpenAudioDevice(nullptr, 0, &audioSpec, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (!device) return;
-  stream = std::make_unique<SpeakerStream>(have.freq > 0 ? have.freq : kAudioRate, kAudioLatency);
+  audible = true;
+  audioSpec.freq = have.freq > 0 ? have.freq : kAudioRate;  // opened again at the same rate
+  stream = std::make_unique<SpeakerStream>(audioSpec.freq, kAudioLatency);
   audioLog.line("# rate %d float32 mono monotonic %.6f\n", stream->sampleRate(), start);
   SDL_PauseAudioDevice(device, 0);
+}
+
+// Opens the sound device again for a tone after a silence; the stream starts afresh at the clock.
+void SdlHost::Impl::openDevice() {
+  device = SDL_OpenAudioDevice(nullptr, 0, &audioSpec, nullptr, 0);
+  if (!device) return;
+  audioLog.line("open %.9f\n", now());
+  SDL_PauseAudioDevice(device, 0);
+}
+
+void SdlHost::Impl::closeDevice() {
+  SDL_CloseAudioDevice(device);
+  device = 0;
+  audioLog.line("close %.9f\n", now());
 }
 
 void SDLCALL SdlHost::Impl::audioCallback(void* user, Uint8* stream, int len) {
@@ -719,6 +743,7 @@ void SdlHost::Impl::wait(double until, bool precise) {
 // pictureAt, its pass's time, and a key or a click ends the wait at once.
 void SdlHost::Impl::waitPass(double until, double pictureAt) {
   const double slice = eventsWake ? 1.0 : FramePlanner::kSlice;
+  if (device && now() > soundEnd + kQuietBeforeClose) closeDevice();
   for (;;) {
     pumpIfDue();
     if (closed) throw HostStop{0};
@@ -761,22 +786,18 @@ void SdlHost::pass() {
   const bool batch = h.pacer.pass();
   const std::uint64_t version = h.display ? h.display->version : 0;
   const bool changed = version != h.passVersion;
-  if (!batch && !changed && !h.inputArrived && h.pacer.at() < h.clockChange) return;
+  // A key or a click is answered at once: the picture it changed, in the pass or two after the
+  // program took it, is shown without waiting for the pass's time (the passes keep theirs).
+  const bool answer = h.answerPasses > 0;
+  if (answer) --h.answerPasses;
+  if (!batch && !changed && h.pacer.at() < h.clockChange) return;
   const double t = h.now();
-  if (h.inputArrived) {
-    // A key or a click is answered at once: the lead the loop had run is forgiven.
-    h.inputArrived = false;
-    h.pacer.restart(t);
-  }
   h.passVersion = version;
   const double due = batch ? h.pacer.due(t) : h.pacer.at();
-  const double until = RunAhead::sleepUntil(t, due, changed, h.soundEnd, h.clockChange);
-  if (!batch && !(until > t)) return;
-  h.waitPass(until, changed ? due : -1);
-  if (h.inputArrived) {
-    h.inputArrived = false;
-    h.pacer.restart(h.now());
-  }
+  const bool answering = changed && answer;  // shown now, and the next key taken at once
+  const double until = answering ? t : RunAhead::sleepUntil(t, due, changed, h.soundEnd, h.clockChange);
+  if (!batch && !answering && !(until > t)) return;
+  h.waitPass(until, changed && !answer ? due : -1);
   if (h.now() >= h.clockChange) h.clockChange = h.nextClockChange();
 }
 
@@ -798,12 +819,16 @@ void SdlHost::takeKeys(std::vector<std::string>& out) {
   // clock is looked at only now and then.
   if (++h.takes % 8 == 0) h.pumpIfDue();
   if (h.closed) throw HostStop{0};
+  if (!h.keys.empty()) h.answerPasses = 2;
   for (auto& k : h.keys) out.push_back(std::move(k));
   h.keys.clear();
+  h.inputArrived = !h.mice.empty();
 }
 
 void SdlHost::speakerPlay(double start, double end, int freq) {
   // Only a device takes the timeline past its entries; without one nothing would ever leave it.
+  if (!impl_->audible) return;
+  if (!impl_->device) impl_->openDevice();
   if (!impl_->device) return;
   impl_->timeline.play(start, end, freq);
   impl_->soundEnd = std::max(impl_->soundEnd, end);
@@ -812,8 +837,10 @@ void SdlHost::speakerPlay(double start, double end, int freq) {
 
 void SdlHost::takeMouse(std::vector<MouseEvent>& out) {
   Impl& h = *impl_;
+  if (!h.mice.empty()) h.answerPasses = 2;
   for (auto& m : h.mice) out.push_back(m);
   h.mice.clear();
+  h.inputArrived = !h.keys.empty();
 }
 
 void SdlHost::speakerStop(double t) {
@@ -836,6 +863,6 @@ bool SdlHost::closed() const { return impl_->closed; }
 
 std::string SdlHost::rendererName() const { return impl_->view->name(); }
 
-bool SdlHost::hasSound() const { return impl_->device != 0; }
+bool SdlHost::hasSound() const { return impl_->audible; }
 
 }  // namespace tb
