@@ -28,6 +28,8 @@ import subprocess
 import sys
 import time
 
+# Debian keeps games in /usr/games, which a root shell's PATH leaves out.
+os.environ["PATH"] += os.pathsep + "/usr/games"
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True  # no __pycache__ in the checkout
 sys.path.insert(0, os.path.join(ROOT, "tests", "window"))

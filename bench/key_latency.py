@@ -23,7 +23,7 @@ def press_latencies(window_id, keys, presses=40, gap=0.25, timeout=1.0):
     d = display.Display()
     if not d.has_extension("DAMAGE") or not d.has_extension("XTEST"):
         raise RuntimeError("the X server has no DAMAGE or XTEST extension")
-    d.damage_query_version(1, 1)
+    d.damage_query_version()
     window = d.create_resource_object("window", window_id)
     window.set_input_focus(X.RevertToParent, X.CurrentTime)
     tracker = window.damage_create(damage.DamageReportNonEmpty)
