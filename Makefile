@@ -1,17 +1,20 @@
 # make play  - build everything and play the game in ./play (default data files made there)
 # make edit  - build everything and start the tile editor in ./play
 # make test  - build everything and run every test
+# make mutants - try the slips of tests/mutants/ one at a time and say which the tests miss
 # make fuzz  - build the fuzz targets with clang and libFuzzer in build-fuzz/ (see README)
 # make install [PREFIX=/usr/local] - install the programs, menu entries, icons and manual pages
 # make package - build a Debian package of them in build-package/
 # make web   - build the browser edition as static files in build-web/site/ (see README)
 # make web-serve - build it and serve it on http://127.0.0.1:8000/
 BUILD ?= build
+# cmake --build runs make below this one: its "Entering directory" lines say nothing here.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps build test play edit install package sanitize fuzz web web-deps web-serve clean
+.PHONY: all deps build test mutants play edit install package sanitize fuzz web web-deps web-serve clean
 
 all: build
 
@@ -24,6 +27,10 @@ build: deps
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Each slip of tests/mutants/*.txt alone in a scratch copy, built and tested (tools/mutants.py).
+mutants: deps
+	python3 tools/mutants.py --jobs $(JOBS)
 
 # The tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
@@ -72,8 +79,9 @@ package: deps
 	@tools/deps.sh packaging/packages.txt
 	cmake -S . -B build-package -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_BINDIR=games \
 	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" $(CMAKE_FLAGS)
-	cmake --build build-package -j $(JOBS)
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+	  $(CMAKE_FLAGS)
+	cmake --build build-package -j $(JOBS) --target installed
 	cd build-package && cpack
 
 clean:

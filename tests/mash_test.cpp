@@ -28,6 +28,15 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
+}  // namespace
+
+namespace mash {
+// The kind's name in ctest's listing, in place of a dump of its bytes.
+void PrintTo(const FolderKind& kind, std::ostream* os) { *os << kind.name; }
+}  // namespace mash
+
+namespace {
+
 class MashFolder : public testing::TestWithParam<mash::FolderKind> {};
 
 TEST_P(MashFolder, RandomKeysFindNoFault) {

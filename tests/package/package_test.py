@@ -95,8 +95,11 @@ def check_contents(deb, tree):
     shots = os.path.join(tree, "usr/share/tumbleblast/screenshots")
     for path in metainfo:
         r = run(["appstreamcli", "validate", "--no-net", path])
-        show(r.stdout)
         bad = [l for l in r.stdout.splitlines() if re.match(r"[EW]:", l) and APPSTREAM_KEPT not in l]
+        if bad or "E:" in r.stdout:
+            show(r.stdout)
+        else:  # its "Validation failed" stands for the one warning kept on purpose
+            show(f"appstreamcli: valid but for the accepted warning {APPSTREAM_KEPT}")
         check("appstreamcli validate " + os.path.basename(path), not bad and "E:" not in r.stdout, "; ".join(bad))
         with open(path, encoding="utf-8") as f:
             images = re.findall(r"<image[^>]*>[^<]*/([^/<]+)</image>", f.read())
