@@ -213,4 +213,47 @@ TEST(RunAhead, AnAnimatedLoopWakesOncePerPictureAndKeepsEveryTime) {
   EXPECT_LE(wakes, 40 + 8);   // and the clock's changes besides
 }
 
+TEST(FramePlanner, AFirstFrameSaysNothingOfTheCostAndAnUnknownRefreshIsSixtyHertz) {
+  // The first frame also maps the window: a slow one leaves the estimate where it was.
+  Simulation s;
+  s.cost = 0.05;
+  s.wait(0.2, true, 0);
+  EXPECT_DOUBLE_EQ(s.planner.cost(), 0.002);
+  for (const double refresh : {0.0, -1.0, 1.0, std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_DOUBLE_EQ(FramePlanner(refresh).interval(), 1.0 / 60) << refresh;
+  EXPECT_DOUBLE_EQ(FramePlanner(1.0 / 144).interval(), 1.0 / 144);
+}
+
+TEST(FramePlanner, AWaitThatEventsEndSleepsItsWholeLength) {
+  FramePlanner planner(kRefresh);
+  planner.presented(1, 0.0, 0.001);
+  const FramePlanner::Step step = planner.next(0.1, 0.6, false, 1, 1.0);
+  EXPECT_EQ(step.action, FramePlanner::Action::Sleep);
+  EXPECT_DOUBLE_EQ(step.until, 0.6);
+  EXPECT_DOUBLE_EQ(planner.next(0.1, 0.6, false, 1).until, 0.1 + FramePlanner::kSlice);
+}
+
+// A loop whose picture stands still wakes about ten times a second (its lead of 0.1 s, looked at
+// every batch of 20 ms) and once more for each change of the time of day's text.
+TEST(RunAhead, AStillLoopWakesAboutTenTimesASecond) {
+  tb::PassPacer pacer;
+  double clock = 0, clockChange = 0.5;
+  pacer.restart(clock);
+  int wakes = 0;
+  for (int n = 1; n <= 4 * tb::kPassesPerSecond; ++n) {
+    clock += 1e-6;
+    const bool batch = pacer.pass();
+    if (!batch && pacer.at() < clockChange) continue;
+    const double due = batch ? pacer.due(clock) : pacer.at();
+    const double until = tb::RunAhead::sleepUntil(clock, due, false, 0, clockChange);
+    if (until > clock) {
+      clock = until;
+      ++wakes;
+    }
+    if (clock >= clockChange) clockChange += 1;
+  }
+  EXPECT_GE(wakes, 4 * 8);
+  EXPECT_LE(wakes, 4 * 11 + 1);
+}
+
 }  // namespace
