@@ -140,11 +140,14 @@ TEST(PassPacer, BatchesAtTwoThousandPassesASecondAndAFreshStartWhenFarBehind) {
   tb::PassPacer pacer;
   pacer.restart(1.0);
   int waits = 0;
-  for (int i = 1; i <= 2000; ++i)
-    if (pacer.pass()) {
+  for (int i = 1; i <= 2000; ++i) {
+    const bool batch = pacer.pass();
+    EXPECT_DOUBLE_EQ(pacer.at(), 1.0 + i / 2000.0);  // every pass knows its own time
+    if (batch) {
       ++waits;
       EXPECT_DOUBLE_EQ(pacer.due(1.0), 1.0 + i / 2000.0);
     }
+  }
   EXPECT_EQ(waits, 2000 / tb::PassPacer::kBatch);
   // A loop 0.2 s behind owes nothing: its next batch is due at once, not in a burst.
   while (!pacer.pass()) {

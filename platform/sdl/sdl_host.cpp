@@ -32,7 +32,9 @@
 namespace tb {
 namespace {
 
-constexpr double kPumpEvery = 0.004;     // the window's events are read at least this often
+// The window's events are read at least this often: in a loop's sleep they end it themselves,
+// so this is for a pause's wait and a loop's burst of passes.
+constexpr double kPumpEvery = 0.010;
 constexpr double kAudioLatency = 0.050;  // sound is rendered this long after its time on the clock
 constexpr int kAudioRate = 48000;
 constexpr int kAudioFrames = 1024;
@@ -854,8 +856,13 @@ double SdlHost::waitingToRun() {
   const ssize_t n = fd >= 0 ? pread(fd, text, sizeof text - 1, 0) : -1;
   if (n <= 0) return 0;
   text[n] = 0;
-  unsigned long long running = 0, waiting = 0;
-  if (std::sscanf(text, "%llu %llu", &running, &waiting) != 2) return 0;
+  // "running waiting slices", in nanoseconds: read on every tone, so without scanf.
+  char* end = nullptr;
+  std::strtoull(text, &end, 10);
+  if (end == text) return 0;
+  const char* second = end;
+  const unsigned long long waiting = std::strtoull(second, &end, 10);
+  if (end == second) return 0;
   return static_cast<double>(waiting) / 1e9;
 }
 
