@@ -35,6 +35,9 @@ namespace {
 // The window's events are read at least this often: in a loop's sleep they end it themselves,
 // so this is for a pause's wait and a loop's burst of passes.
 constexpr double kPumpEvery = 0.010;
+// The longest sleep on the window's events, so that a wake-up gone astray holds a key up no
+// longer than this.
+constexpr double kLongestSleep = 0.1;
 constexpr double kAudioLatency = 0.050;  // sound is rendered this long after its time on the clock
 constexpr int kAudioRate = 48000;
 constexpr int kAudioFrames = 1024;
@@ -718,7 +721,7 @@ void SdlHost::Impl::sleepOrEvent(double t) {
       return;
     }
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min(left - 0.001, 1.0) * 1000))) {
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min(left - 0.001, kLongestSleep) * 1000))) {
       handle(e);
       pump();
       return;
@@ -744,7 +747,7 @@ void SdlHost::Impl::wait(double until, bool precise) {
 // A polling loop's wait until its pass is due: a changed picture is shown no sooner than
 // pictureAt, its pass's time, and a key or a click ends the wait at once.
 void SdlHost::Impl::waitPass(double until, double pictureAt) {
-  const double slice = eventsWake ? 1.0 : FramePlanner::kSlice;
+  const double slice = eventsWake ? kLongestSleep : FramePlanner::kSlice;
   if (device && now() > soundEnd + kQuietBeforeClose) closeDevice();
   for (;;) {
     pumpIfDue();

@@ -32,7 +32,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the checkout
@@ -470,26 +469,18 @@ def window_run(build, work, out, plan, expected_dat, farewell):
 
 
 class Drain:
-    """Copies what the pipe's writers write into a file until the end, across any number of
-    openings of the pipe."""
+    """Copies what the pipe's writers write into a file, across any number of openings of the
+    pipe: a cat of its own holds the pipe open for reading and writing, so that a writer's open
+    never waits for a reader and the end of one writer is no end of the copy."""
 
     def __init__(self, pipe, path):
-        self.pipe, self.path = pipe, path
-        self.stop = threading.Event()
-        self.thread = threading.Thread(target=self._run, daemon=True)
-
-    def _run(self):
-        with open(self.path, "wb") as out:
-            while not self.stop.is_set():
-                with open(self.pipe, "rb", buffering=0) as f:  # waits for a writer
-                    while True:
-                        chunk = f.read(1 << 16)
-                        if not chunk:
-                            break
-                        out.write(chunk)
+        self.pipe, self.path, self.proc = pipe, path, None
 
     def __enter__(self):
-        self.thread.start()
+        end = os.open(self.pipe, os.O_RDWR)
+        with open(self.path, "wb") as out:
+            self.proc = subprocess.Popen(["cat"], stdin=end, stdout=out)
+        os.close(end)
         return self
 
     def __exit__(self, *exc):
@@ -497,14 +488,11 @@ class Drain:
 
     def close(self):
         """Ends the copying once the writers are gone; the file is whole after it."""
-        if self.stop.is_set():
+        if self.proc is None:
             return
-        self.stop.set()
-        try:  # a reader still waiting for a writer is let go
-            os.close(os.open(self.pipe, os.O_WRONLY | os.O_NONBLOCK))
-        except OSError:
-            pass
-        self.thread.join(timeout=5)
+        time.sleep(0.5)  # what the last writer wrote is read meanwhile
+        xwindow.end_process(self.proc)
+        self.proc = None
 
 
 def moving_parts_match(work, out, starts, began):
