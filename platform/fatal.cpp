@@ -4,8 +4,8 @@
 
 namespace tb {
 
-void fatalError(const std::string& text, Location location, const std::string& fileName) {
-  throw FatalError(text, location, fileName);
+void fatalError(const std::string& text, Location location, const std::string& fileName, const std::string& cause) {
+  throw FatalError(text, location, fileName, cause);
 }
 
 std::string fatalReportLine(const FatalError& error, const std::string& moduleName) {

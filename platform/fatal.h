@@ -48,15 +48,21 @@ inline constexpr const char* illegalFunctionCall = "Illegal function call";
 }  // namespace message
 
 struct FatalError : std::runtime_error {
-  FatalError(std::string msg, Location loc, std::string file)
-      : std::runtime_error(msg), text(std::move(msg)), location(loc), fileName(std::move(file)) {}
+  FatalError(std::string msg, Location loc, std::string file, std::string why = "")
+      : std::runtime_error(msg),
+        text(std::move(msg)),
+        location(loc),
+        fileName(std::move(file)),
+        cause(std::move(why)) {}
   std::string text;      // one of the messages above
   Location location;     // the failing operation
   std::string fileName;  // the file concerned, when there is one (for the hint on stderr)
+  std::string cause;     // what stood in the way, in words, where the message does not say it
 };
 
 // Ends the program with the report of message (throws FatalError).
-[[noreturn]] void fatalError(const std::string& text, Location location, const std::string& fileName = "");
+[[noreturn]] void fatalError(const std::string& text, Location location, const std::string& fileName = "",
+                             const std::string& cause = "");
 
 // The report's line: message, " in ", "module ", the padded module name, " at address ", SSSS:OOOO.
 std::string fatalReportLine(const FatalError& error, const std::string& moduleName);

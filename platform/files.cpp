@@ -128,7 +128,8 @@ void TextFiles::openOutput(std::string_view name) {
   abandon();
   name_ = std::string(name);
   const std::string dos = dosName(name, where::openOutput);
-  if (int error = output_.begin(findEntry(dos).value_or(dos))) fatalError(hostMessage(error), where::openOutput, name_);
+  if (int error = output_.begin(findEntry(dos).value_or(dos)))
+    fatalError(hostMessage(error), where::openOutput, name_, output_.cause());
   path_ = output_.path();
   buffer_.clear();
   state_ = State::Output;
@@ -257,10 +258,16 @@ void TextFiles::closeFile() {
   }
   if (state_ != State::Output) return;
   const auto length = static_cast<off_t>(buffer_.size());
-  sendPending(true);
-  if (int error = output_.finish(length)) {
+  // Written over in place, the file is not touched before the room for all of it is had.
+  if (int error = output_.inPlace() ? output_.reserve(length) : 0) {
     abandon();
     fatalError(hostMessage(error), where::closeFile, name_);
+  }
+  sendPending(true);
+  if (int error = output_.finish(length)) {
+    const std::string cause = output_.cause();
+    abandon();
+    fatalError(hostMessage(error), where::closeFile, name_, cause);
   }
   state_ = State::Closed;
   if (written_) written_(path_);

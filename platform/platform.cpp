@@ -29,6 +29,8 @@ std::string errorLine(const FatalError& error, const std::string& moduleName) {
     line += " (" + printable(error.fileName);
     if (error.text == message::fileNotFound && (upperName == "TBLAST.DAT" || upperName == "TBLAST.HIS"))
       line += ": run tbclear in this folder to create it";
+    else if (!error.cause.empty())
+      line += ": " + printable(error.cause);
     line += ")";
   }
   return line;

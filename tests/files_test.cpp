@@ -374,7 +374,8 @@ TEST(TextFiles, AReadOnlyDirectoryTakesNoNewFileAndWritesOverAWritableOne) {
   EXPECT_EQ(inode(), before);
 }
 
-// A file saved through a symbolic link: the link stays, the file it leads to is replaced.
+// A file saved through a symbolic link: the link stays, the file it leads to is replaced. A
+// link that leads nowhere makes no file there.
 TEST(TextFiles, SymbolicLinksLeadToTheFileSaved) {
   tbtest::TempDir dir;
   fs::create_directory("sets");
@@ -382,20 +383,22 @@ TEST(TextFiles, SymbolicLinksLeadToTheFileSaved) {
   fs::permissions(dir.path() / "sets/REAL.DAT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink("REAL.DAT", "sets/CHAIN");   // relative to its own folder
   fs::create_symlink("sets/CHAIN", "TBLAST.DAT");  // a chain of two
-  fs::create_symlink(dir.path() / "sets/MADE.DAT", "NEW.DAT");  // leads nowhere yet
+  fs::create_symlink(dir.path() / "sets/MADE.DAT", "NEW.DAT");  // leads nowhere
   fs::create_symlink("LOOP.DAT", "LOOP.DAT");
   saveNumber("tblast.dat", 5);
-  saveNumber("NEW.DAT", 5);
   EXPECT_TRUE(fs::is_symlink("TBLAST.DAT"));
   EXPECT_TRUE(fs::is_symlink("sets/CHAIN"));
   EXPECT_EQ(dir.read("sets/REAL.DAT"), "5\r\n");
   EXPECT_EQ(fs::status("sets/REAL.DAT").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_TRUE(fs::is_symlink("NEW.DAT"));
-  EXPECT_EQ(dir.read("sets/MADE.DAT"), "5\r\n");
-  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"LOOP.DAT", "NEW.DAT", "TBLAST.DAT", "sets"}));
-  EXPECT_EQ(entries(dir.path() / "sets"), (std::vector<std::string>{"CHAIN", "MADE.DAT", "REAL.DAT"}));
   tb::TextFiles files;
+  const tb::FatalError dangling = fatalOf([&] { files.openOutput("NEW.DAT"); });
+  EXPECT_EQ(dangling.text, tb::message::pathNotFound);
+  EXPECT_EQ(dangling.cause, "a symbolic link to " + (dir.path() / "sets/MADE.DAT").string() +
+                                ", which does not exist; no file is made through a link");
+  EXPECT_TRUE(fs::is_symlink("NEW.DAT"));
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"LOOP.DAT", "NEW.DAT", "TBLAST.DAT", "sets"}));
+  EXPECT_EQ(entries(dir.path() / "sets"), (std::vector<std::string>{"CHAIN", "REAL.DAT"}));
   EXPECT_EQ(fatalOf([&] { files.openOutput("LOOP.DAT"); }).text, tb::message::pathFileAccess);
   files.openInput("TBLAST.DAT");
   EXPECT_EQ(files.readNumber(), 5);

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/png.h"
 #include "tools/tile_sheet.h"
+#include "tools/tool_files.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return tbtools::usage("gfx_to_png IN.GFX OUT.PNG");
@@ -34,6 +35,6 @@ int main(int argc, char** argv) {
               sheet.rgb[static_cast<std::size_t>((tbtools::sheetY(t, y) + dy) * sheet.width +
                                                  tbtools::sheetX(t, x) + dx)] = rgb;
         }
-    tb::savePng(sheet, out);
+    tbtools::saveReplacing(out, [&](const std::string& file) { tb::savePng(sheet, file); });
   });
 }

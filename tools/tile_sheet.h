@@ -69,6 +69,7 @@ int runTool(const char* tool, Work work) {
   } catch (const tb::FatalError& e) {
     std::string text = e.text;
     if (text == tb::message::badFileName) text += " (a .GFX file needs an 8.3 name such as TILES.GFX)";
+    if (!e.cause.empty()) text += " (" + e.cause + ")";
     std::fprintf(stderr, "%s: %s%s%s\n", tool, e.fileName.c_str(), e.fileName.empty() ? "" : ": ", text.c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", tool, e.what());
