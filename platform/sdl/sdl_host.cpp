@@ -32,9 +32,7 @@
 namespace tb {
 namespace {
 
-// The window's events are read at least this often: in a loop's sleep they end it themselves,
-// so this is for a pause's wait and a loop's burst of passes.
-constexpr double kPumpEvery = 0.010;
+constexpr double kPumpEvery = 0.004;     // the window's events are read at least this often
 // The longest sleep on the window's events, so that a wake-up gone astray holds a key up no
 // longer than this.
 constexpr double kLongestSleep = 0.1;
