@@ -128,6 +128,7 @@ void loadTileFile(Editor& editor) {
       // Read whole before anything is replaced, so that a short file leaves the tiles alone.
       // The name is used as typed; TextFiles refuses what DOS would refuse ("A.GFX" has two dots).
       replaceAllTiles(editor, readGfxFile(files, gfxFileName(name)));
+      editor.fileName = name;
     } catch (const FatalError& error) {
       reportFileError(editor, error, "Nothing was loaded.");
     }
@@ -143,6 +144,7 @@ void saveTileFile(Editor& editor) {
       // An existing file of that name is replaced, and only once the new one is written whole.
       writeGfxFile(editor.p.files, gfxFileName(name), editor.editTiles);
       editor.savedTiles = editor.editTiles;
+      editor.fileName = name;
     } catch (const FatalError& error) {
       reportFileError(editor, error, "Nothing was saved.");
     }

@@ -42,9 +42,47 @@ void putCursor(Editor& editor) {
                            PutMode::Xor);
 }
 
+// With the grid the cursor is a white ring round a black one, seen on every colour; without
+// it, the old outline put with Xor, which a second put erases.
+void showCursor(Editor& editor) {
+  if (!editor.grid) return putCursor(editor);
+  Screen& screen = editor.p.screen;
+  const int x = kCellPixels * editor.editX;
+  const int y = kCellPixels * editor.editY;
+  screen.drawBox(at(x + 1), at(y + 1), at(x + 9), at(y + 9), 15);
+  screen.drawBox(at(x + 2), at(y + 2), at(x + 8), at(y + 8), 0);
+}
+
+void hideCursor(Editor& editor) {
+  if (!editor.grid) return putCursor(editor);
+  const int x = editor.editX;
+  const int y = editor.editY;
+  editor.p.screen.fillBox(at(kCellPixels * x), at(kCellPixels * y), at(kCellPixels * x + 9), at(kCellPixels * y + 9),
+                          cellColour(editor.cell(editor.currentTile, x, y)));
+  drawCellExtras(editor, x, y);
+}
+
 }  // namespace
 
 float cellColour(float value) { return at(tileColour(value)); }
+
+void drawCellExtras(Editor& editor, int x, int y) {
+  Screen& screen = editor.p.screen;
+  const int left = kCellPixels * x;
+  const int top = kCellPixels * y;
+  const int tile = editor.currentTile;
+  if (editor.onion && tile > CURSOR1 && tile <= CURSOR4) {
+    // The frame before, small in the middle of each cell where it shows another colour.
+    const float before = cellColour(editor.cell(tile - 1, x, y));
+    if (before != cellColour(editor.cell(tile, x, y)))
+      screen.fillBox(at(left + 3), at(top + 3), at(left + 6), at(top + 6), before);
+  }
+  if (editor.grid) {
+    // Each cell carries the lines along its left and top sides; the frame does the outside.
+    if (x > 1) screen.drawLine(at(left), at(top), at(left), at(top + 9), kGridColour);
+    if (y > 1) screen.drawLine(at(left), at(top), at(left + 9), at(top), kGridColour);
+  }
+}
 
 void drawEditorPanel(Editor& editor) {
   Screen& screen = editor.p.screen;
@@ -61,6 +99,7 @@ void drawEditorPanel(Editor& editor) {
   for (float c = 0; c <= kLastColour; c += 1) screen.drawLine(c, colourBar::top, c, colourBar::bottom, c);
   drawMarkers(editor, 15);
   fillSwatch(editor);
+  drawStudioPanel(editor);
 }
 
 void redrawTileView(Editor& editor) {
@@ -73,8 +112,11 @@ void redrawTileView(Editor& editor) {
       screen.plot(at(9 + x), at(112 + y), k);
     }
   }
+  if (editor.grid || editor.onion)
+    for (int y = 1; y <= kTileSize; ++y)
+      for (int x = 1; x <= kTileSize; ++x) drawCellExtras(editor, x, y);
   editor.tileName = tileNameOf(editor.currentTile);
-  putCursor(editor);
+  showCursor(editor);
   drawEditorPanel(editor);
   drawPreview(editor);
   drawCopiedTile(editor);
@@ -87,10 +129,11 @@ void rebuildEditScreen(Editor& editor) {
 }
 
 void moveEditCursor(Editor& editor, int dx, int dy) {
-  putCursor(editor);  // a second Xor put erases it
+  hideCursor(editor);
   editor.editX += dx;
   editor.editY += dy;
-  putCursor(editor);
+  showCursor(editor);
+  showColourUnder(editor);
 }
 
 void showCurrentColour(Editor& editor) {
@@ -115,7 +158,9 @@ void placeColour(Editor& editor) {
   screen.plot(at(9 + x), at(112 + y), k);
   screen.fillBox(at(kCellPixels * x), at(kCellPixels * y), at(kCellPixels * (x + 1) - 1), at(kCellPixels * (y + 1) - 1), k);
   editor.cell(editor.currentTile, x, y) = editor.currentColour;
-  putCursor(editor);
+  if (editor.grid || editor.onion) drawCellExtras(editor, x, y);
+  showCursor(editor);
+  showColourUnder(editor);
 }
 
 }  // namespace tb

@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datafiles/gfx_file.h"
@@ -36,6 +38,12 @@ constexpr float markersTop = 160, markersBottom = 200;  // the outer ends of the
 // sets it.
 constexpr int kPreviewDelay = 200;
 
+// What a left press on the enlarged tile does: paint cells, fill from the cell, draw a line, a
+// rectangle's outline or a filled rectangle from the press to the release, or replace the
+// colour of the cell pressed by the current colour over the whole tile; or a ramp, a line whose
+// colour goes up by one from cell to cell (as the palette's grey ramp and hues run).
+enum class Tool { Pen, Fill, Line, Box, FilledBox, Replace, Ramp };
+
 // One change for undo and redo: the colour numbers of one tile, or of every tile (a load),
 // before and after.
 struct EditStep {
@@ -47,10 +55,12 @@ struct EditStep {
 // A left-button drag on the edit screen: painting over the enlarged tile, or choosing along
 // the colour bar.
 struct Stroke {
-  enum class Kind { None, Paint, Colour };
+  enum class Kind { None, Paint, Colour, Shape };
   Kind kind = Kind::None;
   int lastX = 0;  // the cell painted last, 0 once the pointer left the tile
   int lastY = 0;
+  int startX = 0;  // a shape's first corner or end
+  int startY = 0;
   TileCells before{};  // the tile as the stroke found it, for its one undo step
 };
 
@@ -75,6 +85,16 @@ struct Editor {
   int previewFrame = 1;
   int previewCountdown = kPreviewDelay;
   Stroke stroke;
+  // The studio: what a left click on the tile does, the grid between the cells (with the
+  // two-tone cursor), the previous cursor frame under CURSOR 2 to 4, the last name loaded or
+  // saved (for Ctrl+S), and the cell the pointer was last on (0 when none).
+  Tool tool = Tool::Pen;
+  bool grid = false;
+  bool onion = false;
+  bool symmetric = false;  // the mouse's strokes mirrored left to right and top to bottom
+  std::string fileName;
+  int pointerX = 0;
+  int pointerY = 0;
 
   float& cell(int tile, int x, int y) {
     return editTiles[static_cast<std::size_t>(((tile - 1) * kTileSize + (y - 1)) * kTileSize + (x - 1))];
@@ -83,6 +103,11 @@ struct Editor {
 
 // The palette index a cell's colour number draws as, the same as the game draws it.
 float cellColour(float value);
+
+// The grid's colour, a grey that shows against black and white alike.
+constexpr float kGridColour = 24;
+// The grid lines along the left and top of cell (x, y) and the onion skin in it, as they stand.
+void drawCellExtras(Editor& editor, int x, int y);
 
 // Frames, texts, legend, colour number, colour bar, markers and swatch; not the cells.
 void drawEditorPanel(Editor& editor);
@@ -118,6 +143,12 @@ constexpr std::size_t kUndoDepth = 1000;
 // Keeps the change of tile from before to what it holds now as one undo step (none when
 // nothing changed); forgets what was undone.
 void recordChange(Editor& editor, int tile, const TileCells& before);
+// Changes the current tile by edit, on a copy of its cells, as one undo step, and shows it.
+void changeTile(Editor& editor, const std::function<void(TileCells&)>& edit);
+// Writes the cells of one tile, with no undo step.
+void setTileCells(Editor& editor, int tile, const TileCells& cells);
+// Keeps the change of every tile from before to what they hold now as one undo step.
+void keepAllTilesStep(Editor& editor, const TileNumbers& before);
 // Replaces every tile (a load) as one undo step; the new tiles count as saved.
 void replaceAllTiles(Editor& editor, const TileNumbers& tiles);
 // Ctrl+Z and Ctrl+Y: takes back the last change, or makes again the last one taken back,
@@ -155,6 +186,70 @@ void drawPreview(Editor& editor);
 void animatePreview(Editor& editor);
 // The copied tile at actual size beside the current one.
 void drawCopiedTile(Editor& editor);
+
+// The studio (editor/studio.cpp, editor/views.cpp, editor/sheet_files.cpp).
+// Ctrl+D, Ctrl+B, Ctrl+L, Ctrl+R, Ctrl+E, Ins: the tool of the left button, shown on the edit
+// screen; Ctrl+L with the line already the tool gives the ramp.
+void setTool(Editor& editor, Tool tool);
+const char* toolName(Tool tool);
+// Ctrl+G: the grid between the cells and the two-tone cursor, on and off.
+void toggleGrid(Editor& editor);
+// Ctrl+O: the previous cursor frame shown in the middle of the cells of CURSOR 2 to 4.
+void toggleOnion(Editor& editor);
+// Del: symmetry for the mouse on and off: each stroke of a tool also in the three mirror
+// images of the tile (left to right, top to bottom, both).
+void toggleSymmetry(Editor& editor);
+// The cells (x, y) stands for under symmetry: itself and, when it is on, its mirror images.
+std::vector<std::pair<int, int>> mirroredCells(const Editor& editor, int x, int y);
+// With symmetry on, the mirror images of a pen cell painted in currentColour as well.
+void paintMirrors(Editor& editor, int x, int y);
+// Home, End: the previous and the next tile, round from MARKER to CURSOR 1.
+void stepTile(Editor& editor, int step);
+// Shows tile t (1 to 16) on the edit screen, as U does.
+void showTile(Editor& editor, int tile);
+// F9, F10: the tile turned a quarter anticlockwise; clockwise.
+void rotateLeft(Editor& editor);
+void rotateRight(Editor& editor);
+// Ctrl with an arrow: the tile moved one pixel that way, what leaves one side coming in at the
+// other.
+void nudge(Editor& editor, int dx, int dy);
+// F3, F4: the right half mirrored onto the left; the bottom half onto the top.
+void mirrorRightOntoLeft(Editor& editor);
+void mirrorBottomOntoTop(Editor& editor);
+// Ctrl+X, Ctrl+A: the colour number under the cursor replaced by currentColour in this tile;
+// in every tile.
+void replaceColour(Editor& editor, bool everyTile);
+// The Replace tool: the colour number of cell (x, y) replaced by currentColour in this tile.
+void replaceColourAt(Editor& editor, int x, int y);
+// The cells of a line (every cell the straight line crosses, ends included) or of a rectangle
+// between two cells, as a shape tool draws them.
+std::vector<std::pair<int, int>> lineCells(int x0, int y0, int x1, int y1);
+std::vector<std::pair<int, int>> boxCells(int x0, int y0, int x1, int y1, bool filled);
+// Fills from cell (x, y) of the current tile over the cells joined to it that hold its colour
+// number, as one undo step.
+void fillFrom(Editor& editor, int x, int y);
+// The mouse with a shape tool: the shape from the press to the pointer, drawn as it goes.
+void startShape(Editor& editor, int x, int y);
+void dragShape(Editor& editor, int x, int y);
+// The studio's lines of the edit screen: the tool, the file name, the colour under the pointer
+// or the cursor, and "(F1) More keys".
+void drawStudioPanel(Editor& editor);
+// The number of the colour under the pointer (or the cursor), on the edit screen.
+void showColourUnder(Editor& editor);
+
+// Tab, or a click on the tile at actual size or its name: the sixteen tiles at once; arrows
+// and Enter or a click choose the tile to edit, Esc or Tab go back.
+void sheetView(Editor& editor);
+// F2, or a click on the swatch: the 256 colours as 16 × 16 swatches with the number and RGB of
+// the one under the cursor or the pointer; arrows and Enter or a click choose, Esc goes back.
+void paletteView(Editor& editor);
+
+// Ctrl+S: saves under the name last loaded or saved without asking (S's question when there is
+// none yet).
+void quickSave(Editor& editor);
+// Ctrl+P, Ctrl+U: the tiles as a tile sheet NAME.PNG; a tile sheet NAME.PNG read into them.
+void exportSheet(Editor& editor);
+void importSheet(Editor& editor);
 
 // True when the tiles differ from the last loaded or saved.
 bool hasUnsavedChanges(const Editor& editor);

@@ -26,6 +26,64 @@ void startUp(Editor& editor) {
   drawPreview(editor);
 }
 
+// The studio's keys: views, tiles, tools, turns, files. Returns false for a key that is none
+// of them.
+bool handleStudioKey(Editor& editor, const std::string& k) {
+  static const std::pair<char, Tool> tools[] = {
+      {'D', Tool::Pen}, {'B', Tool::Fill}, {'L', Tool::Line}, {'R', Tool::Box}, {'E', Tool::FilledBox}};
+  for (const auto& [letter, tool] : tools)
+    if (k == key::control(letter)) {
+      setTool(editor, tool);
+      return true;
+    }
+  if (k == key::ins) {
+    setTool(editor, Tool::Replace);
+  } else if (k == key::del) {
+    toggleSymmetry(editor);
+  } else if (k == key::tab) {
+    sheetView(editor);
+  } else if (k == key::function(2)) {
+    paletteView(editor);
+  } else if (k == key::home) {
+    stepTile(editor, -1);
+  } else if (k == key::end) {
+    stepTile(editor, 1);
+  } else if (k == key::control('G')) {
+    toggleGrid(editor);
+  } else if (k == key::control('O')) {
+    toggleOnion(editor);
+  } else if (k == key::function(3)) {
+    mirrorRightOntoLeft(editor);
+  } else if (k == key::function(4)) {
+    mirrorBottomOntoTop(editor);
+  } else if (k == key::function(9)) {
+    rotateLeft(editor);
+  } else if (k == key::function(10)) {
+    rotateRight(editor);
+  } else if (k == key::ctrlLeft) {
+    nudge(editor, -1, 0);
+  } else if (k == key::ctrlRight) {
+    nudge(editor, 1, 0);
+  } else if (k == key::ctrlUp) {
+    nudge(editor, 0, -1);
+  } else if (k == key::ctrlDown) {
+    nudge(editor, 0, 1);
+  } else if (k == key::control('X')) {
+    replaceColour(editor, false);
+  } else if (k == key::control('A')) {
+    replaceColour(editor, true);
+  } else if (k == key::control('S')) {
+    quickSave(editor);
+  } else if (k == key::control('P')) {
+    exportSheet(editor);
+  } else if (k == key::control('U')) {
+    importSheet(editor);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // The keys beyond the original: control codes, function keys and the page keys, none of which
 // the edit screen ever took. Returns false for a key that is none of them.
 bool handleToolKey(Editor& editor, const std::string& k) {
@@ -51,6 +109,7 @@ bool handleToolKey(Editor& editor, const std::string& k) {
     flipLeftRight(editor);
   } else if (k == key::function(8)) {
     flipTopBottom(editor);
+  } else if (handleStudioKey(editor, k)) {
   } else if (k == key::pageUp) {
     // A whole ring of the palette's hues, while it stays within the colours.
     if (editor.currentColour <= kLastColour - 24) stepColour(editor, 24);
@@ -124,6 +183,8 @@ void closingBanner(Editor& editor, const KeptWork& kept) {
 void editLoop(Editor& editor) {
   Keyboard& keyboard = editor.p.keyboard;
   for (;;) {
+    // Again after each command: a question or a report offered other keys meanwhile.
+    keyboard.offer(KeyOffer::Editor);
     animatePreview(editor);
     const InputEvent input = keyboard.pollInput();
     if (input.mouse) {

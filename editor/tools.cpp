@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 #include "editor/editor.h"
@@ -75,6 +76,7 @@ bool onColourBar(const MouseEvent& e) {
 void paintAt(Editor& editor, int x, int y) {
   moveEditCursor(editor, x - editor.editX, y - editor.editY);
   placeColour(editor);
+  paintMirrors(editor, x, y);
   editor.stroke.lastX = x;
   editor.stroke.lastY = y;
 }
@@ -94,6 +96,13 @@ void paintLineTo(Editor& editor, int x, int y) {
   drawPreview(editor);
 }
 
+// The colour swatch, and the actual-size tile with "Current Graphic" and the tile's name: a
+// click there opens the palette and the sheet.
+bool onSwatch(const MouseEvent& e) { return e.x >= 279 && e.x <= 301 && e.y >= 19 && e.y <= 41; }
+bool onTileName(const MouseEvent& e) {
+  return (e.x >= 9 && e.x <= 20 && e.y >= 112 && e.y <= 123) || (e.x >= 168 && e.y >= 56 && e.y < 72);
+}
+
 void chooseOnBar(Editor& editor, int x) {
   const float colour = std::clamp(static_cast<float>(x), 0.0f, kLastColour);
   if (colour != editor.currentColour) setColour(editor, colour);
@@ -106,6 +115,16 @@ TileCells tileCells(const Editor& editor, int tile) {
   const auto first = editor.editTiles.begin() + static_cast<std::ptrdiff_t>(firstOf(tile));
   std::copy(first, first + kTileCells, cells.begin());
   return cells;
+}
+
+void changeTile(Editor& editor, const std::function<void(TileCells&)>& edit) { changeCurrentTile(editor, edit); }
+
+void setTileCells(Editor& editor, int tile, const TileCells& cells) { writeTile(editor, tile, cells.data()); }
+
+void keepAllTilesStep(Editor& editor, const TileNumbers& before) {
+  if (std::equal(before.begin(), before.end(), editor.editTiles.begin(), sameNumber)) return;
+  keep(editor.undoSteps, EditStep{0, {before.begin(), before.end()}, {editor.editTiles.begin(), editor.editTiles.end()}});
+  editor.redoSteps.clear();
 }
 
 void recordChange(Editor& editor, int tile, const TileCells& before) {
@@ -207,37 +226,69 @@ void showHelp(Editor& editor) {
     float colour;
     const char* text;
   };
-  static constexpr Line lines[] = {
-      {3, 25, "      Beyond the original keys"},
-      {5, 48, "Ctrl+Z Undo        Ctrl+Y Redo"},
-      {6, 48, "Ctrl+C Copy tile   Ctrl+V Paste tile"},
-      {7, 48, "Ctrl+F Fill from the cursor"},
-      {8, 48, "Ctrl+K Take the color under it"},
-      {9, 48, "PgUp   PgDn   Color up, down by 24"},
-      {10, 48, "F5     Left half mirrored to right"},
-      {11, 48, "F6     Top half mirrored to bottom"},
-      {12, 48, "F7 F8  Turn over left-right, up-down"},
-      {14, 40, "Mouse on the big picture: the left"},
-      {15, 40, "button paints, the right one takes"},
-      {16, 40, "the color. Click or drag on the color"},
-      {17, 40, "bar to choose. Wheel: color up, down."},
-      {19, 32, "Load *BUILTIN for the built-in set."},
-      {20, 32, "Unsaved work goes to AUTOSAVE.GFX on"},
-      {21, 32, "(Q) Quit or when the window closes."},
-      {23, 23, "Hit any key to return"},
+  // Two pages, each extra in its group; a key or a click turns to the second, then back.
+  static constexpr Line page1[] = {
+      {2, 25, "    More keys (page 1 of 2)"},
+      {4, 40, "Views and tiles"},
+      {5, 48, "Tab    All the tiles (the sheet)"},
+      {6, 48, "F2     All the colors (the palette)"},
+      {7, 48, "Home   End   Previous, next tile"},
+      {8, 48, "Ctrl+G Grid and a two-tone cursor"},
+      {9, 48, "Ctrl+O Onion skin under CURSOR 2-4"},
+      {11, 40, "Colors"},
+      {12, 48, "PgUp   PgDn   Color up, down by 24"},
+      {13, 48, "Ctrl+K Take the color under it"},
+      {14, 48, "Ctrl+X Replace that color in the tile"},
+      {15, 48, "Ctrl+A Replace it in every tile"},
+      {17, 40, "Files"},
+      {18, 48, "Ctrl+S Save under the last name"},
+      {19, 48, "Ctrl+P Write a tile sheet NAME.PNG"},
+      {20, 48, "Ctrl+U Read a tile sheet NAME.PNG"},
+      {21, 32, "Load *BUILTIN for the built-in set."},
+      {22, 32, "Unsaved tiles go to AUTOSAVE.GFX."},
+      {24, 23, "Hit any key for more"},
   };
-  screen.fillBox(4, 4, 315, 195, 0);
-  screen.drawBox(4, 4, 315, 195, 23);
-  for (const Line& line : lines) {
-    screen.printAt(line.row, 3, line.colour, line.text, false);
-  }
-  screen.setTextColour(15);
-  editor.p.keyboard.waitForKey();
+  static constexpr Line page2[] = {
+      {2, 25, "    More keys (page 2 of 2)"},
+      {4, 40, "Changing the tile"},
+      {5, 48, "Ctrl+Z Undo        Ctrl+Y Redo"},
+      {6, 48, "Ctrl+C Copy tile   Ctrl+V Paste it"},
+      {7, 48, "Ctrl+F Fill from the cursor"},
+      {8, 48, "F5 F3  Mirror left>right, right>left"},
+      {9, 48, "F6 F4  Mirror top>bottom, bottom>top"},
+      {10, 48, "F7 F8  Turn over left-right, up-down"},
+      {11, 48, "F9 F10 Rotate left, right"},
+      {12, 48, "Ctrl+arrows Move it, round the edge"},
+      {13, 48, "Del    Mouse symmetry on, off"},
+      {14, 40, "Mouse"},
+      {15, 32, "Left button: the tool. Right: take"},
+      {16, 32, "the color. Click the bar, the swatch"},
+      {17, 32, "or the tile's name. Wheel: the color."},
+      {18, 48, "Ctrl+D Pen         Ctrl+B Fill"},
+      {19, 48, "Ctrl+L Line (again: Ramp)  Ctrl+R Box"},
+      {20, 48, "Ctrl+E Filled box  Ins Replace"},
+      {21, 32, "Ramp: a line, the color one up a cell."},
+      {22, 32, "Replace: a cell's color everywhere."},
+      {24, 23, "Hit any key to return"},
+  };
+  auto show = [&](const auto& lines) {
+    // The whole screen, so that nothing of the edit screen shows through at the edges.
+    screen.fillBox(0, 0, 319, 199, 0);
+    screen.drawBox(2, 2, 317, 197, 23);
+    for (const Line& line : lines) screen.printAt(line.row, 2, line.colour, line.text, false);
+    screen.setTextColour(15);
+    editor.p.keyboard.waitForKey();
+  };
+  show(page1);
+  show(page2);
   rebuildEditScreen(editor);
 }
 
 void endStroke(Editor& editor) {
-  if (editor.stroke.kind == Stroke::Kind::Paint) recordChange(editor, editor.currentTile, editor.stroke.before);
+  if (editor.stroke.kind == Stroke::Kind::Paint || editor.stroke.kind == Stroke::Kind::Shape) {
+    if (editor.stroke.kind == Stroke::Kind::Shape) drawPreview(editor);
+    recordChange(editor, editor.currentTile, editor.stroke.before);
+  }
   editor.stroke.kind = Stroke::Kind::None;
 }
 
@@ -247,19 +298,48 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
     case MouseEvent::Kind::Press:
       endStroke(editor);
       if (e.button == MouseButton::Right) {
-        if (onEnlargedTile(e)) takeColour(editor, cellAt(e.x), cellAt(e.y));
+        if (onEnlargedTile(e)) {
+          editor.pointerX = cellAt(e.x);
+          editor.pointerY = cellAt(e.y);
+          takeColour(editor, cellAt(e.x), cellAt(e.y));
+          showColourUnder(editor);
+        }
       } else if (onEnlargedTile(e)) {
-        stroke.kind = Stroke::Kind::Paint;
-        stroke.before = tileCells(editor, editor.currentTile);
-        paintAt(editor, cellAt(e.x), cellAt(e.y));
-        drawPreview(editor);
+        editor.pointerX = cellAt(e.x);
+        editor.pointerY = cellAt(e.y);
+        if (editor.tool == Tool::Fill) {
+          fillFrom(editor, cellAt(e.x), cellAt(e.y));
+        } else if (editor.tool == Tool::Replace) {
+          replaceColourAt(editor, cellAt(e.x), cellAt(e.y));
+        } else if (editor.tool != Tool::Pen) {
+          startShape(editor, cellAt(e.x), cellAt(e.y));
+        } else {
+          stroke.kind = Stroke::Kind::Paint;
+          stroke.before = tileCells(editor, editor.currentTile);
+          paintAt(editor, cellAt(e.x), cellAt(e.y));
+          drawPreview(editor);
+        }
       } else if (onColourBar(e)) {
         stroke.kind = Stroke::Kind::Colour;
         chooseOnBar(editor, e.x);
+      } else if (onSwatch(e)) {
+        paletteView(editor);
+      } else if (onTileName(e)) {
+        sheetView(editor);
       }
       break;
     case MouseEvent::Kind::Motion:
+      if (onEnlargedTile(e) && (cellAt(e.x) != editor.pointerX || cellAt(e.y) != editor.pointerY)) {
+        editor.pointerX = cellAt(e.x);
+        editor.pointerY = cellAt(e.y);
+        showColourUnder(editor);
+      }
       if (e.button != MouseButton::Left) break;
+      if (stroke.kind == Stroke::Kind::Shape) {
+        // Off the tile the shape's end stays at the nearest cell.
+        dragShape(editor, std::clamp(cellAt(e.x), 1, kTileSize), std::clamp(cellAt(e.y), 1, kTileSize));
+        break;
+      }
       if (stroke.kind == Stroke::Kind::Colour) chooseOnBar(editor, e.x);
       if (stroke.kind != Stroke::Kind::Paint) break;
       if (!onEnlargedTile(e)) {
@@ -273,6 +353,10 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
       break;
     case MouseEvent::Kind::Release:
       if (e.button == MouseButton::Left) endStroke(editor);
+      if (editor.pointerX != 0) {
+        editor.pointerX = editor.pointerY = 0;
+        showColourUnder(editor);
+      }
       break;
     case MouseEvent::Kind::Wheel: {
       const float colour = std::clamp(editor.currentColour + static_cast<float>(e.wheel), 0.0f, kLastColour);

@@ -13,6 +13,7 @@ const std::string kBlankLine(39, ' ');
 
 // Polls until the key, in capitals, is one of the two answers; other keys are not echoed.
 char askChoice(Game& game, char first, char second) {
+  game.p.keyboard.offer(first == 'Y' ? KeyOffer::YesNo : KeyOffer::DefaultExternal);
   for (;;) {
     const std::string key = upper(game.p.keyboard.pollKey());
     if (key.size() == 1 && (key[0] == first || key[0] == second)) return key[0];

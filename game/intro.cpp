@@ -113,6 +113,7 @@ ScreenId runIntro(Game& game) {
   Presents presents;
   game.play.animationCountdown = game.settings.animationDelay;
   keyboard.flushKeys();
+  keyboard.offer(KeyOffer::AnyKey);
   // No clock here: PRESENTS changes colour after animationDelay empty polls. With a delay
   // of 0 the countdown passes below 0 at once and PRESENTS never shows.
   while (!keyboard.pollInput().endsWait()) {

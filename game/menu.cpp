@@ -83,6 +83,7 @@ ScreenId mainMenu(Game& game) {
     screen.printText(item.text, true);
   }
   drawMenuBar(game, game.menuPosition);
+  game.p.keyboard.offer(KeyOffer::Menu);
   for (;;) {
     if (menuKey(game, game.menuPosition, kLastMainPosition) != key::enter) continue;
     for (const MenuItem& item : mainItems) {

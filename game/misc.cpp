@@ -208,6 +208,7 @@ ScreenId miscMenu(Game& game) {
     printSubMenu(game, {"         Help and Control", "        About Tumbleblast",
                         "         High Score List", "        Quit to Main Menu"});
     drawMenuBar(game, position);
+    game.p.keyboard.offer(KeyOffer::Menu);
     for (;;) {
       const std::string key = menuKey(game, position, 7);
       if (key != key::enter) continue;

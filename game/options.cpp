@@ -133,6 +133,7 @@ ScreenId runOptionsMenu(Game& game, Items items) {
   game.p.screen.setTextColour(15);
   float position = 1;
   drawMenuBar(game, position);
+  game.p.keyboard.offer(KeyOffer::OptionMenu);
 
   for (;;) {
     const std::string key = menuKey(game, position, positionOf(items.size() - 1));

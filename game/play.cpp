@@ -56,6 +56,7 @@ void fillIndicator(Game& game, float colour) {
 ScreenId playLoop(Game& game) {
   Platform& p = game.p;
   PlayState& st = game.play;
+  p.keyboard.offer(KeyOffer::Game);
   for (;;) {
     const InputEvent input = p.keyboard.pollInput();
     if (!input.key.empty()) {

@@ -27,6 +27,7 @@ ScreenId quitScreen(Game& game) {
   screen.locate(1, 1);
   screen.printText("Do you want to save configuration changes? (Y/N)", true);
   std::string answer;
+  keyboard.offer(KeyOffer::YesNo);
   while (answer != "Y" && answer != "N") answer = upper(keyboard.pollKey());
   if (answer == "Y") saveSettings(game.p.files, game.settings);
 

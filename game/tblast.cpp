@@ -9,10 +9,27 @@
 
 namespace tb {
 
+namespace {
+
+const Settings* gRunning = nullptr;
+
+// Names the game's options as the running ones while it lives.
+struct RunningSettings {
+  explicit RunningSettings(const Settings& settings) { gRunning = &settings; }
+  ~RunningSettings() { gRunning = nullptr; }
+  RunningSettings(const RunningSettings&) = delete;
+  RunningSettings& operator=(const RunningSettings&) = delete;
+};
+
+}  // namespace
+
+const Settings* runningSettings() { return gRunning; }
+
 int runTblast(Platform& platform) {
   Game game(platform);
   return runProgram(platform, "TBLAST", [&] {
     startUp(game);
+    const RunningSettings running(game.settings);
     runGame(game, ScreenId::Intro);
   });
 }
@@ -39,7 +56,11 @@ ScreenId runScreen(Game& game, ScreenId screen) {
 
 // A loop, not calls from screen to screen: a thousand games leave the stack as it was.
 void runGame(Game& game, ScreenId first) {
-  for (ScreenId screen = first; screen != ScreenId::Exit;) screen = runScreen(game, screen);
+  for (ScreenId screen = first; screen != ScreenId::Exit;) {
+    // Each screen offers the keys it takes once it takes them.
+    game.p.keyboard.offer(KeyOffer::None);
+    screen = runScreen(game, screen);
+  }
 }
 
 void startUp(Game& game) {

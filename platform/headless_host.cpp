@@ -224,6 +224,17 @@ std::string namedKey(const std::string& name) {
   return "";
 }
 
+// {Ctrl Left} and the other arrows with Ctrl, or "" for any other item.
+std::string ctrlArrow(const std::string& name, std::string arg) {
+  if (name != "ctrl") return "";
+  for (char& c : arg) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (arg == "left") return key::ctrlLeft;
+  if (arg == "right") return key::ctrlRight;
+  if (arg == "up") return key::ctrlUp;
+  if (arg == "down") return key::ctrlDown;
+  return "";
+}
+
 // The whole numbers of an item's argument, as many as the item takes.
 std::vector<int> parseInts(const std::string& item, const std::string& arg, std::size_t count) {
   std::vector<int> values;
@@ -274,6 +285,8 @@ void loadScript(HeadlessHost& host, std::string_view script, const std::string& 
     if (const std::string k = namedKey(name); !k.empty()) {
       if (!arg.empty()) throw std::runtime_error("script: {" + item + "} takes nothing after the key");
       type(k);
+    } else if (const std::string arrow = ctrlArrow(name, arg); !arrow.empty()) {
+      type(arrow);
     } else if (name == "ctrl") {
       const char letter = arg.size() == 1 ? upperAscii(arg[0]) : 0;
       if (!((letter >= 'A' && letter <= 'Z') || letter == '[' || letter == '\\' || letter == ']'))

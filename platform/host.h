@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/key_offer.h"
 #include "platform/mouse.h"
 
 namespace tb {
@@ -57,6 +58,9 @@ class Host {
   // Called when a program has closed a file it wrote, with the name it has in the current
   // folder (a host that keeps its files elsewhere, as a browser does, stores it then).
   virtual void fileWritten(const std::string& name) { (void)name; }
+  // Called when the program moves to a screen that takes other keys (a host may offer them as
+  // buttons); the programs behave the same whatever a host does with it.
+  virtual void offerKeys(KeyOffer offer) { (void)offer; }
 };
 
 // Passes of a polling loop per second: animationDelay 200 is one animation step per 0.1 s.

@@ -138,6 +138,7 @@ void InputLine::redoFromStart() {
 }
 
 std::string InputLine::editLine() {
+  KeyOfferScope scope(keyboard_, KeyOffer::Line);
   screen_.printText("? ", false);
   LineLayout layout(screen_);
   Display& display = screen_.display();

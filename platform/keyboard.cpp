@@ -34,7 +34,14 @@ void Keyboard::flushKeys() {
   while (!buffer_.empty() && buffer_.front().mouse) buffer_.pop_front();
 }
 
+void Keyboard::offer(KeyOffer offer) {
+  if (offer == offered_) return;
+  offered_ = offer;
+  host_.offerKeys(offer);
+}
+
 void Keyboard::waitForKey() {
+  KeyOfferScope scope(*this, KeyOffer::AnyKey);
   while (!pollInput().endsWait()) {
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/key_offer.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
 
@@ -40,6 +41,9 @@ class Keyboard {
   void collect();
   // Empties the buffer and the host's pending keys and mouse events.
   void discardPending();
+  // Says which keys the screen takes from now on; the host hears of each change.
+  void offer(KeyOffer offer);
+  KeyOffer offered() const { return offered_; }
 
   static constexpr std::size_t kBufferSize = 15;
   static constexpr std::size_t kMouseBufferSize = 64;
@@ -50,6 +54,20 @@ class Keyboard {
   std::size_t keysBuffered_ = 0;
   std::vector<std::string> incoming_;
   std::vector<MouseEvent> incomingMouse_;
+  KeyOffer offered_ = KeyOffer::None;
+};
+
+// Offers keys while a wait for a key, or a typed line, goes on; nothing once it is over, until
+// the screen offers its own keys again.
+class KeyOfferScope {
+ public:
+  KeyOfferScope(Keyboard& keyboard, KeyOffer offer) : keyboard_(keyboard) { keyboard_.offer(offer); }
+  ~KeyOfferScope() { keyboard_.offer(KeyOffer::None); }
+  KeyOfferScope(const KeyOfferScope&) = delete;
+  KeyOfferScope& operator=(const KeyOfferScope&) = delete;
+
+ private:
+  Keyboard& keyboard_;
 };
 
 }  // namespace tb

@@ -19,6 +19,11 @@ constexpr char pageDown = 'Q';
 constexpr char ins = 'R';
 constexpr char del = 'S';
 constexpr char shiftTab = 15;
+// Ctrl with an arrow, which a PC keyboard gave codes of their own.
+constexpr char ctrlLeft = 's';
+constexpr char ctrlRight = 't';
+constexpr char ctrlUp = static_cast<char>(0x8D);
+constexpr char ctrlDown = static_cast<char>(0x91);
 constexpr char f1 = 59;  // F1 to F10 are 59 to 68
 }  // namespace scan
 
@@ -40,6 +45,10 @@ inline const std::string pageDown = extended(scan::pageDown);
 inline const std::string ins = extended(scan::ins);
 inline const std::string del = extended(scan::del);
 inline const std::string shiftTab = extended(scan::shiftTab);
+inline const std::string ctrlLeft = extended(scan::ctrlLeft);
+inline const std::string ctrlRight = extended(scan::ctrlRight);
+inline const std::string ctrlUp = extended(scan::ctrlUp);
+inline const std::string ctrlDown = extended(scan::ctrlDown);
 // F1 to F10.
 inline std::string function(int n) { return extended(static_cast<char>(scan::f1 + n - 1)); }
 // Ctrl with a letter, [, \ or ] gives its control code, as on a PC: Ctrl+Z is character 26.

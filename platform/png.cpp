@@ -71,6 +71,40 @@ std::vector<unsigned char> encodePng(const Image& image) {
   return file;
 }
 
+Image expandIndexed(const IndexedImage& image) {
+  Image out;
+  out.width = image.width;
+  out.height = image.height;
+  out.rgb.reserve(image.index.size());
+  for (std::uint8_t i : image.index) out.rgb.push_back(i < image.palette.size() ? image.palette[i] : 0);
+  return out;
+}
+
+void saveIndexedPng(const IndexedImage& image, const std::string& path) {
+  if (image.width <= 0 || image.height <= 0 || image.palette.empty() || image.palette.size() > 256 ||
+      image.index.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+    throw std::runtime_error("saveIndexedPng: malformed image for " + path);
+  for (std::uint8_t i : image.index)
+    if (i >= image.palette.size()) throw std::runtime_error("saveIndexedPng: an index beyond the palette in " + path);
+  std::vector<png_byte> colours;
+  for (std::uint32_t c : image.palette) {
+    colours.push_back(static_cast<png_byte>(c >> 16));
+    colours.push_back(static_cast<png_byte>(c >> 8));
+    colours.push_back(static_cast<png_byte>(c));
+  }
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB_COLORMAP;
+  png.colormap_entries = static_cast<png_uint_32>(image.palette.size());
+  const bool ok = png_image_write_to_file(&png, path.c_str(), 0, image.index.data(), 0, colours.data()) != 0;
+  const std::string why = png.message;
+  png_image_free(&png);
+  if (!ok) throw std::runtime_error("saveIndexedPng: " + path + ": " + why);
+}
+
 namespace {
 
 // What a read shares with libpng's error callback: plain data only, as the error callback

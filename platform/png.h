@@ -1,5 +1,6 @@
 // PNG pictures through libpng.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,20 @@ void savePng(const Image& image, const std::string& path);
 std::vector<unsigned char> encodePng(const Image& image);
 // Writes a picture with transparency as a PNG file, each pixel 0xAARRGGBB (alpha 0 is clear).
 void savePngWithAlpha(const Image& image, const std::string& path);
+// A picture of palette indices, one byte a pixel row after row, with its palette (up to 256
+// colours 0xRRGGBB).
+struct IndexedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> index;
+  std::vector<std::uint32_t> palette;
+};
+// Writes it as an indexed PNG file (colour type 3, its palette as the PLTE chunk); throws
+// std::runtime_error on failure.
+void saveIndexedPng(const IndexedImage& image, const std::string& path);
+// The same picture with each index turned into its colour.
+Image expandIndexed(const IndexedImage& image);
+
 // The most pixels loadPng takes (4096 × 4096, far more than any picture of the programs): a
 // small file may declare a picture of gigabytes.
 constexpr long long kMaxPngPixels = 4096LL * 4096;

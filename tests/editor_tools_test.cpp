@@ -275,27 +275,44 @@ TEST(EditorTools, PreviewAmongHiddenAndRevealedWithTheCursorAnimated) {
 TEST(EditorTools, F1ShowsTheExtrasUntilAKey) {
   for (bool click : {false, true}) {
     EditorRun e;
-    Display before, help, after;
+    Display before, help, more, after;
     e.keys("X\r").snap(before).press(key::function(1)).snap(help);
-    if (click) {
-      e.click(50, 50);
-    } else {
-      e.keys("q");  // the key only returns: it does not quit
+    // A key or a click turns the page, and then goes back (q only returns: it does not quit).
+    for (int i = 0; i < 2; ++i) {
+      if (click) {
+        e.click(50, 50);
+      } else {
+        e.keys("q");
+      }
+      if (i == 0) e.snap(more);
     }
     e.snap(after);
     EXPECT_EQ(e.run(), 3) << click;
-    // Inside its frame (column 1 and 40 hold its sides).
-    auto inside = [&help](int r) {
-      std::string text = textAt(help, r, 2, 38);
+    auto inside = [](const Display& d, int r) {
+      std::string text = textAt(d, r, 2, 38);
       text.erase(text.find_last_not_of(' ') + 1);
       return text;
     };
-    EXPECT_EQ(inside(3), "       Beyond the original keys");
-    EXPECT_EQ(inside(5), " Ctrl+Z Undo        Ctrl+Y Redo");
-    EXPECT_EQ(inside(17), " bar to choose. Wheel: color up, down.");
-    EXPECT_EQ(inside(23), " Hit any key to return");
-    EXPECT_EQ(px(help, 4, 4), 23);
-    EXPECT_EQ(px(help, 315, 195), 23);
+    EXPECT_EQ(inside(help, 2), "    More keys (page 1 of 2)");
+    EXPECT_EQ(inside(help, 5), "Tab    All the tiles (the sheet)");
+    EXPECT_EQ(inside(help, 18), "Ctrl+S Save under the last name");
+    EXPECT_EQ(inside(help, 24), "Hit any key for more");
+    EXPECT_EQ(inside(more, 5), "Ctrl+Z Undo        Ctrl+Y Redo");
+    EXPECT_EQ(inside(more, 12), "Ctrl+arrows Move it, round the edge");
+    EXPECT_EQ(inside(more, 24), "Hit any key to return");
+    for (const Display* page : {&help, &more}) {
+      EXPECT_EQ(px(*page, 2, 2), 23);
+      EXPECT_EQ(px(*page, 317, 197), 23);
+      // Nothing of the edit screen shows through: not the title, the colour bar or its markers.
+      for (int x = 0; x < 320; ++x) {
+        for (int y : {0, 1, 178, 198, 199}) {
+          if (x != 2 && x != 317) {
+            ASSERT_EQ(px(*page, x, y), 0) << x << "," << y;
+          }
+        }
+      }
+      for (int y = 0; y < 200; ++y) ASSERT_EQ(px(*page, 0, y), 0) << y;
+    }
     EXPECT_EQ(withoutPreview(after).frame, withoutPreview(before).frame) << click;
     EXPECT_TRUE(e.files().empty());
   }

@@ -54,7 +54,7 @@ TEST(GfxTools, SheetLayout) {
   const tb::Image sheet = tb::loadPng("sheet.png");
   ASSERT_EQ(sheet.width, 325);
   ASSERT_EQ(sheet.height, 325);
-  const std::uint32_t grey = 0x808080;
+  const std::uint32_t grey = tb::paletteRgb(25);
   for (int i = 0; i < 325; ++i) {  // the lines around and between the tiles
     for (int line : {0, 81, 162, 243, 324}) {
       ASSERT_EQ(at(sheet, line, i), grey) << line << "," << i;

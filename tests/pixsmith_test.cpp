@@ -267,6 +267,11 @@ TEST(Pixsmith, SaveRightAfterStartWrites1600Zeros) {
   e.snap(before).keys("sBLANK\r").snap(after).run();
   EXPECT_EQ(summary(e.file("BLANK.GFX")), (FileSummary{1600, {}}));
   EXPECT_TRUE(e.file("BLANK.GFX") == zeroFile());  // 0 and CR LF on every line, nothing more
+  // The edit screen comes back as it was, but for the name it now stands under.
+  EXPECT_EQ(textAt(before, 10, 22, 19), "File (none)        ");
+  EXPECT_EQ(textAt(after, 10, 22, 19), "File BLANK.GFX     ");
+  for (int y = 72; y < 80; ++y)
+    for (int x = 168; x < 320; ++x) after.pixel(x, y) = before.pixel(x, y);
   EXPECT_EQ(after.frame, before.frame);
 }
 

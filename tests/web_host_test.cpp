@@ -52,7 +52,9 @@ TEST(WebKeys, KeydownsAsKeyStringsHostKeysOrTheBrowsers) {
       {"Enter", "Enter", false, true, false, false, WebKey::FullScreen, ""},
       {"F5", "F5", true, false, false, false, WebKey::Shot, ""},
       {"F8", "F8", true, false, false, false, WebKey::Mute, ""},
-      {"r", "KeyR", true, false, false, false, WebKey::Program, tb::key::control('r')},
+      {"r", "KeyR", true, false, false, false, WebKey::Browser, ""},  // reloads, as in any page
+      {"R", "KeyR", true, false, false, false, WebKey::Browser, ""},  // with Caps Lock
+      {"e", "KeyE", true, false, false, false, WebKey::Program, tb::key::control('e')},
       {"z", "KeyZ", true, false, false, false, WebKey::Program, std::string(1, '\x1a')},
       {"[", "BracketLeft", true, false, false, false, WebKey::Program, tb::key::esc},
       {"I", "KeyI", true, false, true, false, WebKey::Browser, ""},
@@ -69,6 +71,24 @@ TEST(WebKeys, KeydownsAsKeyStringsHostKeysOrTheBrowsers) {
     EXPECT_EQ(k.kind, c.kind) << c.key << " " << c.code;
     EXPECT_EQ(k.text, c.text) << c.key << " " << c.code;
   }
+}
+
+TEST(WebKeys, F5ReloadsOnlyWhereThePageSaysSo) {
+  EXPECT_EQ(tb::readWebKey("F5", "F5", false, false, false, false, true).kind, WebKey::Browser);
+  EXPECT_EQ(tb::readWebKey("F5", "F5", true, false, false, false, true).kind, WebKey::Shot);
+  EXPECT_EQ(tb::readWebKey("F6", "F6", false, false, false, false, true).text, tb::key::function(6));
+}
+
+TEST(WebKeys, OnScreenKeysByName) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"Y", "Y"}, {"n", "n"}, {" ", " "}, {"enter", tb::key::enter}, {"esc", tb::key::esc},
+      {"backspace", tb::key::backspace}, {"up", tb::key::up}, {"down", tb::key::down}, {"left", tb::key::left},
+      {"right", tb::key::right}, {"pgup", tb::key::pageUp}, {"pgdn", tb::key::pageDown},
+      {"f1", tb::key::function(1)}, {"f10", tb::key::function(10)}, {"ctrl-z", std::string(1, '\x1a')},
+      {"ctrl-Y", std::string(1, '\x19')}, {"f11", ""}, {"f0", ""}, {"fx", ""}, {"ctrl-1", ""}, {"", ""},
+      {"\x7f", ""}, {"enterx", ""},
+  };
+  for (const auto& [name, text] : cases) EXPECT_EQ(tb::keyByName(name), text) << name;
 }
 
 // A host that notes the files the program put in place, as the browser's stores them.

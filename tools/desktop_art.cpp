@@ -11,6 +11,7 @@
 #include "datafiles/gfx_file.h"
 #include "platform/display.h"
 #include "platform/png.h"
+#include "tools/tile_icon.h"
 #include "tools/tile_sheet.h"
 
 namespace {
@@ -24,24 +25,6 @@ int wholeNumber(const std::string& text, int lo, int hi) {
   if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
   const int n = std::stoi(text);
   return n >= lo && n <= hi ? n : -1;
-}
-
-tb::Image icon(int tile, int size) {
-  const int scale = size / tb::kTileSize;
-  const int margin = (size - scale * tb::kTileSize) / 2;
-  tb::Image image;
-  image.width = image.height = size;
-  image.rgb.assign(static_cast<std::size_t>(size * size), 0);  // clear
-  const auto& numbers = tb::builtInTileData();
-  for (int y = 0; y < tb::kTileSize; ++y)
-    for (int x = 0; x < tb::kTileSize; ++x) {
-      const float number = numbers[static_cast<std::size_t>(((tile - 1) * tb::kTileSize + y) * tb::kTileSize + x)];
-      const std::uint32_t argb = 0xff000000u | tb::paletteRgb(tb::tileColour(number));
-      for (int dy = 0; dy < scale; ++dy)
-        for (int dx = 0; dx < scale; ++dx)
-          image.rgb[static_cast<std::size_t>((margin + y * scale + dy) * size + margin + x * scale + dx)] = argb;
-    }
-  return image;
 }
 
 tb::Image window(const tb::Image& picture) {
@@ -67,7 +50,7 @@ int main(int argc, char** argv) {
     const int tile = wholeNumber(argv[2], 1, tb::kTileCount);
     const int size = wholeNumber(argv[3], tb::kTileSize, 1024);
     if (tile < 0 || size < 0) return tbtools::usage(kUsage);
-    return tbtools::runTool("desktop_art", [&] { tb::savePngWithAlpha(icon(tile, size), argv[4]); });
+    return tbtools::runTool("desktop_art", [&] { tb::savePngWithAlpha(tbtools::tileIcon(tile, size), argv[4]); });
   }
   if (what == "window" && argc == 4)
     return tbtools::runTool("desktop_art", [&] { tb::savePng(window(tb::loadPng(argv[2])), argv[3]); });

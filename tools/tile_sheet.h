@@ -1,8 +1,9 @@
 // What the tile-set tools share: the geometry of a tile sheet and how they reach a .GFX file.
 //
 // A sheet is 325 × 325 pixels: the sixteen tiles in tile order, four a row, each tile pixel an
-// 8 × 8 square, with a one-pixel grey line (#808080, a colour the palette does not hold) around
-// and between the tiles. Tile t (1 to 16) starts at x = 1 + 81 × ((t − 1) mod 4),
+// 8 × 8 square, with a one-pixel grey line (colour 25 of the palette, #828282) around and
+// between the tiles. It is an indexed picture with the 256 VGA colours as its palette, so that
+// a paint program keeps to the game's colours. Tile t (1 to 16) starts at x = 1 + 81 × ((t − 1) mod 4),
 // y = 1 + 81 × ((t − 1) div 4).
 #pragma once
 #include <algorithm>
@@ -15,7 +16,9 @@
 
 #include "datafiles/gfx_file.h"
 #include "platform/ascii.h"
+#include "platform/display.h"
 #include "platform/fatal.h"
+#include "platform/png.h"
 
 namespace tbtools {
 
@@ -24,7 +27,7 @@ constexpr int kSheetGap = 1;
 constexpr int kSheetTilesPerRow = 4;
 constexpr int kSheetPitch = tb::kTileSize * kSheetScale + kSheetGap;  // 81
 constexpr int kSheetSize = kSheetGap + kSheetTilesPerRow * kSheetPitch;  // 325
-constexpr std::uint32_t kSheetGapColour = 0x808080;
+constexpr std::uint8_t kSheetGapIndex = 25;
 
 // The sheet's x of the left edge of pixel x (1 to 10) of tile t (1 to 16).
 constexpr int sheetX(int tile, int x) {
@@ -33,6 +36,25 @@ constexpr int sheetX(int tile, int x) {
 // The sheet's y of the top edge of pixel y (1 to 10) of tile t (1 to 16).
 constexpr int sheetY(int tile, int y) {
   return kSheetGap + (tile - 1) / kSheetTilesPerRow * kSheetPitch + (y - 1) * kSheetScale;
+}
+
+// The sheet of a tile set: each number as the palette index the game draws it in (fractions
+// and all), on the 256 VGA colours.
+inline tb::IndexedImage sheetPicture(const tb::TileNumbers& numbers) {
+  tb::IndexedImage sheet;
+  sheet.width = sheet.height = kSheetSize;
+  for (int i = 0; i < 256; ++i) sheet.palette.push_back(tb::paletteRgb(i));
+  sheet.index.assign(static_cast<std::size_t>(kSheetSize * kSheetSize), kSheetGapIndex);
+  auto next = numbers.begin();
+  for (int t = 1; t <= tb::kTileCount; ++t)
+    for (int y = 1; y <= tb::kTileSize; ++y)
+      for (int x = 1; x <= tb::kTileSize; ++x) {
+        const auto index = static_cast<std::uint8_t>(tb::tileColour(*next++));
+        for (int dy = 0; dy < kSheetScale; ++dy)
+          for (int dx = 0; dx < kSheetScale; ++dx)
+            sheet.index[static_cast<std::size_t>((sheetY(t, y) + dy) * kSheetSize + sheetX(t, x) + dx)] = index;
+      }
+  return sheet;
 }
 
 // Runs action(name) in the folder of path, with name the file's own name: the game's text

@@ -51,16 +51,17 @@ constexpr int kDefaultHeight = 3 * 240;
 // see. Printable characters come from text input instead.
 std::string keyString(const SDL_Keysym& k) {
   const bool shift = (k.mod & KMOD_SHIFT) != 0;
+  const bool ctrl = (k.mod & KMOD_CTRL) != 0;
   switch (k.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return key::enter;
     case SDLK_ESCAPE: return key::esc;
     case SDLK_BACKSPACE: return key::backspace;
     case SDLK_TAB: return shift ? key::shiftTab : key::tab;
-    case SDLK_UP: return key::up;
-    case SDLK_DOWN: return key::down;
-    case SDLK_LEFT: return key::left;
-    case SDLK_RIGHT: return key::right;
+    case SDLK_UP: return ctrl ? key::ctrlUp : key::up;
+    case SDLK_DOWN: return ctrl ? key::ctrlDown : key::down;
+    case SDLK_LEFT: return ctrl ? key::ctrlLeft : key::left;
+    case SDLK_RIGHT: return ctrl ? key::ctrlRight : key::right;
     case SDLK_HOME: return key::home;
     case SDLK_END: return key::end;
     case SDLK_PAGEUP: return key::pageUp;

@@ -107,6 +107,30 @@ const TB = (() => {
     read(name) { return FS.readFile(FOLDER + '/' + name); },
   };
 
+  // ---- What the page remembers beside the folder (the browser's local storage) -----------
+  // The sound switch, and the options of a game that was running when its tab closed.
+  const MUTED = 'tumbleblast-muted';
+  const SESSION_OPTIONS = 'tumbleblast-session-options';
+  const remembered = {
+    get(name) {
+      try {
+        return localStorage.getItem(name);
+      } catch (e) {
+        return null;
+      }
+    },
+    set(name, value) {
+      try {
+        if (value === null) localStorage.removeItem(name);
+        else localStorage.setItem(name, value);
+      } catch (e) {
+        // a browser that keeps nothing: the page forgets, as it would on a first visit
+      }
+    },
+  };
+  const bytesToText = (bytes) => Array.from(bytes, (b) => String.fromCharCode(b)).join('');
+  const textToBytes = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0) & 255);
+
   // ---- Pictures through the browser's own codecs ------------------------------------------
   const picture = {
     encode(rgba, width, height) {
@@ -139,6 +163,18 @@ const TB = (() => {
   const view = {
     source: document.createElement('canvas'),
     shots: 0,
+    area: null,  // where the picture is in the screen element, in CSS pixels
+
+    // The picture point (0 to 319, 0 to 199 on the graphics screen) of a point of the screen
+    // element, or null before the first picture.
+    pictureAt(x, y) {
+      if (!this.area || !this.area.w || !this.area.h) return null;
+      return {x: Math.floor((x - this.area.x) / this.area.w * 320), y: Math.floor((y - this.area.y) / this.area.h * 200)};
+    },
+    // The screen element's point at the middle of picture pixel (x, y).
+    screenAt(x, y) {
+      return {x: this.area.x + (x + 0.5) * this.area.w / 320, y: this.area.y + (y + 0.5) * this.area.h / 200};
+    },
 
     wantFrame() {
       requestAnimationFrame(() => Module._tb_web_present());
@@ -178,6 +214,7 @@ const TB = (() => {
         top = 0;
         bottom = this.source.height;
       }
+      this.area = {x: x / ratio, y: y / ratio, w: w / ratio, h: h / ratio};
       canvas.style.left = x / ratio + 'px';
       canvas.style.top = y / ratio + 'px';
       canvas.style.width = w / ratio + 'px';
@@ -340,7 +377,12 @@ const TB = (() => {
     },
 
     toggleMute() {
-      this.muted = !this.muted;
+      this.setMuted(!this.muted);
+      remembered.set(MUTED, this.muted ? '1' : null);
+    },
+
+    setMuted(muted) {
+      this.muted = muted;
       if (this.master) this.master.gain.value = this.muted ? 0 : 1;
       $('mute').textContent = this.muted ? 'Sound off' : 'Sound on';
       $('mute').setAttribute('aria-pressed', String(this.muted));
@@ -366,25 +408,33 @@ const TB = (() => {
         };
         if (!ended) {
           times.ready = performance.now();
-          notice.textContent = 'Click or press a key to start';
+          notice.replaceChildren('Click or press a key to start');
           notice.className = 'start';
           notice.hidden = false;
-          const onEvent = (event) => {
-            if (event.type === 'keydown' && ['Shift', 'Control', 'Alt', 'Meta'].includes(event.key)) return;
-            event.preventDefault();
-            event.stopImmediatePropagation();
-            window.removeEventListener('keydown', onEvent, true);
-            $('screen').removeEventListener('pointerdown', onEvent, true);
+          // A touch counts once the finger is lifted: only then may a page start sound.
+          const events = ['keydown', 'pointerup', 'click'];
+          const begin = () => {
+            for (const type of events) window.removeEventListener(type, onEvent, true);
             times.started = performance.now();
             audio.start();
             go();
           };
-          window.addEventListener('keydown', onEvent, true);
-          $('screen').addEventListener('pointerdown', onEvent, true);
+          const onEvent = (event) => {
+            if (event.type === 'keydown' && ['Shift', 'Control', 'Alt', 'Meta'].includes(event.key)) return;
+            // The notice's own buttons, and the page's controls, do what they say.
+            if (event.target instanceof Element && event.target.closest('button, input, a, dialog, #bar, #keys')) return;
+            if (event.type !== 'keydown' && !(event.target instanceof Element && event.target.closest('#screen'))) return;
+            event.preventDefault();
+            event.stopImmediatePropagation();
+            begin();
+          };
+          for (const type of events) window.addEventListener(type, onEvent, true);
+          session.offerRestore(notice, begin);
           return;
         }
         started = false;
-        notice.textContent = '';
+        keys.draw();
+        notice.replaceChildren();
         notice.className = 'ended';
         const text = document.createElement('span');
         text.textContent = status === 0 ? title + ' has ended.' : title + ' stopped.';
@@ -398,10 +448,14 @@ const TB = (() => {
         };
         notice.append(text, again);
         notice.hidden = false;
+        again.focus({preventScroll: true});  // Enter starts again; Tab goes on to the page's bar
       });
     },
 
-    running() { $('screen').focus({preventScroll: true}); },
+    running() {
+      $('screen').focus({preventScroll: true});
+      keys.draw();
+    },
 
     // ?clock=HH:MM:SS[.hh]: a time of day that stands still, for tests; -1 for the real clock.
     fixedClock() {
@@ -412,11 +466,353 @@ const TB = (() => {
     },
   };
 
+  // ---- The options of the last visit ------------------------------------------------------
+  // Browser players close the tab rather than choose Quit, whose question alone saves the
+  // options. So when the tab goes, the game's options as its menus left them are kept apart
+  // from TBLAST.DAT, and the next visit's start notice offers them back.
+  const session = {
+    keep() {
+      if (body.dataset.program !== 'tblast' || !runtimeReady) return;
+      const path = started ? call('tb_web_session_options') : '';
+      let options = null;
+      try {
+        if (path) options = bytesToText(FS.readFile(path));
+        if (options !== null && files.has('TBLAST.DAT') && bytesToText(files.read('TBLAST.DAT')) === options) options = null;
+      } catch (e) {
+        options = null;
+      }
+      // A game that ended by Quit, or whose options are saved, leaves nothing to offer.
+      remembered.set(SESSION_OPTIONS, options);
+    },
+
+    // Adds the offer to the start notice when the last visit left options unsaved; an answer
+    // starts the game (start) as the notice's own click would.
+    offerRestore(notice, start) {
+      if (body.dataset.program !== 'tblast') return;
+      const options = remembered.get(SESSION_OPTIONS);
+      if (options === null) return;
+      if (files.has('TBLAST.DAT') && bytesToText(files.read('TBLAST.DAT')) === options) {
+        remembered.set(SESSION_OPTIONS, null);
+        return;
+      }
+      const line = document.createElement('div');
+      line.className = 'restore';
+      const question = document.createElement('span');
+      question.textContent = 'Restore the options of your last visit?';
+      const answer = (restore) => {
+        remembered.set(SESSION_OPTIONS, null);
+        if (restore) {
+          const problem = upload(textToBytes(options), 'TBLAST.DAT');
+          if (problem) say('The options of the last visit could not be restored: ' + problem, true);
+        }
+        start();
+      };
+      const yes = document.createElement('button');
+      yes.id = 'restore-yes';
+      yes.textContent = 'Restore';
+      yes.onclick = () => answer(true);
+      const no = document.createElement('button');
+      no.id = 'restore-no';
+      no.textContent = 'No';
+      no.onclick = () => answer(false);
+      line.append(question, yes, no);
+      notice.append(line);
+    },
+  };
+
   // Keys go to the program while it runs and none of the page's controls or dialogs has them.
   function keysForProgram() {
     if (!started || document.querySelector('dialog[open]')) return false;
     const active = document.activeElement;
     return !active || !active.closest('button, input, select, textarea, a, dialog');
+  }
+
+  // ---- The keys a screen takes, on buttons, and a text field for a typed line -------------
+  // The program says which keys its screen takes (KeyOffer); on a touch screen a row under the
+  // picture offers them, each button sending its key as if typed, and a typed line gets a text
+  // field, so that the phone's own keyboard opens. [label, key name (keyByName), title]
+  const KEY_SETS = {
+    none: [],
+    any: [['Next', 'enter', 'Any key']],
+    menu: [['\u2191', 'up', 'Up'], ['\u2193', 'down', 'Down'], ['Enter', 'enter', 'Enter']],
+    options: [['\u2191', 'up', 'Up'], ['\u2193', 'down', 'Down'], ['\u2190', 'left', 'Left'],
+              ['\u2192', 'right', 'Right'], ['Enter', 'enter', 'Enter']],
+    yesno: [['Y', 'Y', 'Yes'], ['N', 'N', 'No']],
+    de: [['D', 'D', 'Default'], ['E', 'E', 'External file']],
+    game: [['Esc', 'esc', 'Give up'], ['T', 'T', 'Tag'], ['M', 'M', 'Continuous mode'], ['\u2190', 'left', 'Left'],
+           ['\u2191', 'up', 'Up'], ['\u2193', 'down', 'Down'], ['\u2192', 'right', 'Right'],
+           ['Enter', 'enter', 'Uncover']],
+    line: [['\u232b', 'backspace', 'Backspace'], ['Enter', 'enter', 'Enter']],
+    editor: [['\u2190', 'left', 'Left'], ['\u2191', 'up', 'Up'], ['\u2193', 'down', 'Down'],
+             ['\u2192', 'right', 'Right'], ['Paint', 'enter', 'Enter: paint'], ['C', 'C', 'Colour'],
+             ['Z', 'Z', 'Colour down'], ['X', 'X', 'Colour up'], ['U', 'U', 'Tile'], ['L', 'L', 'Load'],
+             ['S', 'S', 'Save'], ['Q', 'Q', 'Quit'], ['Undo', 'ctrl-z', 'Ctrl+Z'], ['Redo', 'ctrl-y', 'Ctrl+Y'],
+             ['Copy', 'ctrl-c', 'Ctrl+C'], ['Paste', 'ctrl-v', 'Ctrl+V'], ['Fill', 'ctrl-f', 'Ctrl+F'],
+             ['Pick', 'ctrl-k', 'Ctrl+K'], ['F1', 'f1', 'Help'], ['F5', 'f5', 'Mirror left onto right'],
+             ['F6', 'f6', 'Mirror top onto bottom'], ['F7', 'f7', 'Turn over left to right'],
+             ['F8', 'f8', 'Turn over top to bottom'], ['PgUp', 'pgup', 'Colour up 24'],
+             ['PgDn', 'pgdn', 'Colour down 24']],
+  };
+  const keys = {
+    offered: 'none',
+    touch: typeof matchMedia === 'function' && matchMedia('(pointer: coarse)').matches,
+    lineText: '',
+
+    // The program's screen takes other keys (web_host.cpp).
+    offer(name) {
+      this.offered = KEY_SETS[name] ? name : 'none';
+      aim.clear();
+      this.draw();
+    },
+
+    // Shows the row for a touch screen (once a finger has been seen, or on a phone).
+    useTouch() {
+      if (this.touch) return;
+      this.touch = true;
+      this.draw();
+    },
+
+    draw() {
+      const row = $('keys');
+      if (!row) return;
+      const buttons = $('key-buttons');
+      buttons.replaceChildren();
+      const shown = this.touch && started;
+      row.hidden = !shown;
+      document.body.classList.toggle('touch', this.touch);
+      const set = shown ? KEY_SETS[this.offered] : [];
+      for (const [label, name, what] of set) {
+        const button = document.createElement('button');
+        button.textContent = label;
+        button.title = what;
+        button.dataset.key = name;
+        // The button never takes the focus: the text field keeps the phone's keyboard open.
+        button.addEventListener('pointerdown', (event) => event.preventDefault());
+        button.addEventListener('click', () => this.send(name));
+        buttons.append(button);
+      }
+      if (this.offered === 'game') buttons.append(aim.button());
+      const line = $('line');
+      const typing = shown && this.offered === 'line';
+      line.hidden = !typing;
+      if (typing) {
+        line.value = '';
+        this.lineText = '';
+        line.focus({preventScroll: true});
+      } else if (document.activeElement === line) {
+        line.blur();
+        page.running();
+      }
+      view.draw();  // the row takes room from the picture
+    },
+
+    send(name) {
+      audio.start();
+      if (runtimeReady && started) call('tb_web_key', name);
+    },
+
+    // What the text field holds now, passed on as the keys that make it from what it held.
+    lineInput() {
+      const line = $('line');
+      const text = line.value.replace(/[^\x20-\x7e]/g, '');
+      let same = 0;
+      while (same < text.length && same < this.lineText.length && text[same] === this.lineText[same]) ++same;
+      for (let i = this.lineText.length; i > same; --i) this.send('backspace');
+      if (text.length > same) call('tb_web_type', text.slice(same));
+      this.lineText = text;
+    },
+
+    lineKey(event) {
+      if (event.key === 'Enter') {
+        event.preventDefault();
+        this.lineInput();
+        this.send('enter');
+        $('line').value = '';
+        this.lineText = '';
+      } else if (event.key === 'Backspace' && !$('line').value) {
+        this.send('backspace');  // an empty field changes nothing, so no input event says it
+      } else if (event.key === 'Escape') {
+        this.send('esc');
+      }
+    },
+
+    wire() {
+      const line = $('line');
+      if (!line) return;
+      // While a line is typed the field keeps the focus, so that the phone's keyboard stays.
+      $('screen').addEventListener('focus', () => {
+        if (this.touch && started && this.offered === 'line') line.focus({preventScroll: true});
+      });
+      line.addEventListener('input', () => this.lineInput());
+      line.addEventListener('keydown', (event) => this.lineKey(event));
+    },
+  };
+
+  // ---- The aim of a finger in a game -----------------------------------------------------
+  // A square is a small target for a finger, and a miss-tap that uncovers a mine loses the
+  // game. So on a touch screen a tap on the board first only marks the square, ringed above the
+  // picture; a second tap on the ring (wider than the square) acts on it as a click would. A
+  // tap elsewhere moves the mark. The "Aim" key turns this off for one-tap play.
+  const aim = {
+    on: remembered.get('tumbleblast-aim') !== 'off',
+    square: null,  // the marked square's picture pixel at its top left
+
+    button() {
+      const button = document.createElement('button');
+      button.id = 'aim-switch';
+      button.textContent = this.on ? 'Aim: 2 taps' : 'Aim: 1 tap';
+      button.title = 'A first tap marks a square, a second on the mark uncovers it';
+      button.setAttribute('aria-pressed', String(this.on));
+      button.addEventListener('pointerdown', (event) => event.preventDefault());
+      button.addEventListener('click', () => {
+        this.on = !this.on;
+        remembered.set('tumbleblast-aim', this.on ? null : 'off');
+        this.clear();
+        keys.draw();
+      });
+      return button;
+    },
+
+    // The board's squares: 10 × 10 pixels from (10, 10), at most 30 × 15 of them.
+    onBoard(p) { return p && p.x >= 10 && p.x < 310 && p.y >= 10 && p.y < 160; },
+
+    // Where a tap at screen point (x, y) acts: a picture point, or null when it only marks.
+    tap(x, y) {
+      const p = view.pictureAt(x, y);
+      if (!this.on || keys.offered !== 'game' || !this.onBoard(p)) return p;
+      if (this.square && this.near(x, y)) {
+        const at = {x: this.square.x + 5, y: this.square.y + 5};
+        this.clear();
+        return at;
+      }
+      this.mark({x: Math.floor(p.x / 10) * 10, y: Math.floor(p.y / 10) * 10});
+      return null;
+    },
+
+    // Where a long press acts: on the mark when it is near it.
+    press(x, y) {
+      if (this.square && this.near(x, y)) {
+        const at = {x: this.square.x + 5, y: this.square.y + 5};
+        this.clear();
+        return at;
+      }
+      this.clear();
+      return view.pictureAt(x, y);
+    },
+
+    ring() {
+      const a = view.screenAt(this.square.x - 0.5, this.square.y - 0.5);
+      const b = view.screenAt(this.square.x + 9.5, this.square.y + 9.5);
+      // At least 48 CSS pixels across, a finger's width, and a square more than the square.
+      const grow = Math.max((48 - (b.x - a.x)) / 2, (b.x - a.x) / 2);
+      return {left: a.x - grow, top: a.y - grow, right: b.x + grow, bottom: b.y + grow};
+    },
+
+    near(x, y) {
+      const r = this.ring();
+      return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+    },
+
+    mark(square) {
+      this.square = square;
+      const r = this.ring();
+      const ring = $('aim');
+      ring.style.left = r.left + 'px';
+      ring.style.top = r.top + 'px';
+      ring.style.width = r.right - r.left + 'px';
+      ring.style.height = r.bottom - r.top + 'px';
+      ring.hidden = false;
+    },
+
+    clear() {
+      this.square = null;
+      const ring = $('aim');
+      if (ring) ring.hidden = true;
+    },
+  };
+
+  // ---- Fingers on the picture ------------------------------------------------------------
+  // A tap is a left click; a long press (LONG_PRESS ms without moving) a right click, with a
+  // short buzz; a finger that moves more than SLOP CSS pixels first is a drag of the left
+  // button (painting in the editor). One finger at a time; a cancelled touch ends its drag
+  // where it last was.
+  const LONG_PRESS = 400;
+  const SLOP = 8;
+  const finger = {
+    id: null,
+    startX: 0,
+    startY: 0,
+    x: 0,
+    y: 0,
+    mode: '',  // 'pending', 'drag' or 'long'
+    timer: 0,
+
+    down(event, x, y) {
+      if (this.id !== null) return;
+      this.id = event.pointerId;
+      this.startX = this.x = x;
+      this.startY = this.y = y;
+      this.mode = 'pending';
+      this.timer = setTimeout(() => this.longPress(), LONG_PRESS);
+    },
+
+    longPress() {
+      if (this.mode !== 'pending') return;
+      this.mode = 'long';
+      if (navigator.vibrate) navigator.vibrate(30);
+      const p = aim.press(this.startX, this.startY);
+      if (p) clickAt(2, p);
+    },
+
+    move(event, x, y) {
+      if (event.pointerId !== this.id) return;
+      this.x = x;
+      this.y = y;
+      if (this.mode === 'pending' && Math.hypot(x - this.startX, y - this.startY) > SLOP) {
+        clearTimeout(this.timer);
+        this.mode = 'drag';
+        aim.clear();
+        sendPicture(0, 0, view.pictureAt(this.startX, this.startY));
+      }
+      if (this.mode === 'drag') sendPicture(2, 0, view.pictureAt(x, y));
+    },
+
+    up(event, x, y) {
+      if (event.pointerId !== this.id) return;
+      clearTimeout(this.timer);
+      if (this.mode === 'pending') {
+        const p = aim.tap(x, y);
+        if (p) clickAt(0, p);
+      } else if (this.mode === 'drag') {
+        sendPicture(1, 0, view.pictureAt(x, y));
+      }
+      this.id = null;
+      this.mode = '';
+    },
+
+    cancel(event) {
+      if (event.pointerId !== this.id) return;
+      clearTimeout(this.timer);
+      if (this.mode === 'drag') sendPicture(1, 0, view.pictureAt(this.x, this.y));
+      this.id = null;
+      this.mode = '';
+    },
+  };
+
+  // A mouse event at picture point p (kind: 0 press, 1 release, 2 motion; button 0 or 2).
+  function sendPicture(kind, button, p) {
+    if (!p || !started || !runtimeReady) return;
+    const s = view.screenAt(p.x, p.y);
+    const screen = $('screen');
+    const ratio = window.devicePixelRatio || 1;
+    Module._tb_web_mouse(kind, button, s.x, s.y, screen.clientWidth, screen.clientHeight,
+                         Math.max(1, Math.round(screen.clientWidth * ratio)),
+                         Math.max(1, Math.round(screen.clientHeight * ratio)), 0);
+  }
+
+  function clickAt(button, p) {
+    sendPicture(0, button, p);
+    sendPicture(1, button, p);
   }
 
   // ---- The page's own controls ------------------------------------------------------------
@@ -564,11 +960,14 @@ const TB = (() => {
     picker('options-up', 'options-file', (file) => uploadFile(file, 'TBLAST.DAT', true));
     on('reset', reset);
     on('export-close', () => $('export').close());
-    for (const event of ['pointerdown', 'keydown']) {
+    // A context the browser held back starts on the next gesture; a touch is one only once
+    // the finger is lifted.
+    for (const event of ['pointerup', 'click', 'touchend', 'keydown']) {
       window.addEventListener(event, () => {
-        if (started) audio.start();  // a context the browser held back starts on the next gesture
+        if (started) audio.start();
       }, true);
     }
+    keys.wire();
     // The mouse on the picture, as the window takes it: presses and releases of the left and
     // right buttons, motion while one is held (also beyond the page), the wheel.
     const screen = $('screen');
@@ -580,16 +979,33 @@ const TB = (() => {
                            screen.clientHeight, Math.max(1, Math.round(screen.clientWidth * ratio)),
                            Math.max(1, Math.round(screen.clientHeight * ratio)), wheel);
     };
+    const isFinger = (event) => event.pointerType === 'touch' || event.pointerType === 'pen';
+    const local = (event) => {
+      const box = screen.getBoundingClientRect();
+      return [event.clientX - box.left, event.clientY - box.top];
+    };
     screen.addEventListener('pointerdown', (event) => {
+      if (isFinger(event)) {
+        keys.useTouch();
+        // No mouse events after the touch: their press would take the focus from the text field.
+        event.preventDefault();
+      }
       if (!started || (event.button !== 0 && event.button !== 2) || event.target.closest('button')) return;
       screen.setPointerCapture(event.pointerId);
-      pointer(0, event.button, event, 0);
+      if (isFinger(event)) finger.down(event, ...local(event));
+      else pointer(0, event.button, event, 0);
     });
     screen.addEventListener('pointerup', (event) => {
-      if (event.button === 0 || event.button === 2) pointer(1, event.button, event, 0);
+      if (isFinger(event)) finger.up(event, ...local(event));
+      else if (event.button === 0 || event.button === 2) pointer(1, event.button, event, 0);
     });
     screen.addEventListener('pointermove', (event) => {
-      if (event.buttons & 3) pointer(2, event.buttons & 1 ? 0 : 2, event, 0);
+      if (isFinger(event)) finger.move(event, ...local(event));
+      else if (event.buttons & 3) pointer(2, event.buttons & 1 ? 0 : 2, event, 0);
+    });
+    screen.addEventListener('pointercancel', (event) => {
+      if (isFinger(event)) finger.cancel(event);
+      else pointer(1, 0, event, 0);
     });
     screen.addEventListener('wheel', (event) => {
       if (!started || !event.deltaY) return;
@@ -600,13 +1016,27 @@ const TB = (() => {
     screen.addEventListener('contextmenu', (event) => {
       if (started) event.preventDefault();  // the right button is the program's
     });
-    window.addEventListener('resize', () => view.draw());
+    window.addEventListener('pagehide', () => session.keep());
+    if (remembered.get(MUTED) === '1') audio.setMuted(true);
+    window.addEventListener('resize', () => {
+      aim.clear();  // the mark stood where the square was
+      view.draw();
+    });
     document.addEventListener('fullscreenchange', () => view.draw());
     if (typeof WebAssembly !== 'object') {
       $('notice').textContent = 'This browser cannot run ' + title + ': it has no WebAssembly.';
     }
   }
   wire();
+
+  // ---- Offline -----------------------------------------------------------------------------
+  // The service worker (sw.js) keeps every file of the site after the first visit, so the
+  // pages start without a network; a new build brings a new cache.
+  function workOffline() {
+    if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('No offline copy: ' + e));
+  }
+  workOffline();
 
   // The program's sleeps: a timer, ended early by wake (a key for the program, a stop).
   let waking = null;
@@ -626,7 +1056,7 @@ const TB = (() => {
   }
 
   return {
-    files, picture, view, audio, page, keysForProgram, times, nap, wake,
+    files, picture, view, audio, page, keys, keysForProgram, times, nap, wake,
     ready() { runtimeReady = true; },
     failed(what) {
       const notice = $('notice');

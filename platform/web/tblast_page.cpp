@@ -77,4 +77,28 @@ void makeMissingFiles() {
 
 }  // namespace
 
-int main() { tb::runPage({tb::runTblast, makeMissingFiles}); }
+// The options of the running game, saved or not, written as TBLAST.DAT holds them in a folder of
+// their own, for the page to keep when the tab closes; the file's path, or "" when no game runs.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tb_web_session_options() {
+  namespace fs = std::filesystem;
+  static std::string path;
+  const tb::Settings* settings = tb::runningSettings();
+  if (!settings) return "";
+  const fs::path folder = fs::current_path();
+  const fs::path session = "/session";
+  std::error_code ec;
+  fs::create_directories(session, ec);
+  fs::current_path(session, ec);
+  if (ec) return "";
+  path.clear();
+  try {
+    tb::TextFiles files;
+    tb::saveSettings(files, *settings);
+    path = (session / tb::kSettingsFile).string();
+  } catch (const tb::FatalError&) {
+  }
+  fs::current_path(folder, ec);
+  return path.c_str();
+}
+
+int main() { tb::runPage({tb::runTblast, makeMissingFiles, true}); }

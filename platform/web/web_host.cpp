@@ -30,6 +30,7 @@ EM_JS(void, tb_js_play, (double start, double end, double hertz), { TB.audio.pla
 EM_JS(void, tb_js_stop, (double t), { TB.audio.stop(t); });
 EM_JS(void, tb_js_toggle_mute, (), { TB.audio.toggleMute(); });
 EM_JS(void, tb_js_store, (const char* name), { TB.files.store(UTF8ToString(name)); });
+EM_JS(void, tb_js_offer, (const char* name), { TB.keys.offer(UTF8ToString(name)); });
 // Sleeps ms milliseconds, or less when a key or the page wants the program (tb_js_wake).
 EM_ASYNC_JS(void, tb_js_nap, (double ms), { await TB.nap(ms); });
 EM_JS(void, tb_js_wake, (), { TB.wake(); });
@@ -62,7 +63,7 @@ EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
 
 }  // namespace
 
-WebHost::WebHost(long fixedClock) : fixedClock_(fixedClock), pacer_(kBatch) {
+WebHost::WebHost(long fixedClock, bool f5Reloads) : fixedClock_(fixedClock), f5Reloads_(f5Reloads), pacer_(kBatch) {
   gCurrent = this;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &keyDown);
   pacer_.restart(now());
@@ -71,6 +72,7 @@ WebHost::WebHost(long fixedClock) : fixedClock_(fixedClock), pacer_(kBatch) {
 
 WebHost::~WebHost() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+  tb_js_offer(keyOfferName(KeyOffer::None));
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -85,7 +87,7 @@ void WebHost::attach(const Display* display) {
 bool WebHost::onKey(const std::string& key, const std::string& code, bool ctrl, bool alt, bool shift, bool meta,
                     bool repeat) {
   if (!tb_js_keys_for_program()) return false;  // the page's own controls have the keys
-  const WebKey k = readWebKey(key, code, ctrl, alt, shift, meta);
+  const WebKey k = readWebKey(key, code, ctrl, alt, shift, meta, f5Reloads_);
   switch (k.kind) {
     case WebKey::Browser: return false;
     case WebKey::Program:
@@ -109,6 +111,14 @@ bool WebHost::onKey(const std::string& key, const std::string& code, bool ctrl, 
   }
   return false;
 }
+
+void WebHost::typeKey(const std::string& key) {
+  if (key.empty()) return;
+  keys_.push_back(key);
+  tb_js_wake();
+}
+
+void WebHost::offerKeys(KeyOffer offer) { tb_js_offer(keyOfferName(offer)); }
 
 void WebHost::wantFrame() {
   if (!display_ || frameRequested_) return;
@@ -258,4 +268,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_mouse(int kind, int button, double x
   e.button = button == 2 ? tb::MouseButton::Right : tb::MouseButton::Left;
   e.wheel = wheel;
   host->onMouse(e, x, y, width, height, pixelsWide, pixelsHigh);
+}
+
+// An on-screen key of the page, by its name (keyByName).
+extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_key(const char* name) {
+  if (tb::WebHost* host = tb::WebHost::current()) host->typeKey(tb::keyByName(name));
+}
+
+// Characters typed in the page's text field, each as if typed on the keyboard (the printable
+// ones of ASCII; the programs take no others).
+extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_type(const char* text) {
+  tb::WebHost* host = tb::WebHost::current();
+  if (!host) return;
+  for (const char* c = text; *c; ++c)
+    if (*c >= 32 && *c <= 126) host->typeKey(std::string(1, *c));
 }

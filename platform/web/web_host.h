@@ -21,8 +21,9 @@ namespace tb {
 class WebHost : public Host {
  public:
   // A host for the page; fixedClock, when 0 or more, is a time of day (hundredths) that stands
-  // still, for tests. One host at a time: it takes the page's keys and picture.
-  explicit WebHost(long fixedClock = -1);
+  // still, for tests; f5Reloads leaves F5 to the browser (the game's page). One host at a time:
+  // it takes the page's keys and picture.
+  explicit WebHost(long fixedClock = -1, bool f5Reloads = false);
   ~WebHost() override;
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
@@ -38,6 +39,8 @@ class WebHost : public Host {
   void speakerStop(double t) override;
   bool isConsole() override { return true; }
   void fileWritten(const std::string& name) override;
+  // Tells the page, which shows the keys on buttons and opens a text field for a typed line.
+  void offerKeys(KeyOffer offer) override;
 
   // Ends the program at its next pass or wait with HostStop{status} (the page restarts it).
   void requestStop(int status);
@@ -49,6 +52,8 @@ class WebHost : public Host {
   // Queues a keydown's key string or handles a host key; false for keys left to the browser.
   bool onKey(const std::string& key, const std::string& code, bool ctrl, bool alt, bool shift, bool meta,
              bool repeat);
+  // Queues a key string as if typed (the page's on-screen keys and its text field).
+  void typeKey(const std::string& key);
 
   // The running host, or nullptr.
   static WebHost* current();
@@ -70,6 +75,7 @@ class WebHost : public Host {
   std::vector<std::uint8_t> previous_;   // the picture handed before it
   int shownWidth_ = 0;
   long fixedClock_;
+  bool f5Reloads_;
   std::vector<std::string> keys_;
   std::vector<MouseEvent> mice_;
   PointerFilter pointer_;

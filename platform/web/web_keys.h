@@ -16,15 +16,20 @@ struct WebKey {
 // Reads one keydown: key and code are KeyboardEvent.key and .code (code stands in for a key the
 // browser could not name). Keys the browser would use itself (arrows, Tab, Backspace, F1 to F10,
 // Space, Enter) go to the program; combinations with Ctrl, Alt or the system key that the
-// programs never see (Ctrl+R, Alt+Left, ...) stay the browser's. A keypad without Num Lock
+// programs never see (Alt+Left, ...) stay the browser's, and so does Ctrl+R, which reloads the
+// page as in any other (no screen takes its control code), and F5 where f5Reloads (the game's
+// page: the game takes no function key; the editor's mirror is F5). A keypad without Num Lock
 // already reports the cursor keys in key.
-inline WebKey readWebKey(std::string key, const std::string& code, bool ctrl, bool alt, bool shift, bool meta) {
+inline WebKey readWebKey(std::string key, const std::string& code, bool ctrl, bool alt, bool shift, bool meta,
+                         bool f5Reloads = false) {
   if (key.empty() || key == "Unidentified") key = code;
   auto program = [](std::string text) { return WebKey{WebKey::Program, std::move(text)}; };
   if (key == "F11" || (alt && key == "Enter")) return {WebKey::FullScreen, ""};
   if (ctrl && key == "F5") return {WebKey::Shot, ""};
   if (ctrl && key == "F8") return {WebKey::Mute, ""};
   if (meta) return {};
+  if (ctrl && !alt && (key == "r" || key == "R")) return {};
+  if (f5Reloads && !ctrl && !alt && key == "F5") return {};
   // AltGr arrives as Ctrl+Alt on some systems and types a character.
   const bool altGr = ctrl && alt;
   if (key.size() == 1 && key[0] >= 32 && key[0] <= 126) {
@@ -36,6 +41,13 @@ inline WebKey readWebKey(std::string key, const std::string& code, bool ctrl, bo
       return program(key::control(c));
     if ((ctrl || alt) && !altGr) return {};
     return program(key);
+  }
+  // Ctrl with an arrow has codes of its own, as on a PC.
+  if (ctrl && !alt && !shift && !meta) {
+    if (key == "ArrowUp") return program(key::ctrlUp);
+    if (key == "ArrowDown") return program(key::ctrlDown);
+    if (key == "ArrowLeft") return program(key::ctrlLeft);
+    if (key == "ArrowRight") return program(key::ctrlRight);
   }
   if (ctrl || alt) return {};
   if (key == "Enter") return program(key::enter);
@@ -61,6 +73,36 @@ inline WebKey readWebKey(std::string key, const std::string& code, bool ctrl, bo
     if (n >= 1 && n <= 10) return program(key::function(n));
   }
   return {};
+}
+
+// The key string of a key the page sends by name (its on-screen keys): "enter", "esc",
+// "backspace", "up", "down", "left", "right", "pgup", "pgdn", "f1" to "f10", "ctrl-X" for a
+// letter X, or one printable character as it is; "" for any other name.
+inline std::string keyByName(const std::string& name) {
+  if (name.size() == 1 && name[0] >= 32 && name[0] <= 126) return name;
+  if (name == "enter") return key::enter;
+  if (name == "esc") return key::esc;
+  if (name == "backspace") return key::backspace;
+  if (name == "up") return key::up;
+  if (name == "down") return key::down;
+  if (name == "left") return key::left;
+  if (name == "right") return key::right;
+  if (name == "pgup") return key::pageUp;
+  if (name == "pgdn") return key::pageDown;
+  if (name.size() == 6 && name.compare(0, 5, "ctrl-") == 0) {
+    const char c = name[5];
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return key::control(c);
+    return "";
+  }
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f') {
+    int n = 0;
+    for (std::size_t i = 1; i < name.size(); ++i) {
+      if (name[i] < '0' || name[i] > '9') return "";
+      n = n * 10 + (name[i] - '0');
+    }
+    if (n >= 1 && n <= 10) return key::function(n);
+  }
+  return "";
 }
 
 }  // namespace tb

@@ -108,6 +108,10 @@ def check_contents(deb, tree):
         check("screenshots of " + os.path.basename(path), images and all(s == (1600, 1200) for s in sizes.values()),
               repr(sizes))
 
+    palettes = [os.path.join(tree, "usr/share/tumbleblast/palettes", name)
+                for name in ("tumbleblast-vga.gpl", "tumbleblast-vga.pal")]
+    check("the VGA palette for paint programs", all(os.path.isfile(p) for p in palettes), repr(palettes))
+
     icons = {}
     for size in ICON_SIZES:
         for name in ("tumbleblast", "tumbleblast-pixsmith"):

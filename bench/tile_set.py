@@ -1,0 +1,490 @@
+#!/usr/bin/env python3
+"""tile_set: how many actions making a whole tile set in pixsmith takes, from the blank set it
+starts with: the sixteen built-in tiles, and a "night" set of our own design.
+
+Plans each set three ways, plays each plan through tbrun with a save at the end, checks that
+the saved file is the set, and prints the actions of each way (the save not counted):
+
+  old    the original keys alone: arrows, Enter, Z, X, C and a number, U and a number
+  keys   every key, the new ones too (Ctrl+F fill, mirrors, Ctrl+C and Ctrl+V, PgUp, PgDn, End)
+  mouse  the mouse and the keys: a click on the colour bar for a colour, a drag or a click for
+         each line, rectangle or cell (the tools of Ctrl+E, Ctrl+L, Ctrl+R), the Replace tool
+         (Ins), the mirrors and turns (F5, F6, F9, F10), copy and paste, End for the next tile
+
+The mouse way is planned backwards, as a painter's plan: the last stroke is one whose cells all
+have its colour in the finished tile; the stroke before may also cross cells that a later one
+paints. Each tile starts blank or from the tile before it (pasted, perhaps turned, mirrored or
+with a colour replaced), whichever takes fewer actions. A drag counts as one action, as a click
+does.
+
+usage: bench/tile_set.py [--build DIR] [--keep DIR] [--workers N]
+  --keep DIR     writes each plan's script to DIR/SET-WAY.txt
+  --workers N    plans made side by side (3)
+"""
+
+import argparse
+import multiprocessing
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cursor_keys  # noqa: E402  (the old and the keyboard ways, and the run through tbrun)
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SIZE = 10
+ALL = (1 << 100) - 1
+
+
+def bit(x, y):
+    return 1 << ((y - 1) * SIZE + x - 1)
+
+
+def cells_of(mask):
+    return [(i % SIZE + 1, i // SIZE + 1) for i in range(100) if mask >> i & 1]
+
+
+def line_cells(x0, y0, x1, y1):
+    """The cells the editor's line takes from (x0, y0) to (x1, y1)."""
+    steps = max(abs(x1 - x0), abs(y1 - y0))
+    cells = [(x0, y0)]
+    for i in range(1, steps + 1):
+        def at(a, b):
+            num = (b - a) * 2 * i + (steps if b > a else -steps)
+            return a + int(num / (2 * steps))  # C++ division truncates towards zero
+        cells.append((at(x0, x1), at(y0, y1)))
+    return cells
+
+
+def mask_of(cells):
+    m = 0
+    for x, y in cells:
+        m |= bit(x, y)
+    return m
+
+
+def candidates():
+    """Every stroke of the mouse: (tool, from, to, cells)."""
+    found = {}
+    for y0 in range(1, SIZE + 1):
+        for x0 in range(1, SIZE + 1):
+            for y1 in range(y0, SIZE + 1):
+                for x1 in range(x0, SIZE + 1):
+                    filled = mask_of((x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1))
+                    found.setdefault(filled, ("filled", (x0, y0), (x1, y1)))
+                    if x1 - x0 >= 2 and y1 - y0 >= 2:
+                        ring = mask_of((x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)
+                                       if x in (x0, x1) or y in (y0, y1))
+                        found.setdefault(ring, ("box", (x0, y0), (x1, y1)))
+    for y0 in range(1, SIZE + 1):
+        for x0 in range(1, SIZE + 1):
+            for y1 in range(1, SIZE + 1):
+                for x1 in range(1, SIZE + 1):
+                    if (x0, y0) < (x1, y1) and x0 != x1 and y0 != y1:
+                        m = mask_of(line_cells(x0, y0, x1, y1))
+                        found.setdefault(m, ("line", (x0, y0), (x1, y1)))
+    return [(tool, a, b, m) for m, (tool, a, b) in found.items()]
+
+
+def ramps():
+    """Ramps along rows, columns and diagonals, three cells or more: (from, to, cell indices)."""
+    found = []
+    for y0 in range(1, SIZE + 1):
+        for x0 in range(1, SIZE + 1):
+            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1), (1, 1), (-1, -1), (1, -1), (-1, 1)):
+                for n in range(2, SIZE):
+                    x1, y1 = x0 + dx * n, y0 + dy * n
+                    if 1 <= x1 <= SIZE and 1 <= y1 <= SIZE:
+                        cells = line_cells(x0, y0, x1, y1)
+                        order = [((y - 1) * SIZE + x - 1, k) for k, (x, y) in enumerate(cells)]
+                        found.append(((x0, y0), (x1, y1), order, mask_of(cells)))
+    return found
+
+
+def mirrors(i):
+    """Cell index i and its mirror images, as the editor's symmetry paints them."""
+    x, y = i % SIZE, i // SIZE
+    found = []
+    for j in (i, y * SIZE + SIZE - 1 - x, (SIZE - 1 - y) * SIZE + x, (SIZE - 1 - y) * SIZE + SIZE - 1 - x):
+        if j not in found:
+            found.append(j)
+    return found
+
+
+def symmetric_mask(m):
+    out = 0
+    for i in range(100):
+        if m >> i & 1:
+            for j in mirrors(i):
+                out |= 1 << j
+    return out
+
+
+STROKES = candidates()
+RAMPS = ramps()
+SYMMETRIC_STROKES = list({symmetric_mask(m): (tool, a, b, symmetric_mask(m)) for tool, a, b, m in reversed(STROKES)}.values())
+
+
+def symmetric_ramp(a, b, order, m):
+    steps = {}
+    for k, (i, _) in enumerate(order):
+        for j in mirrors(i):
+            steps[j] = k  # a later cell of the ramp paints over an earlier one's image
+    return a, b, sorted(steps.items()), symmetric_mask(m)
+
+
+SYMMETRIC_RAMPS = [symmetric_ramp(*r) for r in RAMPS]
+TOOL_KEY = {"filled": "{Ctrl E}", "box": "{Ctrl R}", "line": "{Ctrl L}", "replace": "{Ins}"}
+# The orders the tiles may be made in: as they stand (End to the next), with MARKER straight
+# after HIDDEN (it shares HIDDEN's ring), or so that each can start from a like tile before it:
+# the cursor frames, the numbers by likeness, the squares, MARKER after HIDDEN.
+ORDERS = [list(range(1, 17)), list(range(1, 15)) + [16, 15],
+          [1, 2, 3, 4, 5, 7, 8, 10, 11, 6, 9, 12, 13, 14, 16, 15]]
+
+
+def point(x, y):
+    return "%d %d" % (10 * x + 5, 10 * y + 5)
+
+
+class Editor:
+    """The editor as a plan drives it: the actions, the tool, the colour, the tiles."""
+
+    def __init__(self):
+        self.actions = []
+        self.tool, self.colour, self.tile = "pen", 1, 1
+        self.symmetric = False
+        self.tiles = [[0] * 100 for _ in range(16)]
+        self.copied = None
+
+    def clone(self):
+        other = Editor()
+        other.actions = list(self.actions)
+        other.tool, other.colour, other.tile = self.tool, self.colour, self.tile
+        other.symmetric = self.symmetric
+        other.tiles = [list(t) for t in self.tiles]
+        other.copied = list(self.copied) if self.copied else None
+        return other
+
+    @property
+    def cells(self):
+        return self.tiles[self.tile - 1]
+
+    def use(self, tool, colour):
+        if tool == "any":
+            tool = self.tool if self.tool in ("pen", "filled", "box", "line") else "filled"
+        if tool == "ramp" and self.tool != "ramp":
+            # Ctrl+L gives the line, and a second the ramp.
+            self.actions += ["{Ctrl L}"] * (1 if self.tool == "line" else 2)
+            self.tool = tool
+        elif tool != self.tool:
+            self.actions.append(TOOL_KEY[tool])
+            self.tool = tool
+        if colour != self.colour:
+            self.actions.append("{click %d 180}" % colour)
+            self.colour = colour
+
+    def stroke(self, tool, a, b, mask, colour, order=None):
+        self.use(tool, colour)
+        self.actions.append("{click %s}" % point(*a) if a == b else "{drag %s %s}" % (point(*a), point(*b)))
+        if order:
+            for i, k in order:
+                self.cells[i] = min(colour + k, 256)
+            return
+        for x, y in cells_of(mask):
+            self.cells[(y - 1) * SIZE + x - 1] = colour
+
+    def replace(self, old, new):
+        at = self.cells.index(old)
+        self.use("replace", new)
+        self.actions.append("{click %s}" % point(at % SIZE + 1, at // SIZE + 1))
+        self.tiles[self.tile - 1] = [new if c == old else c for c in self.cells]
+
+    def key(self, k, change):
+        self.actions.append(k)
+        self.tiles[self.tile - 1] = change(self.cells)
+
+
+def rotate_right(c):
+    return [c[(SIZE - 1 - x) * SIZE + y] for y in range(SIZE) for x in range(SIZE)]
+
+
+def rotate_left(c):
+    return [c[x * SIZE + (SIZE - 1 - y)] for y in range(SIZE) for x in range(SIZE)]
+
+
+def mirror_lr(c):
+    return [c[y * SIZE + (x if x < SIZE // 2 else SIZE - 1 - x)] for y in range(SIZE) for x in range(SIZE)]
+
+
+def mirror_tb(c):
+    return [c[(y if y < SIZE // 2 else SIZE - 1 - y) * SIZE + x] for y in range(SIZE) for x in range(SIZE)]
+
+
+def painter(start, goal, care=ALL, symmetric=False):
+    """The strokes, last first reversed into their order, that turn start into goal on the
+    cells of care: a greedy painter's plan. Each is (tool, a, b, mask, colour); the tool of a
+    single cell is "any" (every drawing tool paints one cell on a click)."""
+    by_colour = {}
+    for i, c in enumerate(goal):
+        by_colour[c] = by_colour.get(c, 0) | 1 << i
+    needed = sum(1 << i for i in range(100) if start[i] != goal[i]) & care
+    done = ~care & ALL  # cells whose end no stroke need care about
+    plan = []
+    tool, colour = None, None
+    strokes = [s for s in (SYMMETRIC_STROKES if symmetric else STROKES) if s[3] & needed]
+    ramps_left = [r for r in (SYMMETRIC_RAMPS if symmetric else RAMPS) if r[3] & needed]
+    while needed & ~done:
+        best, best_score, best_size = None, 0, 0
+        open_needed = needed & ~done
+        kept = []
+        for stroke in strokes:
+            s_tool, a, b, m = stroke
+            gain_cells = m & open_needed
+            if not gain_cells:
+                continue
+            kept.append(stroke)
+            open_cells = m & ~done
+            low = open_cells & -open_cells
+            c = goal[low.bit_length() - 1]
+            if open_cells & ~by_colour[c]:
+                continue
+            single = a == b
+            cost = 1 + (c != colour) + (not single and s_tool != tool)
+            score = bin(gain_cells).count("1") / cost
+            size = bin(m).count("1")
+            if score > best_score or (score == best_score and size > best_size):
+                best, best_score, best_size = ("any" if single else s_tool, a, b, m, c), score, size
+        strokes = kept
+        for ramp in ramps_left:
+            a, b, order, m = ramp
+            gain_cells = m & open_needed
+            if not gain_cells:
+                continue
+            first, k0 = next((i, k) for i, k in order if not done >> i & 1)
+            c = goal[first] - k0
+            if any(not done >> i & 1 and goal[i] != c + k for i, k in order):
+                continue
+            cost = 1 + (c != colour) + (tool != "ramp")
+            score = bin(gain_cells).count("1") / cost
+            if score > best_score:
+                best, best_score, best_size = ("ramp", a, b, m, c, order), score, len(order)
+        plan.append(best)
+        if best[0] != "any":
+            tool = best[0]
+        colour = best[4]
+        done |= best[3]
+    plan.reverse()
+    return plan
+
+
+def paint(ed, goal, care=ALL, symmetric=False):
+    strokes = painter(ed.cells, goal, care, symmetric)
+    if strokes and ed.symmetric != symmetric:
+        ed.actions.append("{Del}")
+        ed.symmetric = symmetric
+    for s in strokes:
+        ed.stroke(*s)
+
+
+def symmetric_cells(goal):
+    """The cells whose mirror images all have their colour in goal."""
+    return sum(1 << i for i in range(100) if len({goal[j] for j in mirrors(i)}) == 1)
+
+
+def quadrant_mask(lr, tb):
+    return mask_of((x, y) for y in range(1, SIZE + 1) for x in range(1, SIZE + 1)
+                   if (not lr or x <= SIZE // 2) and (not tb or y <= SIZE // 2))
+
+
+def ways_to_make(ed, goal):
+    """The editor after each way of making the current tile from what it holds now."""
+    starts = [ed]
+    for k, turn in (("{F10}", rotate_right), ("{F9}", rotate_left)):
+        turned = ed.clone()
+        turned.key(k, turn)
+        starts.append(turned)
+    # A colour of the start replaced by one of the goal: the few replacements that put the most
+    # cells right.
+    pairs = []
+    for old in set(ed.cells):
+        for new in set(goal):
+            if old != new:
+                gain = sum((c == old) * ((g == new) - (g == old)) for c, g in zip(ed.cells, goal))
+                if gain > 2:
+                    pairs.append((-gain, old, new))
+    for _, old, new in sorted(pairs)[:3]:
+        replaced = ed.clone()
+        replaced.replace(old, new)
+        starts.append(replaced)
+    # A uniform tile (a blank one) filled all over from the cursor with Ctrl+F.
+    if len(set(ed.cells)) == 1:
+        for c in sorted(set(goal), key=goal.count, reverse=True)[:3]:
+            if c != ed.cells[0]:
+                filled = ed.clone()
+                filled.use(filled.tool, c)
+                filled.key("{Ctrl F}", lambda cells, c=c: [c] * 100)
+                starts.append(filled)
+    results = []
+    care = symmetric_cells(goal)
+    for start in starts:
+        # Symmetry on for what the mirror images share, then off for the rest.
+        if bin(care).count("1") >= 16:
+            both = start.clone()
+            paint(both, goal, care, True)
+            paint(both, goal)
+            results.append(both)
+        whole = start.clone()
+        paint(whole, goal)
+        results.append(whole)
+        for lr, tb in ((True, True), (True, False), (False, True)):
+            mirrored = start.clone()
+            paint(mirrored, goal, quadrant_mask(lr, tb))
+            if lr:
+                mirrored.key("{F5}", mirror_lr)
+            if tb:
+                mirrored.key("{F6}", mirror_tb)
+            paint(mirrored, goal)
+            results.append(mirrored)
+    return results
+
+
+def go_to(ed, t):
+    """End or Home to a neighbour, the sheet (Tab and a click on the tile) otherwise."""
+    if t == ed.tile + 1:
+        ed.actions.append("{End}")
+    elif t == ed.tile - 1:
+        ed.actions.append("{Home}")
+    else:
+        ed.actions += ["{Tab}", "{click %d %d}" % (80 * ((t - 1) % 4) + 40, 8 + 48 * ((t - 1) // 4) + 20)]
+    ed.tile = t
+
+
+def plan_variant(args):
+    """One way of ordering the work: the tile order, and whether every blank is first made the
+    set's commonest colour at once (the colour, then Ctrl+A on the blank under the cursor)."""
+    target, order, common = args
+    ed = Editor()
+    if common is not None:
+        ed.use(ed.tool, common)
+        ed.actions.append("{Ctrl A}")
+        ed.tiles = [[common] * 100 for _ in range(16)]
+    return make_all(ed, target, order).actions
+
+
+def mouse_way(target, workers=3):
+    """The fewest actions of the ways of ordering the work, planned side by side."""
+    counts = {}
+    for tile in target:
+        for c in tile:
+            counts[c] = counts.get(c, 0) + 1
+    common = max(counts, key=counts.get)
+    variants = [(target, order, start) for order in ORDERS for start in (None, common)]
+    with multiprocessing.Pool(workers) as pool:
+        return min(pool.map(plan_variant, variants), key=len)
+
+
+def make_all(ed, target, order):
+    for n, t in enumerate(order):
+        goal = target[t - 1]
+        choices = []
+        previous = ed.tile
+        if n > 0:
+            go_to(ed, t)
+        choices += ways_to_make(ed, goal)
+        if n > 0:
+            # The tile before, copied before leaving it, pasted here.
+            pasted = ed.clone()
+            at = len(pasted.actions) - (1 if ed.actions[-1] in ("{End}", "{Home}") else 2)
+            pasted.actions.insert(at, "{Ctrl C}")
+            pasted.copied = list(pasted.tiles[previous - 1])
+            pasted.actions.append("{Ctrl V}")
+            pasted.tiles[t - 1] = list(pasted.copied)
+            choices += ways_to_make(pasted, goal)
+        ed = min(choices, key=lambda e: len(e.actions))
+    return ed
+
+
+def box(c, x0, y0, x1, y1, colour, filled=True):
+    """Tile c with a rectangle painted on it, filled or its outline."""
+    for y in range(y0, y1 + 1):
+        for x in range(x0, x1 + 1):
+            if filled or x in (x0, x1) or y in (y0, y1):
+                c[(y - 1) * SIZE + x - 1] = colour
+    return c
+
+
+def night_target(builtin):
+    """Our own set: dark hidden squares, glowing digits, a green flag, a cursor that pulses."""
+    tiles = []
+    for glow in (40, 41, 42, 41):  # the cursor's ring brightens and fades over its frames
+        c = box([16] * 100, 1, 1, 10, 10, glow, filled=False)
+        tiles.append(box(c, 2, 2, 9, 9, 114, filled=False))
+    # The digits as the built-in ones are shaped, glowing on black.
+    glow = {8: 31, 7: 44, 6: 52, 5: 34, 4: 36, 3: 40, 2: 47, 1: 53}
+    for n in range(8, 0, -1):
+        src = builtin[12 - n]
+        tiles.append([16 if v == src[0] else glow[n] for v in src])
+    tiles.append(box([16] * 100, 1, 1, 10, 10, 18, filled=False))  # REVEALED
+    hidden = box([19] * 100, 1, 1, 10, 1, 21)  # lit from the top left
+    box(hidden, 1, 1, 1, 10, 21)
+    box(hidden, 2, 10, 10, 10, 17)
+    box(hidden, 10, 2, 10, 10, 17)
+    tiles.append(hidden)
+    mine = box([16] * 100, 4, 4, 7, 7, 40)
+    for x, y in line_cells(2, 2, 9, 9) + line_cells(9, 2, 2, 9):
+        if mine[(y - 1) * SIZE + x - 1] == 16:
+            mine[(y - 1) * SIZE + x - 1] = 42
+    tiles.append(mine)
+    marker = box(list(hidden), 4, 2, 4, 9, 31)  # a white pole and a green flag
+    tiles.append(box(marker, 5, 2, 8, 5, 47))
+    return tiles
+
+
+def choose_tile(plan, t):
+    """The keyboard ways choose a tile with U and its number; with the new keys the next one is End."""
+    if plan.tools and t == plan.tile + 1:
+        plan.press("{End}")
+        plan.tile = t
+    else:
+        old_choose_tile(plan, t)
+
+
+old_choose_tile = cursor_keys.Plan.choose_tile
+cursor_keys.Plan.choose_tile = choose_tile
+
+
+def run(build, folder, name, actions, target):
+    plan = cursor_keys.Plan()
+    plan.presses = actions
+    return cursor_keys.check(build, folder, name, plan, target)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--keep")
+    parser.add_argument("--workers", type=int, default=3, help="plans made side by side")
+    args = parser.parse_args()
+    cursor_keys.TILES = 16
+    ok = True
+    with tempfile.TemporaryDirectory() as folder:
+        builtin = cursor_keys.builtin_tiles(args.build, folder)
+        for set_name, target in (("built-in", builtin), ("night", night_target(builtin))):
+            for way, actions in (("old", cursor_keys.old_way(target).presses),
+                                 ("keys", cursor_keys.new_way(target, False).presses),
+                                 ("mouse", mouse_way(target, args.workers))):
+                good, script = run(args.build, folder, set_name + " " + way, actions, target)
+                ok = ok and good
+                clicks = sum(1 for k in actions if k.startswith("{click") or k.startswith("{drag"))
+                print("%-9s %-6s %5d actions (%d keys, %d clicks and drags)%s" % (
+                    set_name, way, len(actions), len(actions) - clicks, clicks, "" if good else "  NOT MADE"))
+                if args.keep:
+                    os.makedirs(args.keep, exist_ok=True)
+                    with open(os.path.join(args.keep, "%s-%s.txt" % (set_name, way)), "w") as f:
+                        f.write(script + "\n")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

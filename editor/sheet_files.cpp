@@ -1,0 +1,123 @@
+// The studio's file keys: Ctrl+S saves under the last name, Ctrl+P and Ctrl+U write and read a
+// tile sheet PNG (the picture of tools/tile_sheet.h) for a paint program, in the same folder.
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "editor/editor.h"
+#include "tools/sheet_reader.h"
+#include "tools/tile_sheet.h"
+
+namespace tb {
+
+namespace {
+
+void printLine(Screen& screen, float colour, const std::string& text) {
+  screen.setTextColour(colour);
+  screen.printText(text, true);
+}
+
+// The question of the sheet keys: a base name of up to 8 characters, "" to cancel.
+std::string askSheetName(Editor& editor, const char* title) {
+  Screen& screen = editor.p.screen;
+  for (;;) {
+    screen.clearScreen();
+    printLine(screen, 48, title);
+    printLine(screen, 32, "(No .PNG extension)(Enter to cancel)");
+    screen.setTextColour(23);
+    std::string name = editor.p.input.inputText();
+    if (fitsGfxBaseName(name)) return name;
+  }
+}
+
+// A failure below the question; a key or a click goes back.
+void reportFailure(Editor& editor, const std::string& what, const char* outcome) {
+  Screen& screen = editor.p.screen;
+  editor.p.files.abandon();
+  screen.lineEnd();
+  printLine(screen, 40, what);
+  printLine(screen, 23, outcome);
+  screen.lineEnd();
+  screen.printText("Hit any key to return to the editor", false);
+  screen.setTextColour(15);
+  editor.p.keyboard.flushKeys();
+  editor.p.keyboard.waitForKey();
+}
+
+// NAME.PNG in the current folder as DOS would name it; a name DOS refuses is "Bad file name".
+std::string sheetPath(const std::string& name) {
+  const std::string file = name + ".PNG";
+  checkFileName(file);
+  return upper(file);
+}
+
+}  // namespace
+
+void quickSave(Editor& editor) {
+  if (editor.fileName.empty()) return saveTileFile(editor);
+  const std::string file = gfxFileName(editor.fileName);
+  try {
+    writeGfxFile(editor.p.files, file, editor.editTiles);
+    editor.savedTiles = editor.editTiles;
+    // Said where the name stands, until the panel is drawn again.
+    std::string said = "Saved " + upper(file);
+    said.resize(19, ' ');  // to the last column, over the name that stood there
+    editor.p.screen.printAt(10, 22, 26, said);
+    editor.p.screen.setTextColour(15);
+  } catch (const FatalError& error) {
+    editor.p.screen.clearScreen();
+    editor.p.screen.locate(1, 1);
+    reportFailure(editor, error.text + ": " + error.fileName, "Nothing was saved.");
+    rebuildEditScreen(editor);
+  }
+}
+
+void exportSheet(Editor& editor) {
+  const std::string name = askSheetName(editor, "Input filename for the tile sheet.");
+  if (!name.empty()) {
+    try {
+      const std::string path = sheetPath(name);
+      // Written beside it first, so that a failure leaves an old sheet whole.
+      const std::string temporary = "." + path + ".tmp";
+      try {
+        saveIndexedPng(tbtools::sheetPicture(editor.editTiles), temporary);
+      } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw;
+      }
+      std::filesystem::rename(temporary, path);
+      editor.p.host.fileWritten(path);
+    } catch (const FatalError& error) {
+      reportFailure(editor, error.text + ": " + error.fileName, "Nothing was written.");
+    } catch (const std::exception& error) {
+      reportFailure(editor, error.what(), "Nothing was written.");
+    }
+  }
+  rebuildEditScreen(editor);
+}
+
+void importSheet(Editor& editor) {
+  const std::string name = askSheetName(editor, "Input filename of the tile sheet.");
+  if (!name.empty()) {
+    try {
+      std::string path = sheetPath(name);
+      if (!std::filesystem::exists(path)) path = name + ".PNG";
+      if (!std::filesystem::exists(path)) throw std::runtime_error("File not found: " + name + ".PNG");
+      const TileNumbers tiles = tbtools::readSheetFile(path);
+      // Read whole before anything is replaced; it is no saved tile set yet.
+      const TileNumbers saved = editor.savedTiles;
+      replaceAllTiles(editor, tiles);
+      editor.savedTiles = saved;
+    } catch (const FatalError& error) {
+      reportFailure(editor, error.text + ": " + error.fileName, "Nothing was read.");
+    } catch (const std::exception& error) {
+      reportFailure(editor, error.what(), "Nothing was read.");
+    }
+  }
+  rebuildEditScreen(editor);
+}
+
+}  // namespace tb

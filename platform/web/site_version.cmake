@@ -1,0 +1,15 @@
+# Writes sw.js into SITE from TEMPLATE: the list of the site's FILES (names relative to SITE,
+# separated by commas)
+# and a version made of their contents, so every build that changes a file names a new cache.
+string(REPLACE "," ";" FILES "${FILES}")
+set(digest "")
+set(list "'./'")
+foreach(name ${FILES})
+  file(SHA256 ${SITE}/${name} sum)
+  string(APPEND digest ${name} ${sum})
+  string(APPEND list ", '${name}'")
+endforeach()
+string(SHA256 version "${digest}")
+string(SUBSTRING ${version} 0 16 TB_SITE_VERSION)
+set(TB_SITE_FILES ${list})
+configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)
