@@ -180,24 +180,18 @@ const TB = (() => {
       requestAnimationFrame(() => Module._tb_web_present());
     },
 
-    // The picture, of which only rows top to bottom - 1 changed since the last one.
-    present(rgba, width, height, top = 0, bottom = height) {
+    present(rgba, width, height) {
       if (!times.firstPicture) times.firstPicture = performance.now();
       if (this.source.width !== width || this.source.height !== height) {
         this.source.width = width;
         this.source.height = height;
-        top = 0;
-        bottom = height;
       }
       this.source.getContext('2d').putImageData(
-        new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0,
-        0, top, width, bottom - top);
-      this.draw(top, bottom);
+        new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0);
+      this.draw();
     },
 
-    // Enlarges the picture's rows top to bottom - 1 onto the canvas (all of them when the canvas
-    // changed its size).
-    draw(top = 0, bottom = this.source.height) {
+    draw() {
       if (!runtimeReady || !this.source.width) return;  // nothing shown yet
       const screen = $('screen');
       const canvas = $('picture');
@@ -211,8 +205,6 @@ const TB = (() => {
       if (canvas.width !== canvasWidth || canvas.height !== canvasHeight) {
         canvas.width = canvasWidth;
         canvas.height = canvasHeight;
-        top = 0;
-        bottom = this.source.height;
       }
       this.area = {x: x / ratio, y: y / ratio, w: w / ratio, h: h / ratio};
       canvas.style.left = x / ratio + 'px';
@@ -221,8 +213,7 @@ const TB = (() => {
       canvas.style.height = h / ratio + 'px';
       const context = canvas.getContext('2d');
       context.imageSmoothingEnabled = false;
-      context.drawImage(this.source, 0, top, this.source.width, bottom - top, 0, top * fy, canvasWidth,
-                        (bottom - top) * fy);
+      context.drawImage(this.source, 0, 0, canvasWidth, canvasHeight);
     },
 
     toggleFullScreen() {
@@ -244,7 +235,6 @@ const TB = (() => {
   // tone and a gain gate switches it.
   const LATENCY = 0.05;
   const LEVEL = 0.25;
-  const REST = 2;  // seconds of silence after which the audio context is suspended
 
   // The speaker's nodes on context: the oscillator, its gate and the filters' output.
   function speakerGraph(context) {
@@ -287,12 +277,10 @@ const TB = (() => {
     lastContextEnd: 0,
     muted: false,
     trace: null,  // an array to note every tone in (the benchmarks)
-    resting: false,  // suspended here for the silence, not by the browser
-    restTimer: 0,
 
     start() {
       if (this.context) {
-        if (this.context.state === 'suspended' && !this.resting) this.context.resume().catch(() => {});
+        if (this.context.state === 'suspended') this.context.resume().catch(() => {});
         return;
       }
       const Context = window.AudioContext || window.webkitAudioContext;
@@ -304,32 +292,9 @@ const TB = (() => {
         master.gain.value = this.muted ? 0 : 1;
         speaker.output.connect(master).connect(context.destination);
         Object.assign(this, {context, oscillator: speaker.oscillator, gate: speaker.gate, master});
-        this.restLater();
       } catch (e) {
         this.context = null;
       }
-    },
-
-    // Silence costs nothing: once the speaker has been silent for REST seconds the context is
-    // suspended, and the next tone resumes it as it is scheduled, LATENCY ahead of its sound (the
-    // context's clock stood still meanwhile, so the tone keeps its place after the resume).
-    rouse() {
-      if (this.resting) {
-        this.resting = false;
-        this.context.resume().catch(() => {});
-      }
-      this.restLater();
-    },
-    restLater() {
-      clearTimeout(this.restTimer);
-      const quiet = Math.max(0, this.lastContextEnd - this.context.currentTime) + REST;
-      this.restTimer = setTimeout(() => this.rest(), quiet * 1000);
-    },
-    rest() {
-      if (!this.context || this.context.state !== 'running') return;
-      if (this.context.currentTime < this.lastContextEnd) return this.restLater();
-      this.resting = true;
-      this.context.suspend().catch(() => {});
     },
 
     sampleRate() { return this.context ? this.context.sampleRate : 0; },
@@ -347,7 +312,6 @@ const TB = (() => {
     // last one joins it on the context's clock too.
     play(start, end, hertz) {
       if (!this.context) return;
-      this.rouse();
       const from = start === this.lastHostEnd ? this.lastContextEnd : this.contextTime(start);
       const to = from + (end - start);
       scheduleTone(this, from, to, hertz);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -17,8 +16,8 @@
 // The page's side of the host lives in page.js (the TB object); these are its doors.
 // clang-format off
 EM_JS(void, tb_js_want_frame, (), { TB.view.wantFrame(); });
-EM_JS(void, tb_js_present, (const unsigned char* rgba, int width, int height, int top, int bottom), {
-  TB.view.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, top, bottom);
+EM_JS(void, tb_js_present, (const unsigned char* rgba, int width, int height), {
+  TB.view.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 EM_JS(void, tb_js_shot, (const unsigned char* rgba, int width, int height), {
   TB.view.shot(HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
@@ -34,13 +33,18 @@ EM_JS(void, tb_js_offer, (const char* name), { TB.keys.offer(UTF8ToString(name))
 // Sleeps ms milliseconds, or less when a key or the page wants the program (tb_js_wake).
 EM_ASYNC_JS(void, tb_js_nap, (double ms), { await TB.nap(ms); });
 EM_JS(void, tb_js_wake, (), { TB.wake(); });
-EM_JS(double, tb_js_wall_fraction, (), { return (Date.now() % 1000) / 1000; });
 // clang-format on
 
 namespace tb {
 namespace {
 
 constexpr int kBatch = 16;  // passes between two looks at the clock: more often than a window
+// A polling loop runs this far ahead of its passes' times before it sleeps: each wake-up costs
+// the page more than the passes do, and a key ends the sleep at once. A frame's time while the
+// picture changes or a tone sounds; longer once everything has been still for a while.
+constexpr double kRunAhead = 1.0 / 60;
+constexpr double kRunAheadStill = 0.1;
+constexpr double kStillAfter = 1.0;
 // A wait this close to its end is over: the browser sleeps whole milliseconds and often a few
 // more, and spinning out the rest costs the page more than the moment is worth (a late tone
 // still joins the one before it).
@@ -67,7 +71,6 @@ WebHost::WebHost(long fixedClock, bool f5Reloads) : fixedClock_(fixedClock), f5R
   gCurrent = this;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &keyDown);
   pacer_.restart(now());
-  clockChange_ = nextClockChange();
 }
 
 WebHost::~WebHost() {
@@ -130,20 +133,9 @@ void WebHost::wantFrame() {
 void WebHost::presentFrame() {
   frameRequested_ = false;
   if (!display_) return;
-  composeImage(*display_, image_);
-  // Only the rows that differ from the picture on the canvas are put there again.
-  const std::size_t rowBytes = static_cast<std::size_t>(image_.width) * 4;
-  const bool same = shownAny_ && rgba_.size() == image_.rgb.size() * 4 && shownWidth_ == image_.width;
-  previous_.swap(rgba_);
-  toRgba(image_, rgba_);
-  int top = 0, bottom = image_.height;
-  if (same) {
-    auto row = [&](const std::vector<std::uint8_t>& v, int y) { return v.data() + static_cast<std::size_t>(y) * rowBytes; };
-    while (top < bottom && std::memcmp(row(rgba_, top), row(previous_, top), rowBytes) == 0) ++top;
-    while (bottom > top && std::memcmp(row(rgba_, bottom - 1), row(previous_, bottom - 1), rowBytes) == 0) --bottom;
-  }
-  if (top < bottom) tb_js_present(rgba_.data(), image_.width, image_.height, top, bottom);
-  shownWidth_ = image_.width;
+  const Image image = composeImage(*display_);
+  toRgba(image, rgba_);
+  tb_js_present(rgba_.data(), image.width, image.height);
   shownVersion_ = display_->version;
   shownAny_ = true;
 }
@@ -169,40 +161,20 @@ void WebHost::wait(double until) {
   }
 }
 
-// As the window's polling loops: ahead of their passes while nothing is due, a new picture
-// asked for at its pass's time, and a key's picture at once.
 void WebHost::pass() {
   checkStop();
-  const bool batch = pacer_.pass();
-  const std::uint64_t version = display_ ? display_->version : 0;
-  const bool changed = version != passVersion_;
-  const bool answer = answerPasses_ > 0;
-  if (answer) --answerPasses_;
-  if (!batch && !changed && pacer_.at() < clockChange_) return;
+  if (!pacer_.pass()) return;
   const double t = now();
-  passVersion_ = version;
-  const double due = batch ? pacer_.due(t) : pacer_.at();
-  if (changed && answer) {
-    wantFrame();
-    return;
+  const double due = pacer_.due(t);
+  if (due > t && due - t >= runAhead(t)) wait(due);
+}
+
+double WebHost::runAhead(double t) {
+  if (display_ && display_->version != seenVersion_) {
+    seenVersion_ = display_->version;
+    lastChange_ = t;
   }
-  const double until = RunAhead::sleepUntil(t, due, changed, soundEnd_, clockChange_);
-  if (until > t) nap(until);
-  wantFrame();
-  if (now() >= clockChange_) clockChange_ = nextClockChange();
-}
-
-// Sleeps until the clock reaches until, or a key or a stop ends the sleep.
-void WebHost::nap(double until) {
-  checkStop();
-  const double left = until - now();
-  if (left > kEarly) tb_js_nap(std::ceil(std::min(left, 1.0) * 1000));
-  checkStop();
-}
-
-double WebHost::nextClockChange() {
-  const double fraction = tb_js_wall_fraction();
-  return now() + (fraction < 0.5 ? 0.5 - fraction : 1.5 - fraction);
+  return t - lastChange_ > kStillAfter && t > soundEnd_ ? kRunAheadStill : kRunAhead;
 }
 
 double WebHost::now() { return emscripten_get_now() / 1000.0; }
@@ -217,7 +189,6 @@ long WebHost::timeOfDayHundredths() { return fixedClock_ >= 0 ? fixedClock_ : lo
 
 void WebHost::takeKeys(std::vector<std::string>& out) {
   checkStop();
-  if (!keys_.empty()) answerPasses_ = 2;
   for (auto& k : keys_) out.push_back(std::move(k));
   keys_.clear();
 }
@@ -232,7 +203,6 @@ void WebHost::onMouse(MouseEvent e, double x, double y, int width, int height, i
 }
 
 void WebHost::takeMouse(std::vector<MouseEvent>& out) {
-  if (!mice_.empty()) answerPasses_ = 2;
   for (auto& m : mice_) out.push_back(m);
   mice_.clear();
 }

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
 #include "platform/host.h"
 #include "platform/mouse.h"
 #include "platform/pacing.h"
@@ -62,28 +61,23 @@ class WebHost : public Host {
   void wait(double until);
   void checkStop() const;
   void wantFrame();
-  void nap(double until);
-  // When the time of day's text changes next (at the wall clock's half second).
-  double nextClockChange();
+  // How far the polling loop may run ahead of its passes' times at t.
+  double runAhead(double t);
 
   const Display* display_ = nullptr;
   std::uint64_t shownVersion_ = 0;
   bool shownAny_ = false;
   bool frameRequested_ = false;
-  Image image_;                          // the picture composed for the canvas
-  std::vector<std::uint8_t> rgba_;       // as handed to the canvas
-  std::vector<std::uint8_t> previous_;   // the picture handed before it
-  int shownWidth_ = 0;
+  std::vector<std::uint8_t> rgba_;  // the composed picture handed to the canvas
   long fixedClock_;
   bool f5Reloads_;
   std::vector<std::string> keys_;
   std::vector<MouseEvent> mice_;
   PointerFilter pointer_;
   PassPacer pacer_;
-  std::uint64_t passVersion_ = 0;  // the picture as the last pass saw it
-  int answerPasses_ = 0;           // passes left in which a changed picture answers a key
-  double clockChange_ = 0;         // when the time of day's text changes next
-  double soundEnd_ = 0;            // where the last tone scheduled ends
+  std::uint64_t seenVersion_ = 0;  // the picture as runAhead last saw it, and when it changed
+  double lastChange_ = 0;
+  double soundEnd_ = 0;  // where the last tone scheduled ends
   bool stopRequested_ = false;
   int stopStatus_ = 0;
 };
