@@ -43,6 +43,9 @@ struct Image {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> rgb;
+  // A picture read from a file: the first pixel (in reading order) that is not fully opaque,
+  // -1 when every pixel is.
+  long long firstClear = -1;
 };
 
 // The picture a player sees: the graphics frame at 320 × 200 in the VGA palette, or the

@@ -41,6 +41,7 @@ class HeadlessHost : public Host {
   void speakerPlay(double start, double end, int freq) override;
   void speakerStop(double t) override;
   bool isConsole() override { return console; }
+  void notice(const std::string& text) override { notices.push_back(text); }
 
   // Types a key string when the virtual clock reaches t.
   void typeAt(double t, const std::string& key);
@@ -66,6 +67,7 @@ class HeadlessHost : public Host {
   std::uint64_t passes() const { return passes_; }
 
   bool console = true;  // reports wait for a key, as in a window
+  std::vector<std::string> notices;  // what notice was given, in order
   bool clockStill = false;  // the time of day stands at the start (as a frozen wall clock does)
 
  private:

@@ -84,6 +84,9 @@ TEST(PlayMouse, ClicksOnTheSquares) {
       {"right in continuous mode tags a mine safely", true, nothing, onSquare(5, 5, MouseButton::Right), Outcome::Continue, 5, 5, square::Tagged, 99, {1000, 2000}},
       {"on the border", false, nothing, press(5, 50), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
       {"below the last row", false, nothing, press(50, 115), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
+      {"right of the last column", false, nothing, press(110, 35), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
+      // Square (10, 3) covers x 100 to 109 and y 30 to 39.
+      {"the last pixel of a square in the last column", false, nothing, press(109, 39), Outcome::Continue, 10, 3, square::Empty, 99, {37}},
       {"on the panel", false, nothing, press(265, 185), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
       {"a release", false, nothing, other(MouseEvent::Kind::Release, 45, 35), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
       {"a drag", false, nothing, other(MouseEvent::Kind::Motion, 45, 35), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
@@ -173,6 +176,10 @@ TEST(MenuMouse, ClicksAndTheWheelInTheMainMenu) {
       {"a click on the last row of Quit", {press(299, 8 * 11 + 95)}, {}, ScreenId::Quit, 11},
       {"a click on the bar's own item", {press(20, 100)}, {}, ScreenId::NewGame, 1},
       {"between two items", {press(150, 105)}, {key::enter}, ScreenId::NewGame, 1},
+      // The rows just outside a bar, and the column right of it.
+      {"the row just under Options' bar", {press(150, 8 * 3 + 96)}, {key::enter}, ScreenId::NewGame, 1},
+      {"the row just above Misc's bar", {press(150, 8 * 7 + 86)}, {key::enter}, ScreenId::NewGame, 1},
+      {"right of the items", {press(300, 8 * 3 + 90)}, {key::enter}, ScreenId::NewGame, 1},
       {"left of the items", {press(19, 8 * 3 + 90)}, {key::enter}, ScreenId::NewGame, 1},
       {"a right click", {press(150, 8 * 3 + 90, MouseButton::Right)}, {key::enter}, ScreenId::NewGame, 1},
       {"a release", {other(MouseEvent::Kind::Release, 150, 8 * 3 + 90)}, {key::enter}, ScreenId::NewGame, 1},

@@ -20,11 +20,13 @@
 
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/notice_line.h"
 #include "platform/pacing.h"
 #include "platform/png.h"
 #include "platform/pointer_map.h"
 #include "platform/sdl/display_check.h"
 #include "platform/sdl/shots.h"
+#include "platform/sdl/window_manager.h"
 #include "platform/sharp_scaler.h"
 #include "platform/speaker.h"
 #include "platform/view_geometry.h"
@@ -361,6 +363,8 @@ struct SdlHost::Impl {
   void handle(const SDL_Event& e);
   void toggleFullScreen();
   void saveShot();
+  void notice(const std::string& text);
+  void endNoticeIfDue();
   void renderAudio(float* out, int count);
   static void SDLCALL audioCallback(void* user, Uint8* stream, int len);
 
@@ -387,6 +391,11 @@ struct SdlHost::Impl {
   int schedstat = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
 
   bool closed = false;
+  // Full screen made by the host itself (no window manager): the window's place before it.
+  bool ownFullScreen = false;
+  SDL_Rect beforeFullScreen{};
+  std::string noticeText;   // shown over the picture's foot and in the title until noticeUntil
+  double noticeUntil = -1;
   std::vector<std::string> keys;
   unsigned takes = 0;
   std::vector<MouseEvent> mice;
@@ -658,8 +667,27 @@ void SdlHost::Impl::onText(const char* text) {
 }
 
 void SdlHost::Impl::toggleFullScreen() {
-  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (ownFullScreen) {
+    // Back to the window's own place, size and frame.
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, beforeFullScreen.w, beforeFullScreen.h);
+    SDL_SetWindowPosition(window, beforeFullScreen.x, beforeFullScreen.y);
+    ownFullScreen = false;
+  } else if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0 && !windowManagerRuns(window)) {
+    // Nobody to ask: the window itself covers its display, without a frame.
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0) return;
+    SDL_GetWindowPosition(window, &beforeFullScreen.x, &beforeFullScreen.y);
+    SDL_GetWindowSize(window, &beforeFullScreen.w, &beforeFullScreen.h);
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+    SDL_RaiseWindow(window);
+    ownFullScreen = true;
+  } else {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   fullRedraw = true;
   planner.redraw();
 }
@@ -670,7 +698,24 @@ void SdlHost::Impl::saveShot() {
     saveNextShot(composeImage(*display));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: cannot save a screenshot: %s\n", title.c_str(), e.what());
+    notice(std::string("Screenshot not saved: ") + e.what());
   }
+}
+
+void SdlHost::Impl::notice(const std::string& text) {
+  noticeText = text;
+  noticeUntil = now() + kNoticeSeconds;
+  SDL_SetWindowTitle(window, (title + " - " + text).c_str());
+  planner.redraw();
+}
+
+void SdlHost::Impl::endNoticeIfDue() {
+  if (noticeUntil < 0 || now() < noticeUntil) return;
+  noticeUntil = -1;
+  noticeText.clear();
+  SDL_SetWindowTitle(window, title.c_str());
+  fullRedraw = true;
+  planner.redraw();
 }
 
 // Shows the picture as it stands now, and tells the planner what that cost. The picture is
@@ -684,6 +729,7 @@ void SdlHost::Impl::present() {
     image.height = kFrameHeight;
     image.rgb.assign(static_cast<std::size_t>(kFrameWidth * kFrameHeight), 0);
   }
+  if (noticeUntil >= 0) drawNoticeLine(image, noticeText);
   const std::uint64_t hash = frameLog ? pictureHash(image) : 0;
   view->show(image, fullRedraw);
   fullRedraw = false;
@@ -734,6 +780,7 @@ void SdlHost::Impl::wait(double until, bool precise) {
   for (;;) {
     pumpIfDue();
     if (closed) throw HostStop{0};
+    endNoticeIfDue();
     const FramePlanner::Step step = planner.next(now(), until, precise, display ? display->version : 0);
     switch (step.action) {
       case FramePlanner::Action::Present: present(); break;
@@ -751,6 +798,7 @@ void SdlHost::Impl::waitPass(double until, double pictureAt) {
   for (;;) {
     pumpIfDue();
     if (closed) throw HostStop{0};
+    endNoticeIfDue();
     if (inputArrived) return;
     const double t = now();
     if (t < pictureAt && pictureAt <= until) {
@@ -873,5 +921,22 @@ bool SdlHost::closed() const { return impl_->closed; }
 std::string SdlHost::rendererName() const { return impl_->view->name(); }
 
 bool SdlHost::hasSound() const { return impl_->audible; }
+
+void SdlHost::notice(const std::string& text) { impl_->notice(text); }
+
+void SdlHost::holdNotice() {
+  Impl& h = *impl_;
+  SDL_ShowWindow(h.window);
+  h.present();
+  while (h.noticeUntil >= 0 && h.now() < h.noticeUntil) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      const bool close = e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+      if (close || e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN) return;
+      if (e.type == SDL_WINDOWEVENT) h.present();
+    }
+    SDL_Delay(20);
+  }
+}
 
 }  // namespace tb

@@ -69,6 +69,9 @@ const TB = (() => {
         for (const [name, bytes] of records) FS.writeFile(FOLDER + '/' + name, bytes);
       } catch (e) {
         this.db = null;
+      }
+      this.takeKeptOnLeaving();
+      if (!this.db) {
         say('This browser does not keep files for this page: scores, options and tile sets last ' +
             'until the page is closed.', true);
       }
@@ -77,6 +80,35 @@ const TB = (() => {
           const {name, bytes} = event.data || {};
           if (typeof name === 'string' && bytes instanceof Uint8Array) FS.writeFile(FOLDER + '/' + name, bytes);
         };
+      }
+    },
+
+    // Files written as the page went away: IndexedDB may not finish a write begun then, so they
+    // are kept in localStorage too (at once), and go to the folder on the next visit.
+    KEPT: 'tumbleblast-kept:',
+    leaving: false,
+    keepOnLeaving(name, bytes) {
+      try {
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        localStorage.setItem(this.KEPT + name, btoa(text));
+      } catch (e) {
+        // No localStorage: IndexedDB's write may still land.
+      }
+    },
+    takeKeptOnLeaving() {
+      let names = [];
+      try {
+        names = Object.keys(localStorage).filter((k) => k.startsWith(this.KEPT));
+      } catch (e) {
+        return;
+      }
+      for (const key of names) {
+        const name = key.slice(this.KEPT.length);
+        const text = atob(localStorage.getItem(key) || '');
+        FS.writeFile(FOLDER + '/' + name, Uint8Array.from(text, (c) => c.charCodeAt(0)));
+        this.store(name);
+        localStorage.removeItem(key);
       }
     },
 
@@ -89,6 +121,7 @@ const TB = (() => {
         say('The browser did not keep ' + name + ': ' + e, true);
         return;
       }
+      if (this.leaving) this.keepOnLeaving(name, bytes);
       if (this.channel) this.channel.postMessage({name, bytes});
       if (!this.db) return;
       try {
@@ -840,6 +873,11 @@ const TB = (() => {
       if (!name) return;
       let problem;
       if (isPng(bytes)) {
+        // The size from the header first: a small file may declare a picture of gigabytes.
+        const header = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
+        const tooBig = bytes.length < 24 ? '' : call('tb_web_sheet_size', header.getUint32(16), header.getUint32(20),
+                                                      file.name);
+        if (tooBig) return say(tooBig, true);
         const sheet = await picture.decode(bytes);
         const at = _malloc(sheet.rgba.length);
         HEAPU8.set(sheet.rgba, at);
@@ -980,6 +1018,21 @@ const TB = (() => {
     screen.addEventListener('contextmenu', (event) => {
       if (started) event.preventDefault();  // the right button is the program's
     });
+    // A tab hidden, reloaded or closed: the program keeps at once what would be lost (the
+    // editor its unsaved tiles, as when its window is closed).
+    const leave = () => {
+      if (!started || !runtimeReady || typeof Module._tb_web_page_hidden !== 'function') return;
+      files.leaving = true;
+      let word;
+      try {
+        word = call('tb_web_page_hidden');
+      } finally {
+        files.leaving = false;
+      }
+      if (word) say(word, true);
+    };
+    window.addEventListener('pagehide', leave);
+    document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') leave(); });
     window.addEventListener('pagehide', () => session.keep());
     if (remembered.get(MUTED) === '1') audio.setMuted(true);
     window.addEventListener('resize', () => {
@@ -1020,7 +1073,7 @@ const TB = (() => {
   }
 
   return {
-    files, picture, view, audio, page, keys, keysForProgram, times, nap, wake,
+    files, picture, view, audio, page, keys, keysForProgram, times, nap, wake, say,
     ready() { runtimeReady = true; },
     failed(what) {
       const notice = $('notice');

@@ -28,6 +28,7 @@ EM_JS(double, tb_js_sample_rate, (), { return TB.audio.sampleRate(); });
 EM_JS(void, tb_js_play, (double start, double end, double hertz), { TB.audio.play(start, end, hertz); });
 EM_JS(void, tb_js_stop, (double t), { TB.audio.stop(t); });
 EM_JS(void, tb_js_toggle_mute, (), { TB.audio.toggleMute(); });
+EM_JS(void, tb_js_say, (const char* text), { TB.say(UTF8ToString(text)); });
 EM_JS(void, tb_js_store, (const char* name), { TB.files.store(UTF8ToString(name)); });
 EM_JS(void, tb_js_offer, (const char* name), { TB.keys.offer(UTF8ToString(name)); });
 // Sleeps ms milliseconds, or less when a key or the page wants the program (tb_js_wake).
@@ -218,6 +219,8 @@ void WebHost::speakerPlay(double start, double end, int freq) {
 void WebHost::speakerStop(double t) { tb_js_stop(t); }
 
 void WebHost::fileWritten(const std::string& name) { storeWebFile(name); }
+
+void WebHost::notice(const std::string& text) { tb_js_say(text.c_str()); }
 
 }  // namespace tb
 

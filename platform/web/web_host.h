@@ -38,6 +38,7 @@ class WebHost : public Host {
   void speakerStop(double t) override;
   bool isConsole() override { return true; }
   void fileWritten(const std::string& name) override;
+  void notice(const std::string& text) override;
   // Tells the page, which shows the keys on buttons and opens a text field for a typed line.
   void offerKeys(KeyOffer offer) override;
 

@@ -53,8 +53,34 @@ HARD = (30, 15)                  # the Hard grid: columns, rows
 KEYS = {
     "Enter": ("{Enter}", "Return"), "Up": ("{Up}", "Up"), "Down": ("{Down}", "Down"),
     "Left": ("{Left}", "Left"), "Right": ("{Right}", "Right"), "space": (" ", "space"),
-    "y": ("y", "y"), "n": ("n", "n"), "m": ("m", "m"),
+    "y": ("y", "y"), "n": ("n", "n"), "m": ("m", "m"), "t": ("t", "t"),
+    # Ctrl with a letter is its control code: Ctrl+M is Enter.
+    "ctrl+m": ("{Ctrl m}", "ctrl+m"),
 }
+
+
+def tbrun_key(name):
+    """How a tbrun script types a key of KEYS, or a click "click:X:Y" (left) or "rclick:X:Y"
+    (right) at picture point (X, Y)."""
+    if name.startswith(("click:", "rclick:")):
+        kind, x, y = name.split(":")
+        return "{%s %s %s}" % (kind, x, y)
+    return KEYS[name][0]
+
+
+def send(env, window, names, delay_ms):
+    """Types the keys and clicks of names through the X server, in order."""
+    keys = []
+    for name in names + [None]:
+        if name is not None and not name.startswith(("click:", "rclick:")):
+            keys.append(KEYS[name][1])
+            continue
+        xwindow.type_keys(env, keys, delay_ms=delay_ms)
+        keys = []
+        if name is not None:
+            kind, x, y = name.split(":")
+            xwindow.click(env, window, int(x), int(y), button=1 if kind == "click" else 3)
+            time.sleep(delay_ms / 1000)
 
 
 def cells(row, first, last):
@@ -102,11 +128,17 @@ def steps(columns, rows, loss=None, win=None):
         Step("approach", "game played up to a mine", keys[:-1], 3, ignore=[square(*mine), clock]),
         Step("loss", "loss", keys[-1:], 5),
         Step("again", "main menu after the loss", ["space"], 1),
-        Step("more", "more options menu", ["Down", "Down", "Enter"], 1),
+        # The mouse and Ctrl through the real window: a left click on "More Options" (its bar
+        # covers y 127 to 135) moves the bar there and acts as Enter; so does Ctrl+M.
+        Step("more", "more options menu, by a left click", ["click:160:131"], 1),
         # The only feedback of the choice: the bar flashes 50 times, 5 ms apart.
-        Step("flash", "grid set to HARD, the bar flashed", ["Down", "Down", "Enter"], 1),
+        Step("flash", "grid set to HARD by Ctrl+M, the bar flashed", ["Down", "Down", "ctrl+m"], 1),
         Step("more-back", "main menu, bar on More Options", ["Down"] * 3 + ["Enter"], 1),
         Step("hard", "Hard game begun", ["Up", "Up", "Enter"], 1, ignore=[hard_grid, clock]),
+        # A right click on square (1, 1) moves the cursor there and tags it, uncovering nothing
+        # (the panel's Current Location shows the tag); T takes the tag off again.
+        Step("tag", "Hard game, a right click tags (1, 1)", ["rclick:15:15"], 1, ignore=[square(1, 1), clock]),
+        Step("untag", "Hard game, T untags it", ["t"], 1, ignore=[square(1, 1), clock]),
     ]
     if win is None:
         return road
@@ -142,7 +174,7 @@ def script(items):
     out = []
     for kind, value in items:
         if kind == "keys":
-            out.extend(KEYS[k][0] for k in value)
+            out.extend(tbrun_key(k) for k in value)
         else:
             out.append("{%s %s}" % (kind, value))
     return "".join(out)
@@ -372,6 +404,23 @@ def wait_for_screen(env, window, step, want, out):
     return False
 
 
+def full_screen_and_back(env, window, step, want, out):
+    """F11 on this X server, which has no window manager: the window covers the screen with the
+    whole picture; F11 again gives back its place and size, and the picture with them."""
+    screen = tuple(int(v) for v in xwindow.SCREEN.split("x")[:2])
+    before = xwindow.geometry(env, window)
+    ok = True
+    for name, keys, size in (("F11: full screen", ["F11"], (0, 0) + screen), ("F11 again: the window", ["F11"], before)):
+        xwindow.type_keys(env, keys)
+        deadline = time.monotonic() + SCREEN_TIMEOUT
+        while xwindow.geometry(env, window) != size and time.monotonic() < deadline:
+            time.sleep(0.05)
+        got = xwindow.geometry(env, window)
+        print("%-34s %s" % (name, "%d x %d at %d, %d" % (got[2], got[3], got[0], got[1]) if got else "NO WINDOW"))
+        ok &= got == size and wait_for_screen(env, window, Step(step.shot[:-4], name, [], 1), want, out)
+    return ok
+
+
 def farewell_lines(text):
     rows = [line.rstrip() for line in text.split("\n")]
     while rows and not rows[-1]:
@@ -425,10 +474,12 @@ def window_run(build, work, out, plan, expected_dat, farewell):
                 # A short breath after the screen showed, as a player's eyes take.
                 time.sleep(0.3)
                 began[step.shot[:-4]] = time.monotonic()
-                xwindow.type_keys(env, [KEYS[k][1] for k in step.keys], delay_ms=max(1, round(step.gap * 600)))
+                send(env, window, step.keys, max(1, round(step.gap * 600)))
                 want = xwindow.load_png(os.path.join(out, step.shot))
                 if not wait_for_screen(env, window, step, want, out):
                     return False, began
+                if step.shot == "title.png":
+                    ok &= full_screen_and_back(env, window, step, want, out)
             time.sleep(0.3)
             began["end"] = time.monotonic()
             xwindow.type_keys(env, ["space"])
