@@ -25,8 +25,8 @@ class Host {
 
   // Gives the host the picture to show; called once by Platform.
   virtual void attach(const Display* display) = 0;
-  // One pass of a program's polling loop: kPassesPerSecond of them a second (a real host sleeps
-  // between small batches), keeping the window responsive.
+  // One pass of a program's polling loop: kPassesPerSecond of them a second (a real host runs
+  // them ahead of their times and sleeps between), keeping the window responsive.
   virtual void pass() = 0;
   // Seconds on the host's monotonic clock (virtual on the headless host).
   virtual double now() = 0;

@@ -157,6 +157,26 @@ TEST_F(WithScreen, ComposedInputCursorIsASteadyUnderline) {
   for (auto p : image.rgb) ASSERT_EQ(p, tb::paletteRgb(0));
 }
 
+// A host composes every frame into the same image: whatever the image held before (the other
+// screen, a smaller or larger picture), it ends as a picture composed afresh.
+TEST_F(WithScreen, ComposingIntoAnImageThatHeldAnotherScreen) {
+  tb::Image reused;
+  screen.setTextScreen();
+  screen.printText("HELLO", true);
+  tb::composeImage(display, reused);
+  EXPECT_EQ(reused.rgb, tb::composeImage(display).rgb);
+  screen.setGraphicsScreen();
+  screen.fillBox(10, 10, 100, 50, 40);
+  tb::composeImage(display, reused);
+  const tb::Image fresh = tb::composeImage(display);
+  EXPECT_EQ(reused.width, fresh.width);
+  EXPECT_EQ(reused.height, fresh.height);
+  EXPECT_EQ(reused.rgb, fresh.rgb);
+  screen.setTextScreen();
+  tb::composeImage(display, reused);
+  EXPECT_EQ(reused.rgb, tb::composeImage(display).rgb);
+}
+
 TEST_F(WithScreen, PngSavesAndLoadsPictures) {
   tbtest::TempDir dir;
   screen.setGraphicsScreen();

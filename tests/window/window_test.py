@@ -2,8 +2,10 @@
 """tblast in its real window, played as a player plays it, against the headless host.
 
 On a private X server the game starts in a fresh play folder (files made by tbclear) with the
-time of day frozen at 12:00:00 by libfaketime, so that it draws the same stars and lays the same
-mines as tbrun started at 12:00:00. The keys go through the X server one by one; before each
+time of day frozen at 12:00:00 (the build's tb_frozen_clock preload stops the wall clock alone:
+the program sleeps and paces itself on its monotonic clock as a player's copy does), so that it
+draws the same stars and lays the same mines as tbrun started at 12:00:00. Played so, the game
+must stay below 5 % of a core over the whole road. The keys go through the X server one by one; before each
 key the window's picture is read back at 320 x 200 (640 x 400 on the text screen) and must
 equal what tbrun drew after the same keys, pixel for pixel, outside the few places that follow
 the clock or the speed of the machine. The road: intro, title with the main menu, the options
@@ -23,6 +25,7 @@ pictures are left in the out folder), 2 when a tool is missing.
 """
 
 import argparse
+import calendar
 import os
 import shutil
 import signal
@@ -39,6 +42,8 @@ import xwindow  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 START = "12:00:00"               # tbrun's start time ...
 FROZEN = "2024-03-01 12:00:00"   # ... and the window's frozen clock (TZ=UTC), the same moment
+FROZEN_SECOND = calendar.timegm(time.strptime(FROZEN, "%Y-%m-%d %H:%M:%S"))
+CPU_SHARE = 0.05                 # the most of a core the played game may take
 SCREEN_TIMEOUT = 20.0            # seconds a screen may take to appear in the window
 EXIT_TIMEOUT = 15.0
 WIN_GAP = 0.02                   # seconds between the keys that win the Hard game
@@ -425,7 +430,7 @@ def farewell_lines(text):
 
 def window_run(build, work, out, plan, expected_dat, farewell):
     """Plays the road in the window; (passed, the monotonic time each step's keys began)."""
-    faketime = xwindow.faketime_library()
+    frozen_clock = os.path.join(build, "tests", "libtb_frozen_clock.so")
     folder = play_folder(build, os.path.join(work, "window"))
     command = [os.path.join(build, "game", "tblast")]
     rss_file = os.path.join(work, "tblast-time.txt")
@@ -438,12 +443,18 @@ def window_run(build, work, out, plan, expected_dat, farewell):
     recording = os.path.join(work, "speaker.raw")
     if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK):
         recording = os.path.join("/dev/shm", "tb-speaker-%d.raw" % os.getpid())
-    with xwindow.Xvfb() as x:
-        env = x.env(False, TZ="UTC", LD_PRELOAD=faketime, FAKETIME=FROZEN, FAKETIME_DONT_FAKE_MONOTONIC="1",
-                    SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=recording,
+    # The disk driver writes through a pipe: the game closes its sound device in silences and
+    # opens it again for the next tone, and each opening would start a file afresh.
+    pipe = os.path.join(work, "speaker.fifo")
+    os.mkfifo(pipe)
+    drain = Drain(pipe, recording)
+    with xwindow.Xvfb() as x, drain:
+        env = x.env(False, TZ="UTC", LD_PRELOAD=frozen_clock, TB_FROZEN_WALL_CLOCK=str(FROZEN_SECOND),
+                    SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=pipe,
                     TB_FRAME_LOG=os.path.join(work, "frames.log"), TB_AUDIO_LOG=os.path.join(work, "audio.log"))
         with open(os.path.join(work, "tblast.out"), "wb") as stdout, \
                 open(os.path.join(work, "tblast.err"), "wb") as stderr:
+            started = time.monotonic()
             proc = subprocess.Popen(command, cwd=folder, env=env, stdout=stdout, stderr=stderr,
                                     start_new_session=True)
         try:
@@ -474,6 +485,7 @@ def window_run(build, work, out, plan, expected_dat, farewell):
             xwindow.type_keys(env, ["space"])
             try:
                 status = proc.wait(timeout=EXIT_TIMEOUT)
+                ran = time.monotonic() - started  # time's own clock is the frozen one
             except subprocess.TimeoutExpired:
                 print("tblast did not end after the farewell's key")
                 return False, began
@@ -481,6 +493,7 @@ def window_run(build, work, out, plan, expected_dat, farewell):
             if proc.poll() is None:
                 os.killpg(proc.pid, signal.SIGKILL)
                 proc.wait()
+            drain.close()
             if recording != os.path.join(work, "speaker.raw") and os.path.exists(recording):
                 shutil.move(recording, os.path.join(work, "speaker.raw"))
     print("%-34s %d" % ("exit status", status))
@@ -496,10 +509,41 @@ def window_run(build, work, out, plan, expected_dat, farewell):
     print("%-34s %s" % ("TBLAST.DAT after Y", "same as the headless run's" if saved else "DIFFERS"))
     ok &= saved
     if os.path.exists(rss_file):
-        for line in open(rss_file):
-            if "Maximum resident set size" in line:
-                print("%-34s %s kB" % ("tblast peak resident set", line.split(":")[1].strip()))
+        used = dict(line.strip().rsplit(": ", 1) for line in open(rss_file) if ": " in line)
+        print("%-34s %s kB" % ("tblast peak resident set", used.get("Maximum resident set size (kbytes)", "?")))
+        cpu = float(used["User time (seconds)"]) + float(used["System time (seconds)"])
+        share = cpu / ran
+        print("%-34s %.4f of a core (%.2f s over %.1f s)%s" % (
+            "tblast processor share", share, cpu, ran, "" if share <= CPU_SHARE else "  MORE THAN %.2f" % CPU_SHARE))
+        ok &= share <= CPU_SHARE
     return ok, began
+
+
+class Drain:
+    """Copies what the pipe's writers write into a file, across any number of openings of the
+    pipe: a cat of its own holds the pipe open for reading and writing, so that a writer's open
+    never waits for a reader and the end of one writer is no end of the copy."""
+
+    def __init__(self, pipe, path):
+        self.pipe, self.path, self.proc = pipe, path, None
+
+    def __enter__(self):
+        end = os.open(self.pipe, os.O_RDWR)
+        with open(self.path, "wb") as out:
+            self.proc = subprocess.Popen(["cat"], stdin=end, stdout=out)
+        os.close(end)
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        """Ends the copying once the writers are gone; the file is whole after it."""
+        if self.proc is None:
+            return
+        time.sleep(0.5)  # what the last writer wrote is read meanwhile
+        xwindow.end_process(self.proc)
+        self.proc = None
 
 
 def moving_parts_match(work, out, starts, began):
@@ -559,11 +603,11 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     out = os.path.abspath(args.out or os.path.join(build, "window-test"))
-    missing = xwindow.missing_tools(faketime=True)
+    missing = xwindow.missing_tools()
     if missing:
         print("window test: missing tools; install them with: apt-get install -y " + " ".join(missing))
         return 2
-    for program in ("game/tblast", "reset/tbclear", "tools/tbrun"):
+    for program in ("game/tblast", "reset/tbclear", "tools/tbrun", "tests/libtb_frozen_clock.so"):
         if not os.access(os.path.join(build, program), os.X_OK):
             print("window test: %s is not built (make build)" % os.path.join(build, program))
             return 2
