@@ -4,8 +4,10 @@
   download   the game page's files compressed (gzip -9, as a web server sends them)
   start      page load to the start notice (the program compiled, its files read), and the
              start key to the first picture
-  idle       the CPU share of the page's renderer process while the game waits at the main
-             menu, from /proc (target: at most 0.03 of a core)
+  idle       the CPU share of all of Chromium's processes started here (the browser, its
+             renderers, the graphics and audio processes and the other utilities), from /proc,
+             with a blank page, at the game's main menu, in a game with the cursor animating
+             and at pixsmith's edit screen (targets: 0.01, 0.03 and 0.01 of a core)
   siren      the 1,480 tones of the win siren (a small grid won) against their 3.70 s: the
              program's wall time for them, the span the sound was scheduled over on the audio
              clock, and the audio clock's pace against the wall clock (target: within 2 %)
@@ -50,22 +52,54 @@ def download_size(site):
     print("download: %d B, %d B compressed (gzip -9): %s" % (total_raw, total_gz, ", ".join(rows)))
 
 
-def renderers():
-    """Chromium's renderer processes: pid -> CPU seconds so far."""
-    out = {}
+def chromium_processes():
+    """Every Chromium process below this one: pid -> (its kind, CPU seconds so far)."""
+    parents, stats = {}, {}
     for pid in os.listdir("/proc"):
         if not pid.isdigit():
             continue
         try:
-            # The zygote's children rewrite their command line as one string.
-            cmdline = open("/proc/%s/cmdline" % pid, "rb").read().replace(b"\0", b" ")
-            if b" --type=renderer " not in cmdline or b"--top-chrome-webui" in cmdline:
-                continue
             fields = open("/proc/%s/stat" % pid).read().rsplit(")", 1)[1].split()
-            out[int(pid)] = (int(fields[11]) + int(fields[12])) / TICK
         except OSError:
             continue
+        parents[int(pid)] = int(fields[1])
+        stats[int(pid)] = (int(fields[11]) + int(fields[12])) / TICK
+    mine, todo = set(), [os.getpid()]
+    while todo:
+        parent = todo.pop()
+        for pid, ppid in parents.items():
+            if ppid == parent and pid not in mine:
+                mine.add(pid)
+                todo.append(pid)
+    out = {}
+    for pid in mine:
+        try:
+            cmdline = open("/proc/%d/cmdline" % pid, "rb").read().replace(b"\0", b" ").decode(errors="replace")
+        except OSError:
+            continue
+        if "chrom" not in cmdline.split(" ")[0] or "chromedriver" in cmdline.split(" ")[0]:
+            continue
+        kind = "browser"
+        for word in cmdline.split():
+            if word.startswith("--type="):
+                kind = word[7:]
+            if word.startswith("--utility-sub-type="):
+                kind = word.split(".")[-1]
+        out[pid] = (kind, stats[pid])
     return out
+
+
+def chromium_share(seconds):
+    """The CPU share of all of Chromium's processes over seconds, and by kind."""
+    before, began = chromium_processes(), time.monotonic()
+    time.sleep(seconds)
+    after, wall = chromium_processes(), time.monotonic() - began
+    kinds = {}
+    for pid, (kind, cpu) in after.items():
+        if pid in before:
+            kinds[kind] = kinds.get(kind, 0.0) + (cpu - before[pid][1]) / wall
+    total = sum(kinds.values())
+    return total, ", ".join("%s %.4f" % kv for kv in sorted(kinds.items(), key=lambda kv: -kv[1]))
 
 
 def start_game(page, server, query=""):
@@ -90,17 +124,21 @@ def start_times(page, server, runs):
 
 
 def idle(page, server, seconds):
+    page.driver.get("about:blank")
+    time.sleep(3)
+    print("idle, all of Chromium's processes over %.0f s: a blank page %.4f (%s)" % ((seconds,) + chromium_share(seconds)))
     start_game(page, server)
     time.sleep(9)
     page.keys(["space"])  # the intro ends: title and main menu
     time.sleep(6)
-    before, began = renderers(), time.monotonic()
-    time.sleep(seconds)
-    after, wall = renderers(), time.monotonic() - began
-    shares = sorted(((after[p] - before[p]) / wall, p) for p in after if p in before)
-    busiest = shares[-1] if shares else (0, 0)
-    print("idle at the main menu: renderer %d at %.4f of a core over %.0f s (all renderers: %s)"
-          % (busiest[1], busiest[0], wall, ", ".join("%.4f" % s for s, _ in shares)))
+    print("  the game's main menu %.4f (%s)" % chromium_share(seconds))
+    page.keys(["Enter"])  # Play: a game, its cursor animating
+    time.sleep(3)
+    print("  a game, its cursor animating %.4f (%s)" % chromium_share(seconds))
+    page.open(server.url + "pixsmith.html")
+    page.keys(["space"])
+    time.sleep(5)
+    print("  pixsmith's edit screen %.4f (%s)" % chromium_share(seconds))
 
 
 def siren(page, server, build, work):

@@ -1,7 +1,13 @@
 #include "datafiles/gfx_file.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+
+#include "platform/ascii.h"
+#include "platform/fatal.h"
 
 namespace tb {
 
@@ -160,6 +166,40 @@ void writeGfxFile(TextFiles& files, const std::string& fileName, const TileNumbe
   files.openOutput(fileName);
   for (float number : numbers) files.writeRecord(number);
   files.closeFile();
+}
+
+}  // namespace tb
+
+namespace tb {
+
+std::vector<std::string> gfxFilesInFolder() {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = upper(entry->d_name);
+    const std::size_t dot = name.find('.');
+    if (dot == 0 || dot == std::string::npos || dot > kDosBaseLength || name.substr(dot) != ".GFX") continue;
+    struct stat info {};
+    if (::stat(entry->d_name, &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    const std::string base = name.substr(0, dot);
+    // Only names that Change Graphics and the editor can be given.
+    try {
+      checkFileName(gfxFileName(base));
+    } catch (const FatalError&) {
+      continue;
+    }
+    names.push_back(base);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+bool sameTiles(const TileNumbers& a, const TileNumbers& b) {
+  // As written to a file: 2.5 and 2.5 agree, and so does every NaN with every NaN.
+  return std::equal(a.begin(), a.end(), b.begin(), [](float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); });
 }
 
 }  // namespace tb

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -47,5 +48,10 @@ std::string gfxFileName(const std::string& baseName);
 TileNumbers readGfxFile(TextFiles& files, const std::string& fileName);
 // Writes the whole tile-set file, replacing the old one only once the new one is whole.
 void writeGfxFile(TextFiles& files, const std::string& fileName, const TileNumbers& numbers);
+// The base names of the tile-set files in the current folder (regular files NAME.GFX whose
+// name can be typed), in capitals and in order, each once.
+std::vector<std::string> gfxFilesInFolder();
+// True when two tile sets hold the same numbers, in the way a file keeps them.
+bool sameTiles(const TileNumbers& a, const TileNumbers& b);
 
 }  // namespace tb

@@ -1,10 +1,12 @@
 // The commands that leave the edit screen for a question: choose tile, choose colour, load
 // and save. Each asks on a cleared screen and rebuilds the edit screen before it returns.
 // A file that cannot be loaded or saved is reported there and the tiles are kept; unsaved
-// tiles go to AUTOSAVE.GFX at the end.
+// tiles go to an autosave at the end (AUTOSAVE.GFX, or the next one while it holds work).
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 
@@ -20,15 +22,21 @@ void printLine(Screen& screen, float colour, const std::string& text) {
 // The name that loads the game's own tiles: no file can have it, since * is no DOS character.
 constexpr const char* kBuiltInName = "*BUILTIN";
 
-bool fileExists(Editor& editor, const char* name) {
+// The tile set of the file, or nothing when it cannot be read whole.
+std::optional<TileNumbers> readIfWhole(Editor& editor, const std::string& fileName) {
   try {
-    editor.p.files.openInput(name);
-    editor.p.files.closeFile();
-    return true;
+    return readGfxFile(editor.p.files, fileName);
   } catch (const FatalError&) {
     editor.p.files.abandon();
-    return false;
+    return std::nullopt;
   }
+}
+
+// The load screen's note on the autosaves that hold unsaved work.
+std::string autosaveNote(const std::vector<std::string>& pending) {
+  if (pending.empty()) return "";
+  if (pending.size() == 1) return "(" + pending[0] + " holds work left unsaved)";
+  return "(" + pending[0] + " and " + std::to_string(pending.size() - 1) + " more hold unsaved work)";
 }
 
 // The file commands' question: title, the hint, then the typed name in colour 23. The load
@@ -36,14 +44,14 @@ bool fileExists(Editor& editor, const char* name) {
 // Returns "" when nothing was typed; a name too long for DOS is asked for again.
 std::string askFileName(Editor& editor, const char* title, bool loading) {
   Screen& screen = editor.p.screen;
-  const bool autosaved = loading && fileExists(editor, kAutosaveName);
+  const std::string note = loading ? autosaveNote(pendingAutosaves(editor)) : "";
   for (;;) {
     screen.clearScreen();
     if (loading) {
       screen.printAt(22, 1, 32, "(*BUILTIN for the built-in set)", false);
-      if (autosaved) {
+      if (!note.empty()) {
         screen.locate(23, 1);
-        screen.printText("(AUTOSAVE holds work left unsaved)", false);
+        screen.printText(note, false);
       }
       screen.locate(1, 1);
     }
@@ -56,11 +64,10 @@ std::string askFileName(Editor& editor, const char* title, bool loading) {
 }
 
 // A file error on the prompt screen, below the answer; a key or a click goes back.
-void reportFileError(Editor& editor, const FatalError& error, const char* outcome) {
+void reportProblem(Editor& editor, const std::string& problem, const char* outcome) {
   Screen& screen = editor.p.screen;
-  editor.p.files.abandon();
   screen.lineEnd();
-  printLine(screen, 40, error.text + ": " + error.fileName);
+  printLine(screen, 40, problem);
   printLine(screen, 23, outcome);
   screen.lineEnd();
   screen.printText("Hit any key to return to the editor", false);
@@ -69,7 +76,46 @@ void reportFileError(Editor& editor, const FatalError& error, const char* outcom
   editor.p.keyboard.waitForKey();
 }
 
+void reportFileError(Editor& editor, const FatalError& error, const char* outcome) {
+  editor.p.files.abandon();
+  reportProblem(editor, error.text + ": " + error.fileName, outcome);
+}
+
 }  // namespace
+
+std::string autosaveName(int number) {
+  if (number <= 1) return "AUTOSAVE";
+  const std::string digits = std::to_string(number);
+  return std::string("AUTOSAVE").substr(0, kDosBaseLength - digits.size()) + digits;
+}
+
+bool isAutosaveName(const std::string& baseName) {
+  const std::string name = upper(baseName);
+  for (int n = 1; n <= kAutosaveCount; ++n)
+    if (name == autosaveName(n)) return true;
+  return false;
+}
+
+std::vector<std::string> pendingAutosaves(Editor& editor) {
+  const std::vector<std::string> names = gfxFilesInFolder();
+  const std::set<std::string> present(names.begin(), names.end());
+  std::vector<TileNumbers> saved;
+  for (const std::string& name : names)
+    if (!isAutosaveName(name))
+      if (auto tiles = readIfWhole(editor, gfxFileName(name))) saved.push_back(*tiles);
+  std::vector<std::string> pending;
+  for (int n = 1; n <= kAutosaveCount; ++n) {
+    const std::string name = autosaveName(n);
+    if (!present.contains(name)) continue;
+    // One that cannot be read whole is kept as well: it may be all there is of some work.
+    const auto tiles = readIfWhole(editor, gfxFileName(name));
+    const bool held = tiles && std::any_of(saved.begin(), saved.end(), [&](const TileNumbers& set) {
+      return sameTiles(set, *tiles);
+    });
+    if (!held) pending.push_back(name);
+  }
+  return pending;
+}
 
 void chooseTile(Editor& editor) {
   Screen& screen = editor.p.screen;
@@ -141,6 +187,12 @@ void saveTileFile(Editor& editor) {
   if (!name.empty()) {
     editor.p.screen.setTextColour(15);
     try {
+      // An autosave's name would let the next autosave replace the set saved under it.
+      if (isAutosaveName(name)) {
+        reportProblem(editor, "Kept for autosaves: " + upper(name), "Nothing was saved; choose another name.");
+        rebuildEditScreen(editor);
+        return;
+      }
       // An existing file of that name is replaced, and only once the new one is written whole.
       writeGfxFile(editor.p.files, gfxFileName(name), editor.editTiles);
       editor.savedTiles = editor.editTiles;
@@ -159,9 +211,29 @@ bool hasUnsavedChanges(const Editor& editor) {
 KeptWork keepUnsavedWork(Editor& editor) {
   KeptWork kept;
   if (!hasUnsavedChanges(editor)) return kept;
+  // The first autosave that is not there or whose tiles another set holds; never one that
+  // holds the only copy of earlier work.
+  // The session's own autosave takes its later work (a page hidden and shown again writes one
+  // each time), as long as the work goes on from the tiles kept there: no load or save since.
+  const std::optional<TileNumbers> own =
+      editor.autosaveFile.empty() ? std::nullopt : readIfWhole(editor, editor.autosaveFile);
+  if (own && sameTiles(*own, editor.savedTiles)) {
+    kept.file = editor.autosaveFile;
+  } else {
+    const std::vector<std::string> pending = pendingAutosaves(editor);
+    int number = 1;
+    while (number <= kAutosaveCount && std::find(pending.begin(), pending.end(), autosaveName(number)) != pending.end())
+      ++number;
+    if (number > kAutosaveCount) {
+      kept.failure = "every autosave holds earlier work; load and save some";
+      return kept;
+    }
+    kept.file = gfxFileName(autosaveName(number));
+  }
   try {
-    writeGfxFile(editor.p.files, kAutosaveName, editor.editTiles);
+    writeGfxFile(editor.p.files, kept.file, editor.editTiles);
     editor.savedTiles = editor.editTiles;
+    editor.autosaveFile = kept.file;
     kept.written = true;
   } catch (const FatalError& error) {
     editor.p.files.abandon();

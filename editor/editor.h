@@ -83,11 +83,12 @@ struct Editor {
   Block cellCursor;
 
   // Beyond the original: undo and redo, the copied tile, the tiles as last loaded or saved
-  // (what is unsaved goes to AUTOSAVE.GFX), the preview's cursor frame and the mouse stroke.
+  // (what is unsaved goes to an autosave), the preview's cursor frame and the mouse stroke.
   std::vector<EditStep> undoSteps;
   std::vector<EditStep> redoSteps;
   std::optional<TileCells> copiedTile;
   TileNumbers savedTiles{};
+  std::string autosaveFile;  // the autosave this session last wrote its tiles to, if any
   int previewFrame = 1;
   int previewCountdown = kPreviewDelay;
   Stroke stroke;
@@ -262,14 +263,24 @@ void importSheet(Editor& editor);
 
 // True when the tiles differ from the last loaded or saved.
 bool hasUnsavedChanges(const Editor& editor);
-// The file unsaved work goes to on Q or when the window is closed.
+// The first file unsaved work goes to on Q or when the window is closed.
 inline constexpr const char* kAutosaveName = "AUTOSAVE.GFX";
+// The autosaves, in the order they are taken: AUTOSAVE, AUTOSAV2 ... AUTOSAV9, AUTOSA10 ...
+// AUTOSA99 (base names); a new one never replaces one whose tiles no other set holds.
+constexpr int kAutosaveCount = 99;
+std::string autosaveName(int number);
+// True for the base name of an autosave, in any case (S refuses them).
+bool isAutosaveName(const std::string& baseName);
+// The autosaves of the folder that hold tiles no other tile set of the folder holds, in order.
+std::vector<std::string> pendingAutosaves(Editor& editor);
 // What became of unsaved tiles at the end.
 struct KeptWork {
-  bool written = false;  // they are in AUTOSAVE.GFX
+  bool written = false;  // they are in the file
+  std::string file;      // the autosave written, such as AUTOSAV2.GFX
   std::string failure;   // the report when they could not be written
 };
-// Writes unsaved tiles to AUTOSAVE.GFX (nothing when there are none) and counts them saved.
+// Writes unsaved tiles to the first autosave that holds no unsaved work of its own (nothing
+// when there are no unsaved tiles) and counts them saved.
 KeptWork keepUnsavedWork(Editor& editor);
 
 }  // namespace tb

@@ -172,7 +172,7 @@ void closingBanner(Editor& editor, const KeptWork& kept) {
   }
   if (kept.written || !kept.failure.empty()) {
     screen.locate(23, 17);
-    screen.printText(kept.written ? std::string("Your unsaved tiles are kept in ") + kAutosaveName + "."
+    screen.printText(kept.written ? "Your unsaved tiles are kept in " + kept.file + "."
                                   : "Your unsaved tiles could not be kept: " + kept.failure,
                      true);
   }
@@ -204,19 +204,34 @@ void editLoop(Editor& editor) {
 int runPixsmith(Platform& platform) {
   return runProgram(platform, "PIXSMITH", [&platform] {
     Editor editor(platform);
+    // A page that goes away keeps the tiles as a closed window does.
+    platform.keepOnLeave = [&editor] {
+      endStroke(editor);
+      const KeptWork kept = keepUnsavedWork(editor);
+      if (!kept.failure.empty()) return "Your unsaved tiles could not be kept: " + kept.failure;
+      return kept.written ? "Your unsaved tiles are kept in " + kept.file + "." : std::string();
+    };
+    struct Forget {
+      Platform& p;
+      ~Forget() { p.keepOnLeave = nullptr; }
+    } forget{platform};
     try {
       startUp(editor);
       editLoop(editor);
-      // The editor never asks to save: unsaved tiles go to AUTOSAVE.GFX instead.
+      // The editor never asks to save: unsaved tiles go to an autosave instead.
       closingBanner(editor, keepUnsavedWork(editor));
     } catch (const HostStop& stop) {
       // The window closed: nothing is asked either.
       if (stop.status == 0) {
         endStroke(editor);
         const KeptWork kept = keepUnsavedWork(editor);
-        if (!kept.failure.empty())
-          std::fprintf(stderr, "pixsmith: unsaved tiles could not be kept in %s: %s\n", kAutosaveName,
-                       kept.failure.c_str());
+        if (!kept.failure.empty()) {
+          const std::string word = "Unsaved tiles could not be kept" + (kept.file.empty() ? "" : " in " + kept.file) +
+                                   ": " + kept.failure;
+          std::fprintf(stderr, "pixsmith: %s\n", word.c_str());
+          // Seen in the window as well, which stays a moment to show it.
+          platform.host.notice(word);
+        }
       }
       throw;
     }

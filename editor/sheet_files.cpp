@@ -56,7 +56,8 @@ std::string sheetPath(const std::string& name) {
 }  // namespace
 
 void quickSave(Editor& editor) {
-  if (editor.fileName.empty()) return saveTileFile(editor);
+  // An autosave's name is asked for again, as S refuses it: the next autosave could take it.
+  if (editor.fileName.empty() || isAutosaveName(editor.fileName)) return saveTileFile(editor);
   const std::string file = gfxFileName(editor.fileName);
   try {
     writeGfxFile(editor.p.files, file, editor.editTiles);

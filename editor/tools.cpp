@@ -296,6 +296,7 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
   Stroke& stroke = editor.stroke;
   switch (e.kind) {
     case MouseEvent::Kind::Press:
+      if (e.button == MouseButton::Middle) break;  // the editor has no use for it
       endStroke(editor);
       if (e.button == MouseButton::Right) {
         if (onEnlargedTile(e)) {

@@ -158,6 +158,7 @@ ScreenId screenFor(Outcome outcome) {
 
 ScreenId newGame(Game& game) {
   game.p.sound.playMusic("MB");  // from now on tones never hold up the play loop
+  game.boardPress = BoardPress{};  // a button held when the last game ended belongs to it
   fitGrid(game);
   game.play.gameMode = gameModeOf(game.settings);
   placeMines(game);

@@ -1,6 +1,7 @@
 // The change graphics screen: shows the tile set in use and rebuilds the TileSet from the
 // built-in data or from a .GFX file named by the player.
 #include <string>
+#include <vector>
 
 #include "game/menus.h"
 #include "game/title.h"
@@ -28,6 +29,45 @@ void printLine(Screen& screen, float row, float column, const std::string& text)
 ScreenId backToMenu(Game& game) {
   drawTitleArtwork(game);
   return ScreenId::MainMenu;
+}
+
+// Where the tile sets of the folder are listed, below the name prompt, so that nobody has to
+// type a name from memory: four names a row from row 9 to row 22.
+constexpr float kListRow = 9;
+constexpr int kListColumns = 4;
+constexpr int kListRows = 13;
+
+void listTileSets(Screen& screen) {
+  const std::vector<std::string> names = gfxFilesInFolder();
+  if (names.empty()) {
+    screen.printAt(kListRow, 1, 32, "No tile sets (.GFX) in this folder.", false);
+    return;
+  }
+  screen.printAt(kListRow, 1, 32, "Tile sets in this folder:", false);
+  const std::size_t room = static_cast<std::size_t>(kListColumns * kListRows);
+  // With more names than room, the last place says how many are left out.
+  const std::size_t shown = names.size() <= room ? names.size() : room - 1;
+  screen.setTextColour(40);
+  for (std::size_t i = 0; i < shown; ++i) {
+    screen.locate(kListRow + 1 + static_cast<float>(i / kListColumns), 1 + 10 * static_cast<float>(i % kListColumns));
+    screen.printText(names[i], false);
+  }
+  if (shown < names.size()) {
+    screen.locate(kListRow + kListRows, 31);
+    screen.printText("+" + std::to_string(names.size() - shown) + " more", false);
+  }
+}
+
+// A tile set that could not be read, below the prompt in place of the list; a key goes back.
+void reportFailure(Game& game, const FatalError& error) {
+  Screen& screen = game.p.screen;
+  game.p.files.abandon();
+  screen.fillBox(0, 8 * (kListRow - 1), 319, 199, 0);
+  screen.printAt(kListRow, 1, 40, error.text + ": " + error.fileName, false);
+  screen.printAt(kListRow + 1, 1, 23, "The tiles in use are kept.", false);
+  screen.printAt(kListRow + 3, 1, 35, "Hit any key to return to the menu", false);
+  game.p.keyboard.flushKeys();
+  game.p.keyboard.waitForKey();
 }
 
 }  // namespace
@@ -72,6 +112,7 @@ ScreenId changeGraphics(Game& game) {
   printLine(screen, 4, 1, "Enter the name of the graphics file,");
   printLine(screen, 5, 1, "Without the (.GFX) extension.");
   printLine(screen, 6, 1, "(Leave blank to cancel)");
+  listTileSets(screen);
 
   // A name too long for a DOS base name is simply asked for again on the cleared row.
   screen.setTextColour(23);
@@ -87,12 +128,19 @@ ScreenId changeGraphics(Game& game) {
     return backToMenu(game);
   }
 
-  // A missing or short file ends the program here, before anything reaches TBLAST.DAT.
+  // The whole file is read before anything changes: a name that names no file, a bad name, a
+  // short or unreadable file is reported here, and the tiles and the Settings stay as they were.
+  TileNumbers numbers{};
+  try {
+    numbers = readGfxFile(game.p.files, gfxFileName(name));
+  } catch (const FatalError& error) {
+    reportFailure(game, error);
+    screen.clearScreen();
+    return backToMenu(game);
+  }
   settings.graphicsName = name;
-  game.p.files.openInput(gfxFileName(name));
   settings.customGraphics = 1;
-  buildTileSet(screen, game.p.files, game.tiles);
-  game.p.files.closeFile();
+  buildTileSet(screen, numbers, game.tiles);
   return backToMenu(game);
 }
 

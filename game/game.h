@@ -4,6 +4,8 @@
 // game/title.h, game/menus.h, game/play.h and game/endings.h.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "datafiles/settings.h"
 #include "game/board.h"
@@ -71,6 +73,27 @@ struct PlayState {
   int mineCount = 10;
 };
 
+// A mouse button held on the board, followed to its release: a click acts where it is let go,
+// and counts for nothing once it has left what it was pressed on.
+struct BoardPress {
+  enum class On { Nothing, Square, Indicator };
+  bool held[3] = {};     // left, right, middle, as pressed in this game
+  On on = On::Nothing;   // what the press is on; Nothing once it left it
+  bool chord = false;    // the middle button, or the left and the right together
+  bool spent = false;    // a chord acted with a button still held: the rest of it does nothing
+  int x = 0, y = 0;      // the square under the pointer
+  std::vector<std::pair<int, int>> shown;  // squares drawn pressed
+};
+
+// The left button held in a menu, followed to its release; held on a number's half it repeats.
+struct MenuPress {
+  bool held = false;
+  float item = 0;        // the item pressed on; 0 once the pointer left its band
+  bool rightHalf = false;
+  double repeatAt = 0;   // host seconds of the next step while held
+  bool repeated = false;
+};
+
 struct Game {
   explicit Game(Platform& platform) : p(platform) {}
   Platform& p;
@@ -81,6 +104,8 @@ struct Game {
   float miscPosition = 1;
   Board board;
   PlayState play;
+  BoardPress boardPress;
+  MenuPress menuPress;
 };
 
 // Start-up: graphics screen, seed, Settings, "MF", TileSet, menuBar. Then the intro.

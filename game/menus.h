@@ -1,6 +1,7 @@
 // The menus: the main menu with the highlight bar and key loop every menu shares, the two
 // options menus, the misc menu with its help and about pages, change graphics and quitting.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,20 @@ void clearMenuArea(Game& game);
 // 1..lastPosition and returns the key string for the menu's own tests; a left click on an item
 // moves the bar there and returns Enter.
 std::string menuKey(Game& game, float& position, float lastPosition);
+// What one pass of a menu's loop read: the key string for the menu's tests, times over.
+struct MenuInput {
+  std::string key;
+  int times = 1;
+};
+// menuKey for a menu with numbers: on an item for which hasValue(position) is true, a click on
+// its left or right half (held, it repeats as a key does) or the wheel over it moves the bar
+// there and stands for Left or Right, once a notch. A click anywhere in an item's band (its
+// rows and the gap below them) acts on release, if the pointer is still in that band; F1 shows
+// the keys and the mouse.
+MenuInput menuInput(Game& game, float& position, float lastPosition, const std::function<bool(float)>& hasValue);
+// F1: the keys and the mouse on a panel over the screen until a key or a click, then the
+// screen as it was; eachPass runs once a pass while it waits.
+void showKeysHelp(Game& game, const std::function<void()>& eachPass);
 // Sub-menus: clears the menu area and prints the items at column 4 on their rows in colour 15.
 void printSubMenu(Game& game, const std::vector<std::string>& items);
 

@@ -1,6 +1,7 @@
 // The misc menu and the two sequences of pages it shows: help (four pages of text and the tile
 // legend) and about (the product and its maker). The high-score list is shown from here too.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,8 +73,8 @@ const std::array<std::vector<std::string>, 4> kHelpText = {{
         "the built-in graphics, or enter a",
         "filename to load an add-on graphic",
         "file. Don't put the extension of the",
-        "file or enter a wrong file name or",
-        "the program will shut down. Add-on",
+        "file. A wrong name is reported, and",
+        "the tiles stay as they were. Add-on",
         "graphics are any file at the DOS",
         "prompt with a <.GFX> extension. When",
         "you quit Tumbleblast from the main",
@@ -197,6 +198,46 @@ void aboutPages(Game& game) {
   screen.printAt(11, 5, 40, "  pixsmith. Thank you for playing!");
   endAboutPage(game);
   drawTitleArtwork(game);
+}
+
+void showKeysHelp(Game& game, const std::function<void()>& eachPass) {
+  Screen& screen = game.p.screen;
+  struct Line {
+    float row;
+    float colour;
+    const char* text;
+  };
+  static constexpr Line lines[] = {
+      {2, 25, "      Keys and the mouse"},
+      {4, 48, "Arrows Move the cursor"},
+      {5, 48, "Enter  Uncover the square"},
+      {6, 48, "T      Tag or untag it"},
+      {7, 48, "M      Continuous mode on, off"},
+      {8, 48, "Esc    Give up"},
+      {10, 40, "Mouse: a click acts where it is let"},
+      {11, 40, "go; moved off first, it is nothing."},
+      {12, 40, "Left uncovers, right tags, a click"},
+      {13, 40, "on the mode box switches the mode."},
+      {14, 40, "On a number with its mines tagged,"},
+      {15, 40, "a middle click, both buttons or a"},
+      {16, 40, "left click uncover the rest."},
+      {18, 32, "Menus: click an item; the wheel"},
+      {19, 32, "moves the bar. On a number, click"},
+      {20, 32, "its left or right half or turn the"},
+      {21, 32, "wheel over it for less or more."},
+      {23, 23, "A key or a click returns"},
+  };
+  const Block under = screen.captureBlock(0, 0, 319, 199);
+  game.menuPress = MenuPress{};
+  screen.fillBox(4, 4, 315, 195, 0);
+  screen.drawBox(4, 4, 315, 195, 23);
+  for (const Line& line : lines) screen.printAt(line.row, 3, line.colour, line.text, false);
+  screen.setTextColour(15);
+  Keyboard& keyboard = game.p.keyboard;
+  keyboard.beginScreen();
+  while (!keyboard.pollInput().endsWait()) eachPass();
+  screen.putBlock(0, 0, under, PutMode::Copy);
+  keyboard.beginScreen();  // the release of the click that closed it belongs to the panel
 }
 
 ScreenId miscMenu(Game& game) {

@@ -135,13 +135,21 @@ ScreenId runOptionsMenu(Game& game, Items items) {
   drawMenuBar(game, position);
   game.p.keyboard.offer(KeyOffer::OptionMenu);
 
+  // The numbers, which a click on either half of their item or the wheel over it steps.
+  const auto hasValue = [items](float at) {
+    const ItemKind kind = items[static_cast<std::size_t>((at - 1) / 2)].kind;
+    return kind == ItemKind::Number || kind == ItemKind::GridSize || kind == ItemKind::Mines;
+  };
   for (;;) {
-    const std::string key = menuKey(game, position, positionOf(items.size() - 1));
+    const MenuInput input = menuInput(game, position, positionOf(items.size() - 1), hasValue);
+    const std::string& key = input.key;
     // The bar stands on an item's position, 1, 3, 5 ...
     const auto i = static_cast<std::size_t>((position - 1) / 2);
     const OptionItem& item = items[i];
-    if (key == key::right) stepItem(game, items, i, 1);
-    if (key == key::left) stepItem(game, items, i, -1);
+    for (int n = 0; n < input.times; ++n) {
+      if (key == key::right) stepItem(game, items, i, 1);
+      if (key == key::left) stepItem(game, items, i, -1);
+    }
     if (key != key::enter) continue;
     if (item.kind == ItemKind::Switch) flipSwitch(game, items, i);
     if (item.kind == ItemKind::Preset) setGrid(game, *item.preset, position);
@@ -156,6 +164,8 @@ ScreenId runOptionsMenu(Game& game, Items items) {
 
 void printSubMenu(Game& game, const std::vector<std::string>& items) {
   Screen& screen = game.p.screen;
+  game.p.keyboard.beginScreen();
+  game.menuPress = MenuPress{};
   clearMenuArea(game);
   screen.setTextColour(15);
   float position = 1;

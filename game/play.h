@@ -30,10 +30,22 @@ ScreenId playLoop(Game& game);
 // One key in play: an arrow moves the cursor, Enter uncovers, Esc gives up, M switches
 // continuous mode, T tags.
 Outcome handleKey(Game& game, const std::string& key);
-// The mouse in play: a left click on a square moves the cursor there as one move and acts as
-// Enter, a right click moves it there (uncovering nothing) and acts as T, a click on the
-// continuous-mode indicator acts as M.
+// The mouse in play, one event at a time; a click acts on its release, on the square under the
+// pointer then, and a press that leaves the board (or the indicator) first does nothing. A left
+// click on a square moves the cursor there as one move and acts as Enter (on a number, as a
+// chord too); a right click moves it there (uncovering nothing) and acts as T; a middle click,
+// or the left and right buttons together, moves it there and chords; a left click on the
+// continuous-mode indicator acts as M. While a button is held, what its release would uncover
+// shows pressed.
 Outcome handleClick(Game& game, const MouseEvent& e);
+// A chord on the square under the cursor: when it is a number with as many tagged neighbours,
+// each other hidden neighbour is uncovered as Enter on it would, in reading order (a wrong tag
+// loses); otherwise nothing.
+Outcome chordAtCursor(Game& game);
+// Draws the cursor's square pressed again when the cursor's frame has just covered it.
+void redrawPressedAtCursor(Game& game);
+// F1: the keys and the mouse over the game until a key or a click; the seconds go on.
+void showPlayHelp(Game& game);
 // One move of the cursor by (dx, dy) within the grid, uncovering in continuous mode.
 Outcome moveCursor(Game& game, int dx, int dy);
 // Draws the next cursor frame and starts the countdown to the one after.

@@ -35,6 +35,7 @@ int runTblast(Platform& platform) {
 }
 
 ScreenId runScreen(Game& game, ScreenId screen) {
+  game.p.keyboard.beginScreen();
   switch (screen) {
     case ScreenId::Intro: return runIntro(game);
     case ScreenId::Title: return showTitleScreen(game);

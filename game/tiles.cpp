@@ -27,6 +27,11 @@ void buildTileSet(Screen& screen, TextFiles& file, TileSet& tiles) {
   paintTiles(screen, tiles, [&] { return file.readNumber(); });
 }
 
+void buildTileSet(Screen& screen, const TileNumbers& numbers, TileSet& tiles) {
+  auto next = numbers.begin();
+  paintTiles(screen, tiles, [&] { return *next++; });
+}
+
 void buildBlankTileSet(Screen& screen, TileSet& tiles) {
   paintTiles(screen, tiles, [] { return 0.0f; });
 }

@@ -17,6 +17,8 @@ struct TileSet {
 void buildTileSet(Screen& screen, TileSet& tiles);
 // Builds every tile from the open file, 1600 readNumber calls in order.
 void buildTileSet(Screen& screen, TextFiles& file, TileSet& tiles);
+// Builds every tile from colour numbers already read, in file order.
+void buildTileSet(Screen& screen, const TileNumbers& numbers, TileSet& tiles);
 // Builds every tile in colour 0, reading nothing (a customGraphics other than 0 and 1).
 void buildBlankTileSet(Screen& screen, TileSet& tiles);
 

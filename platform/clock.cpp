@@ -28,13 +28,26 @@ float Clock::clockSeconds() {
   return static_cast<float>(static_cast<double>(tickHundredths) / 100.0);
 }
 
-std::string Clock::clockText() { return clockTextAt(host_.timeOfDayHundredths()); }
+namespace {
+// The seconds round at the half second and carry upwards without a wrap, so the last half
+// second of a day reads 24:00:00.
+long roundedSecond(long hundredths) {
+  hundredths = clampToDay(hundredths);
+  return hundredths / 100 + (hundredths % 100 >= 50 ? 1 : 0);
+}
+}  // namespace
+
+std::string Clock::clockText() {
+  const long second = roundedSecond(host_.timeOfDayHundredths());
+  if (second != shownSecond_) {
+    text_ = clockTextAt(second * 100);
+    shownSecond_ = second;
+  }
+  return text_;
+}
 
 std::string clockTextAt(long hundredths) {
-  hundredths = clampToDay(hundredths);
-  // The seconds round at the half second and carry upwards without a wrap, so the last
-  // half second of a day reads 24:00:00.
-  long seconds = hundredths / 100 + (hundredths % 100 >= 50 ? 1 : 0);
+  long seconds = roundedSecond(hundredths);
   const long hours = seconds / 3600;
   seconds %= 3600;
   char text[48];  // room for any long, though hours never pass 24
@@ -45,10 +58,16 @@ std::string clockTextAt(long hundredths) {
 long localTimeOfDayHundredths() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  std::tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  const long seconds = (local.tm_hour * 60L + local.tm_min) * 60L + std::min(local.tm_sec, 59);
-  return seconds * 100 + ts.tv_nsec / 10'000'000;
+  // The local time of the second is worked out once a second, not on every pass that asks.
+  thread_local time_t knownSecond = -1;
+  thread_local long knownTimeOfDay = 0;
+  if (ts.tv_sec != knownSecond) {
+    std::tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    knownTimeOfDay = (local.tm_hour * 60L + local.tm_min) * 60L + std::min(local.tm_sec, 59);
+    knownSecond = ts.tv_sec;
+  }
+  return knownTimeOfDay * 100 + ts.tv_nsec / 10'000'000;
 }
 
 }  // namespace tb

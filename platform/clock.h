@@ -16,10 +16,13 @@ class Clock {
   // in steps of one BIOS clock tick (65,536 / 1,193,182 s).
   float clockSeconds();
   // "HH:MM:SS" with the seconds rounded at the half second (hour 24 just before midnight).
+  // Polling loops ask for it on every pass: the text is made again only when it changes.
   std::string clockText();
 
  private:
   Host& host_;
+  long shownSecond_ = -1;  // the rounded second that text_ shows
+  std::string text_;
 };
 
 // clockText for a time of day given in hundredths since midnight.

@@ -43,6 +43,17 @@ std::optional<int> readCommandLine(int argc, char** argv, const ProgramUsage& us
   bool version = false;
   const char* dir = nullptr;
   opterr = 0;  // the messages below name the program, not the path it was started by
+  // getopt_long takes any unique beginning of a name (--vers for --version): only whole names
+  // count, as the usage says. Up to a lone --, skipping the folder that follows --dir.
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    const char* arg = argv[i];
+    if (std::strncmp(arg, "--", 2) != 0) continue;
+    const std::string name(arg + 2, std::strcspn(arg + 2, "="));
+    bool known = false;
+    for (const option* o = kOptions; o->name != nullptr; ++o) known = known || name == o->name;
+    if (!known) return wrongUsage(usage, std::string("unknown option ") + arg);
+    if (name == "dir" && std::strchr(arg, '=') == nullptr) ++i;
+  }
   for (int c; (c = getopt_long(argc, argv, ":", kOptions, nullptr)) != -1;) {
     switch (c) {
       case kHelp: help = true; break;

@@ -45,6 +45,11 @@ void drawCursor(const Display& display, Image& image, int columns, int cellWidth
 
 Image composeImage(const Display& display) {
   Image image;
+  composeImage(display, image);
+  return image;
+}
+
+void composeImage(const Display& display, Image& image) {
   if (display.mode == ScreenMode::Graphics) {
     image.width = kFrameWidth;
     image.height = kFrameHeight;
@@ -56,7 +61,7 @@ Image composeImage(const Display& display) {
     image.rgb.resize(display.frame.size());
     for (std::size_t i = 0; i < display.frame.size(); ++i) image.rgb[i] = palette[display.frame[i]];
     drawCursor(display, image, kFrameWidth / 8, 8, 8, paletteRgb(display.cursorColour));
-    return image;
+    return;
   }
   // The text screen in the 8 × 16 font, foreground in attribute bits 0-3, background in 4-6.
   image.width = kTextColumns * 8;
@@ -75,7 +80,6 @@ Image composeImage(const Display& display) {
     }
   }
   drawCursor(display, image, kTextColumns, 8, 16, paletteRgb(display.cursorColour & 0x0F));
-  return image;
 }
 
 }  // namespace tb

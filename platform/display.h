@@ -43,11 +43,16 @@ struct Image {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> rgb;
+  // A picture read from a file: the first pixel (in reading order) that is not fully opaque,
+  // -1 when every pixel is.
+  long long firstClear = -1;
 };
 
 // The picture a player sees: the graphics frame at 320 × 200 in the VGA palette, or the
 // text screen at 640 × 400 in the 8 × 16 font and sixteen colours, with the cursor drawn.
 Image composeImage(const Display& display);
+// The same into image, reusing its storage: a host that shows every frame allocates nothing.
+void composeImage(const Display& display, Image& image);
 
 // A 64-bit fingerprint of a picture (FNV-1a over its size and pixels): equal pictures, equal
 // hashes, so a host's frame log can be compared with the headless run's pictures.

@@ -292,11 +292,39 @@ void loadScript(HeadlessHost& host, std::string_view script, const std::string& 
       if (!((letter >= 'A' && letter <= 'Z') || letter == '[' || letter == '\\' || letter == ']'))
         throw std::runtime_error("script: {" + item + "} needs one letter, [, \\ or ]");
       type(key::control(letter));
-    } else if (name == "click" || name == "rclick") {
+    } else if (name == "click" || name == "rclick" || name == "mclick") {
       const auto v = parseInts(item, arg, 2);
-      const MouseButton button = name == "click" ? MouseButton::Left : MouseButton::Right;
+      const MouseButton button =
+          name == "click" ? MouseButton::Left : (name == "rclick" ? MouseButton::Right : MouseButton::Middle);
       host.mouseAt(t, MouseEvent{.kind = Kind::Press, .button = button, .x = v[0], .y = v[1]});
       host.mouseAt(t + gap / 2, MouseEvent{.kind = Kind::Release, .button = button, .x = v[0], .y = v[1]});
+      t += gap;
+    } else if (name == "dclick") {
+      // Two presses of the left button, the second reported as a double click's.
+      const auto v = parseInts(item, arg, 2);
+      for (int n = 1; n <= 2; ++n) {
+        const double at = t + gap * (n - 1) / 2;
+        host.mouseAt(at, MouseEvent{.kind = Kind::Press, .x = v[0], .y = v[1], .clicks = n});
+        host.mouseAt(at + gap / 4, MouseEvent{.kind = Kind::Release, .x = v[0], .y = v[1]});
+      }
+      t += gap;
+    } else if (name == "press" || name == "release") {
+      // {press B X Y}, {release B X Y}: one button, left, right or middle, down or up alone.
+      const std::size_t space = arg.find(' ');
+      const std::string which = lower(arg.substr(0, space));
+      const MouseButton button = which == "left" ? MouseButton::Left
+                                 : which == "right" ? MouseButton::Right
+                                 : which == "middle" ? MouseButton::Middle
+                                                     : throw std::runtime_error("script: {" + item +
+                                                                                "} needs left, right or middle");
+      const auto v = parseInts(item, space == std::string::npos ? "" : arg.substr(space + 1), 2);
+      host.mouseAt(t, MouseEvent{.kind = name == "press" ? Kind::Press : Kind::Release, .button = button, .x = v[0],
+                                 .y = v[1]});
+      t += gap;
+    } else if (name == "move") {
+      // The pointer moved to (X, Y) with the buttons held as they are.
+      const auto v = parseInts(item, arg, 2);
+      host.mouseAt(t, MouseEvent{.kind = Kind::Motion, .x = v[0], .y = v[1]});
       t += gap;
     } else if (name == "drag") {
       // Pressed at the start, moved in steps of at most 8 pixels, let go at the end.
@@ -312,9 +340,11 @@ void loadScript(HeadlessHost& host, std::string_view script, const std::string& 
       }
       t += gap;
     } else if (name == "wheel") {
-      const auto v = parseInts(item, arg, 1);
+      // {wheel N}, or {wheel N X Y} with the pointer at (X, Y).
+      const bool placed = std::count(arg.begin(), arg.end(), ' ') >= 2;
+      const auto v = parseInts(item, arg, placed ? 3 : 1);
       if (v[0] == 0) throw std::runtime_error("script: {" + item + "} needs a number of notches other than 0");
-      host.mouseAt(t, MouseEvent{.kind = Kind::Wheel, .wheel = v[0]});
+      host.mouseAt(t, MouseEvent{.kind = Kind::Wheel, .x = placed ? v[1] : 0, .y = placed ? v[2] : 0, .wheel = v[0]});
       t += gap;
     } else if (name == "close") {
       if (!arg.empty()) throw std::runtime_error("script: {" + item + "} takes nothing after it");

@@ -41,6 +41,7 @@ class HeadlessHost : public Host {
   void speakerPlay(double start, double end, int freq) override;
   void speakerStop(double t) override;
   bool isConsole() override { return console; }
+  void notice(const std::string& text) override { notices.push_back(text); }
 
   // Types a key string when the virtual clock reaches t.
   void typeAt(double t, const std::string& key);
@@ -66,6 +67,7 @@ class HeadlessHost : public Host {
   std::uint64_t passes() const { return passes_; }
 
   bool console = true;  // reports wait for a key, as in a window
+  std::vector<std::string> notices;  // what notice was given, in order
   bool clockStill = false;  // the time of day stands at the start (as a frozen wall clock does)
 
  private:
@@ -94,7 +96,9 @@ class HeadlessHost : public Host {
 
 // Loads a runner script: typed characters and {Enter} {Esc} {Up} {Down} {Left} {Right}
 // {Backspace} {Home} {End} {Ins} {Del} {Tab} {PgUp} {PgDn} {F1} ... {F10} {Ctrl X}, the mouse's
-// {click X Y} {rclick X Y} {drag X1 Y1 X2 Y2} {wheel N}, {close}, {gap S}, {wait S},
+// {click X Y} {rclick X Y} {mclick X Y} (left, right, middle), {dclick X Y} (a double click),
+// {press B X Y} {release B X Y} (B left, right or middle), {move X Y} (with the buttons held),
+// {drag X1 Y1 X2 Y2}, {wheel N} or {wheel N X Y} (the pointer at X Y), {close}, {gap S}, {wait S},
 // {shot FILE}, {frame FILE}, {text FILE}, {sound FILE} (the tones begun so far),
 // {frames FILE} (the pictures held so far). Output files are relative to outputDir.
 // Throws std::runtime_error on a malformed script. Ends the run (endAt) after the last item.

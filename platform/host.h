@@ -25,8 +25,8 @@ class Host {
 
   // Gives the host the picture to show; called once by Platform.
   virtual void attach(const Display* display) = 0;
-  // One pass of a program's polling loop: kPassesPerSecond of them a second (a real host sleeps
-  // between small batches), keeping the window responsive.
+  // One pass of a program's polling loop: kPassesPerSecond of them a second (a real host runs
+  // them ahead of their times and sleeps between), keeping the window responsive.
   virtual void pass() = 0;
   // Seconds on the host's monotonic clock (virtual on the headless host).
   virtual double now() = 0;
@@ -58,6 +58,9 @@ class Host {
   // Called when a program has closed a file it wrote, with the name it has in the current
   // folder (a host that keeps its files elsewhere, as a browser does, stores it then).
   virtual void fileWritten(const std::string& name) { (void)name; }
+  // A failure the person would not see otherwise (it goes to standard error as well): a window
+  // shows it over the picture for a few seconds, a page on the page.
+  virtual void notice(const std::string& text) { (void)text; }
   // Called when the program moves to a screen that takes other keys (a host may offer them as
   // buttons); the programs behave the same whatever a host does with it.
   virtual void offerKeys(KeyOffer offer) { (void)offer; }

@@ -41,6 +41,7 @@ void Keyboard::offer(KeyOffer offer) {
 }
 
 void Keyboard::waitForKey() {
+  beginScreen();
   KeyOfferScope scope(*this, KeyOffer::AnyKey);
   while (!pollInput().endsWait()) {
   }
@@ -59,6 +60,7 @@ void Keyboard::collect() {
   incomingMouse_.clear();
   host_.takeMouse(incomingMouse_);
   for (const MouseEvent& e : incomingMouse_) {
+    if (!belongsHere(e)) continue;
     // A drag reports the pointer far more often than a program looks: only where it got to
     // since the last look counts.
     if (e.kind == MouseEvent::Kind::Motion && !buffer_.empty() && buffer_.back().mouse &&
@@ -70,6 +72,37 @@ void Keyboard::collect() {
     buffer_.push_back(InputEvent{"", e});
   }
   incomingMouse_.clear();
+}
+
+bool Keyboard::belongsHere(const MouseEvent& e) {
+  if (e.kind == MouseEvent::Kind::Wheel) return true;
+  const auto b = static_cast<std::size_t>(e.button);
+  switch (e.kind) {
+    case MouseEvent::Kind::Press:
+      held_[b] = true;
+      // The second press of a double click belongs where the first one was pressed.
+      stale_[b] = e.clicks > 1 && runScreen_ != screen_;
+      if (e.clicks <= 1) runScreen_ = screen_;
+      return !stale_[b];
+    case MouseEvent::Kind::Release: {
+      const bool here = held_[b] && !stale_[b];
+      held_[b] = stale_[b] = false;
+      return here;
+    }
+    case MouseEvent::Kind::Motion:
+      for (std::size_t i = 0; i < 3; ++i)
+        if (held_[i] && !stale_[i]) return true;
+      return false;
+    case MouseEvent::Kind::Wheel: break;
+  }
+  return true;
+}
+
+void Keyboard::beginScreen() {
+  collect();
+  std::erase_if(buffer_, [](const InputEvent& e) { return e.mouse.has_value(); });
+  for (std::size_t i = 0; i < 3; ++i) stale_[i] = held_[i];
+  ++screen_;
 }
 
 void Keyboard::discardPending() {

@@ -35,12 +35,18 @@ class Keyboard {
   // ends a wait.
   void flushKeys();
   // Polls until a key arrives or a mouse button is pressed; that key or press is discarded.
+  // What was clicked before the wait began does not end it (beginScreen).
   void waitForKey();
   // Moves keys typed on the host into the buffer (15 keys, as the BIOS held; more are dropped),
   // and its mouse events (kMouseBufferSize of them; motion joins the motion before it).
   void collect();
   // Empties the buffer and the host's pending keys and mouse events.
   void discardPending();
+  // A new screen has drawn and starts to read: the mouse events that came before it are
+  // dropped, and so are the motion and release of a button pressed before it and the later
+  // presses of a double click begun before it, so that a click acts only where it was pressed.
+  // Keys stay, as typed ahead.
+  void beginScreen();
   // Says which keys the screen takes from now on; the host hears of each change.
   void offer(KeyOffer offer);
   KeyOffer offered() const { return offered_; }
@@ -49,11 +55,18 @@ class Keyboard {
   static constexpr std::size_t kMouseBufferSize = 64;
 
  private:
+  // Notes the buttons of e; false for an event of a press that belongs to an earlier screen.
+  bool belongsHere(const MouseEvent& e);
   Host& host_;
   std::deque<InputEvent> buffer_;  // keys and mouse events, oldest first
   std::size_t keysBuffered_ = 0;
   std::vector<std::string> incoming_;
   std::vector<MouseEvent> incomingMouse_;
+  // Mouse buttons (left, right, middle) held, and those of them pressed before the screen.
+  bool held_[3] = {};
+  bool stale_[3] = {};
+  unsigned screen_ = 0;     // counts beginScreen
+  unsigned runScreen_ = 0;  // the screen where the last single press came
   KeyOffer offered_ = KeyOffer::None;
 };
 

@@ -19,12 +19,23 @@ void PassPacer::restart(double t) {
   basePasses_ = passes_;
 }
 
+double PassPacer::at() const { return base_ + static_cast<double>(passes_ - basePasses_) / kPassesPerSecond; }
+
+double RunAhead::sleepUntil(double now, double passDue, bool changed, double soundEnd, double clockChange) {
+  if (!(passDue > now)) return now;  // on time or behind: on with the next pass
+  // A new picture shows at its pass's time; the pass that reads a changed time of day runs once
+  // it has changed.
+  if (changed || (passDue >= clockChange && clockChange > now)) return passDue;
+  const double lead = soundEnd > now ? kLead : kLeadStill;
+  return passDue - now >= lead ? passDue : now;
+}
+
 FramePlanner::FramePlanner(double refreshInterval)
     : interval_(refreshInterval > 0 && refreshInterval < 1 ? refreshInterval : 1.0 / 60) {}
 
-FramePlanner::Step FramePlanner::next(double now, double until, bool precise, std::uint64_t version) {
+FramePlanner::Step FramePlanner::next(double now, double until, bool precise, std::uint64_t version, double slice) {
   const bool over = !(until > now);  // also for a time that is not a number
-  auto sleepTill = [now](double t) { return Step{Action::Sleep, std::min(t, now + kSlice)}; };
+  auto sleepTill = [now, slice](double t) { return Step{Action::Sleep, std::min(t, now + slice)}; };
   const Step done{Action::Return, now};
   const Step present{Action::Present, now};
   const bool changed = redraw_ || !shownAny_ || version != shown_;

@@ -20,12 +20,30 @@ class PassPacer {
   double due(double t);
   // Passes after time t start their own count (after a wait the loop owes nothing).
   void restart(double t);
+  // When the pass just counted is due, without looking at the clock.
+  double at() const;
 
  private:
   std::uint64_t batch_;
   std::uint64_t passes_ = 0;
   std::uint64_t basePasses_ = 0;
   double base_ = 0;
+};
+
+// Whether a polling loop, after a pass, runs on ahead of its passes' times or sleeps until the
+// pass is due. Passes cost far less than waking up, so with no key waiting a loop runs ahead and
+// sleeps off the lead in one go (a key or a click ends the sleep, and the lead is forgiven); but
+// whatever a player could see or hear keeps its time: a changed picture, the time of day's text
+// changing at the half second, and the tones while they sound.
+class RunAhead {
+ public:
+  static constexpr double kLead = 1.0 / 60;  // the most a loop runs ahead while a tone sounds
+  static constexpr double kLeadStill = 0.1;  // and in silence
+
+  // The time to sleep until after a pass due at passDue, the clock reading now: a time not after
+  // now is no sleep. changed: the picture changed in this pass. soundEnd: where the last tone
+  // scheduled ends. clockChange: when the time of day's text changes next.
+  static double sleepUntil(double now, double passDue, bool changed, double soundEnd, double clockChange);
 };
 
 // Decides, in each moment of a wait, whether to show the picture now, to sleep, or to end the
@@ -51,7 +69,9 @@ class FramePlanner {
   // What to do at time now in a wait until `until`. precise: the program's timing hangs on the
   // wait ending on time (a pause), rather than a polling loop's pacing. version: the picture's
   // change count; a host that must redraw for its own reasons (a resized window) calls redraw().
-  Step next(double now, double until, bool precise, std::uint64_t version);
+  // slice: the longest sleep before the window is looked at again (longer where its events end
+  // a sleep themselves).
+  Step next(double now, double until, bool precise, std::uint64_t version, double slice = kSlice);
   // The window needs its picture drawn again, changed or not.
   void redraw() { redraw_ = true; }
   // A frame was shown: it began and ended at these times (the frame shows the picture of

@@ -31,6 +31,9 @@ struct Platform {
   Sound sound;
   InputLine input;
   TextFiles files;
+  // Set by a program while it runs: keeps at once what the person would lose if the page went
+  // away without a word; gives what to tell them ("" for nothing).
+  std::function<std::string()> keepOnLeave;
 };
 
 // Runs a program's body: a FatalError shows its report (on the screen, with the key wait on a

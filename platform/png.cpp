@@ -1,6 +1,7 @@
 #include "platform/png.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -20,7 +21,7 @@ namespace {
 std::vector<png_byte> pixelBytes(const Image& image, const std::string& what, bool alpha) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
-    throw std::runtime_error("savePng: malformed image for " + what);
+    throw std::runtime_error(what + ": a malformed picture");
   std::vector<png_byte> bytes;
   bytes.reserve(image.rgb.size() * (alpha ? 4 : 3));
   for (std::uint32_t p : image.rgb) {
@@ -48,7 +49,7 @@ void writePng(const Image& image, const std::string& path, bool alpha) {
   const bool ok = png_image_write_to_file(&png, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
   const std::string why = png.message;
   png_image_free(&png);
-  if (!ok) throw std::runtime_error("savePng: " + path + ": " + why);
+  if (!ok) throw std::runtime_error(path + ": " + why);
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ std::vector<unsigned char> encodePng(const Image& image) {
   if (ok) ok = png_image_write_to_memory(&png, file.data(), &size, 0, bytes.data(), 0, nullptr) != 0;
   const std::string why = png.message;
   png_image_free(&png);
-  if (!ok) throw std::runtime_error("encodePng: " + why);
+  if (!ok) throw std::runtime_error("a picture in memory: " + why);
   file.resize(size);
   return file;
 }
@@ -129,8 +130,9 @@ extern "C" void pngReadError(png_structp png, png_const_charp text) {
 extern "C" void pngReadWarning(png_structp, png_const_charp) {}
 
 // Reads the samples as the file stores them: palettes and small grey levels made 8-bit RGB,
-// 16-bit samples cut to their high byte, alpha dropped, and no gamma or colour-space chunk
-// heeded, so that a colour painted exactly comes back exactly. False on failure.
+// 16-bit samples cut to their high byte, transparency (an alpha channel or a tRNS chunk) kept as
+// alpha, and no gamma or colour-space chunk heeded, so that a colour painted exactly comes back
+// exactly. False on failure.
 bool readStoredSamples(std::FILE* file, PngRead& read) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, pngReadError, pngReadWarning);
   if (png == nullptr) {
@@ -155,7 +157,7 @@ bool readStoredSamples(std::FILE* file, PngRead& read) {
   png_set_palette_to_rgb(png);
   png_set_expand_gray_1_2_4_to_8(png);
   png_set_gray_to_rgb(png);
-  png_set_strip_alpha(png);
+  png_set_tRNS_to_alpha(png);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   read.channels = png_get_channels(png, info);
@@ -176,9 +178,18 @@ bool readStoredSamples(std::FILE* file, PngRead& read) {
 
 Image loadPng(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) throw std::runtime_error("loadPng: " + path + ": " + std::strerror(errno));
+  if (file == nullptr)
+    throw std::runtime_error(path + (errno == ENOENT ? ": there is no such file"
+                                     : errno == EACCES ? ": not allowed to read it"
+                                                       : ": " + std::string(std::strerror(errno))));
+  struct stat info {};
+  if (::fstat(::fileno(file), &info) == 0 && (S_ISDIR(info.st_mode) || info.st_size == 0)) {
+    std::fclose(file);
+    throw std::runtime_error(path + (S_ISDIR(info.st_mode) ? ": a folder, not a PNG picture" : ": the file is empty"));
+  }
   PngRead read;
   const bool ok = readStoredSamples(file, read);
+  const bool cutShort = !ok && std::feof(file);
   std::fclose(file);
   struct Free {
     PngRead& read;
@@ -188,9 +199,11 @@ Image loadPng(const std::string& path) {
     }
   } release{read};
   if (read.tooBig)
-    throw std::runtime_error("loadPng: " + path + ": the picture is " + std::to_string(read.width) + " x " +
+    throw std::runtime_error(path + ": the picture is " + std::to_string(read.width) + " x " +
                              std::to_string(read.height) + " pixels, more than a picture may have");
-  if (!ok) throw std::runtime_error("loadPng: " + path + ": " + read.message);
+  if (cutShort) throw std::runtime_error(path + ": the file ends before its picture does (cut short)");
+  if (!ok && std::strcmp(read.message, "Not a PNG file") == 0) throw std::runtime_error(path + ": not a PNG picture");
+  if (!ok) throw std::runtime_error(path + ": a damaged PNG picture (" + read.message + ")");
   Image image;
   image.width = static_cast<int>(read.width);
   image.height = static_cast<int>(read.height);
@@ -199,6 +212,8 @@ Image loadPng(const std::string& path) {
     for (png_uint_32 x = 0; x < read.width; ++x) {
       const unsigned char* p = read.pixels + read.rowBytes * y + static_cast<std::size_t>(read.channels) * x;
       image.rgb[static_cast<std::size_t>(y) * read.width + x] = std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+      if (read.channels == 4 && p[3] != 255 && image.firstClear < 0)
+        image.firstClear = static_cast<long long>(y) * read.width + x;
     }
   return image;
 }

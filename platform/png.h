@@ -32,8 +32,12 @@ Image expandIndexed(const IndexedImage& image);
 // small file may declare a picture of gigabytes.
 constexpr long long kMaxPngPixels = 4096LL * 4096;
 
-// Reads a PNG file as an RGB picture (any PNG colour type; alpha ignored); throws on failure,
-// and on a picture of more than kMaxPngPixels pixels before anything is decoded.
+// Reads a PNG file as an RGB picture (any PNG colour type; the first pixel that is not opaque
+// noted in firstClear); throws on failure, with the path and what is wrong in plain words, and
+// on a picture of more than kMaxPngPixels pixels before anything is decoded.
 Image loadPng(const std::string& path);
+// The size a PNG file declares in its header, read without decoding anything; false when the
+// file does not begin as a PNG file does (or cannot be read).
+bool pngHeaderSize(const std::string& path, long long& width, long long& height);
 
 }  // namespace tb

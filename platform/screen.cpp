@@ -330,7 +330,7 @@ long long offsetValue(double base, int sign, const Num& offset, long long most) 
 // the screen costs no more than its visible part and lights exactly the pixels of the whole
 // line. Along the longer axis, step j lies round(j × minor / major) off the start, halves
 // rounding towards the start. Num holds the exact products: 128 bits while the end points stay
-// within 2^60, 320 bits beyond.
+// within 2^60, 320 bits beyond (rasterNearLine draws those within 2^30, every line a program draws).
 template <class Num>
 void Screen::rasterLine(double x1, double y1, double x2, double y2, std::uint8_t colour) {
   const bool xMajor = !(absDiff<Num>(x1, x2) < absDiff<Num>(y1, y2));
@@ -361,10 +361,62 @@ void Screen::rasterLine(double x1, double y1, double x2, double y2, std::uint8_t
   }
 }
 
+// rasterLine's pixels for end points within 2^30, where every product fits in 64 bits: the
+// first visible pixel's offset by one division, each next one by Bresenham's step from it (the
+// numerator 2 × minor × j + major − 1 grows by 2 × minor a step; each time it passes a multiple
+// of 2 × major the offset moves one pixel).
+void Screen::rasterNearLine(double x1, double y1, double x2, double y2, std::uint8_t colour) {
+  const bool xMajor = !(std::fabs(x1 - x2) < std::fabs(y1 - y2));
+  if (!xMajor) {
+    std::swap(x1, y1);
+    std::swap(x2, y2);
+  }
+  const int limitU = xMajor ? kMaxX : kMaxY;
+  const int limitV = xMajor ? kMaxY : kMaxX;
+  const auto u1 = static_cast<long long>(x1), u2 = static_cast<long long>(x2);
+  const auto v1 = static_cast<long long>(y1), v2 = static_cast<long long>(y2);
+  const long long lo = std::max(std::min(u1, u2), 0LL);
+  const long long hi = std::min(std::max(u1, u2), static_cast<long long>(limitU));
+  if (lo > hi) return;
+  const long long major = u1 < u2 ? u2 - u1 : u1 - u2;
+  const long long minor = v1 < v2 ? v2 - v1 : v1 - v2;
+  const long long sv = v2 >= v1 ? 1 : -1;
+  auto put = [&](long long u, long long v) {
+    if (v < 0 || v > limitV) return;
+    const int iu = static_cast<int>(u), iv = static_cast<int>(v);
+    display_.pixel(xMajor ? iu : iv, xMajor ? iv : iu) = colour;
+  };
+  if (major == 0) {
+    put(u1, v1);
+    return;
+  }
+  const long long twiceMajor = major + major, twiceMinor = minor + minor;
+  const bool away = u1 <= lo;  // j = |u − u1| grows with u from the start's end, else shrinks
+  const long long j = away ? lo - u1 : u1 - lo;
+  const long long numerator = twiceMinor * j + major - 1;
+  long long offset = numerator / twiceMajor;
+  long long rest = numerator % twiceMajor;
+  for (long long u = lo;; ++u) {
+    put(u, v1 + sv * offset);
+    if (u == hi) break;
+    if (away) {
+      rest += twiceMinor;
+      if (rest >= twiceMajor) rest -= twiceMajor, ++offset;
+    } else {
+      rest -= twiceMinor;
+      if (rest < 0) rest += twiceMajor, --offset;
+    }
+  }
+}
+
 void Screen::drawSegment(float fx1, float fy1, float fx2, float fy2, std::uint8_t colour) {
   const double x1 = rounded(fx1), y1 = rounded(fy1), x2 = rounded(fx2), y2 = rounded(fy2);
   if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return;
-  if (std::max({std::fabs(x1), std::fabs(y1), std::fabs(x2), std::fabs(y2)}) <= 0x1p60)
+  const double reach = std::max({std::fabs(x1), std::fabs(y1), std::fabs(x2), std::fabs(y2)});
+  // 2 × minor × j + major stays below 2^63 for differences below 2^31.
+  if (reach <= 0x1p30)
+    rasterNearLine(x1, y1, x2, y2, colour);
+  else if (reach <= 0x1p60)
     rasterLine<Wide>(x1, y1, x2, y2, colour);
   else
     rasterLine<Big>(x1, y1, x2, y2, colour);

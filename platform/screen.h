@@ -98,6 +98,8 @@ class Screen {
   void drawSegment(float x1, float y1, float x2, float y2, std::uint8_t colour);
   template <class Num>
   void rasterLine(double x1, double y1, double x2, double y2, std::uint8_t colour);
+  // The same line stepped pixel by pixel, for end points within 2^30.
+  void rasterNearLine(double x1, double y1, double x2, double y2, std::uint8_t colour);
   bool startBox(float x1, float y1, float x2, float y2, BoxClip& box);
 
   Display& display_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/text_reader.h"
 #include "tests/menu_scenario.h"
 #include "tests/support.h"
@@ -175,19 +177,91 @@ TEST_F(ChangeGraphics, NineCharacterNameIsAskedAgain) {
   EXPECT_EQ(tbtest::cellColours(next.display, 2, 21, 12), std::set<int>{40});
 }
 
-// A name with no file behind it ends the program; nothing has been written to TBLAST.DAT.
-TEST_F(ChangeGraphics, MissingFileIsFatal) {
+// A name that cannot be loaded is reported on the screen; a key goes back to the menu with the
+// tiles and the Settings as they were, and nothing reaches TBLAST.DAT.
+struct FailureCase {
+  const char* name;
+  std::string typed;
+  std::string report;
+};
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class ChangeGraphicsFailure : public ChangeGraphics, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ChangeGraphicsFailure, IsReportedAndChangesNothing) {
+  const FailureCase& c = GetParam();
   dir.write("TBLAST.DAT", kDefaultSettings);
-  const double t = s.typeLine(s.type(0.1, {"y", "e"}), "nofile");
-  s.stopAfter(t + 2);
-  try {
-    tb::changeGraphics(s.game);
-    FAIL() << "no fatal error";
-  } catch (const tb::FatalError& e) {
-    EXPECT_EQ(e.text, tb::message::fileNotFound);
-    EXPECT_EQ(tb::fatalReportLine(e, "TBLAST").rfind("File not found in module TBLAST   at address ", 0), 0u);
-  }
+  dir.write("SHORT.GFX", "1\r\n2\r\n3\r\n");
+  std::filesystem::create_directory(dir.path() / "FOLDER.GFX");
+  useTileFile("Tileset8");
+  const tb::TileSet before = s.game.tiles;
+  tbtest::Shot report, waiting;
+  const double t = s.typeLine(s.type(0.1, {"y", "e"}), c.typed);
+  s.shotAt(t + 0.5, report);
+  s.shotAt(t + 2.0, waiting);
+  s.type(t + 2.5, {"x"});
+  s.stopAfter(t + 5);
+
+  EXPECT_EQ(tb::changeGraphics(s.game), ScreenId::MainMenu);
+  const auto text = tb::readGraphicsText(report.display);
+  EXPECT_EQ(tbtest::textAt(text, 9, 1), c.report);
+  EXPECT_EQ(tbtest::textAt(text, 10, 1), "The tiles in use are kept.");
+  EXPECT_EQ(tbtest::textAt(text, 12, 1), "Hit any key to return to the menu");
+  // Still waiting for the key long after the report: the report is not a flash.
+  EXPECT_EQ(tbtest::textAt(tb::readGraphicsText(waiting.display), 9, 1), c.report);
+  EXPECT_EQ(s.game.tiles.tiles, before.tiles);
+  EXPECT_EQ(s.game.settings.customGraphics, 1);
+  EXPECT_EQ(s.game.settings.graphicsName, "Tileset8");
+  EXPECT_FALSE(s.platform.files.isOpen());
   EXPECT_EQ(dir.read("TBLAST.DAT"), kDefaultSettings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ChangeGraphicsFailure,
+    testing::Values(FailureCase{"NoSuchFile", "NIHGT", "File not found: NIHGT.GFX"},
+                    FailureCase{"TypedWithItsExtension", "set.gfx", "Bad file name: set.gfx.GFX"},
+                    FailureCase{"ShortFile", "short", "Input past end of file: short.GFX"},
+                    FailureCase{"AFolder", "folder", "Path/File access error: folder.GFX"}),
+    tbtest::CaseName());
+
+// The prompt lists the tile sets of the folder by the names to type, in order; files that are
+// no tile set, or whose names cannot be typed, are left out.
+TEST_F(ChangeGraphics, ThePromptListsTheTileSetsOfTheFolder) {
+  dir.write("alpha.gfx", "");
+  dir.write("ZED.GFX", "");
+  dir.write("NOTES.TXT", "");
+  dir.write("TOOLONGNAME.GFX", "");
+  std::filesystem::create_directory(dir.path() / "SUB.GFX");
+  tbtest::Shot prompt;
+  const double t = s.type(0.1, {"y", "e"});
+  s.shotAt(t + 0.2, prompt);
+  s.typeLine(t + 0.3, "");
+  s.stopAfter(t + 3);
+  EXPECT_EQ(tb::changeGraphics(s.game), ScreenId::MainMenu);
+  const auto text = tb::readGraphicsText(prompt.display);
+  EXPECT_EQ(tbtest::textAt(text, 9, 1), "Tile sets in this folder:");
+  EXPECT_EQ(tbtest::textAt(text, 10, 1), "ALPHA     TILESET8  ZED");
+  EXPECT_EQ(tbtest::textAt(text, 11, 1), "");
+}
+
+// The list has room for 52 names; with more, the last place counts the rest.
+TEST_F(ChangeGraphics, AFullListCountsWhatItLeavesOut) {
+  // With TILESET8: 52 sets fill the list, 61 leave 10 out.
+  for (const auto& [more, lastRow] : std::vector<std::pair<int, std::string>>{
+           {51, "SET149    SET150    SET151    TILESET8"}, {60, "SET149    SET150    SET151    +10 more"}}) {
+    SCOPED_TRACE(more);
+    for (int i = 1; i <= more; ++i) dir.write("SET" + std::to_string(100 + i) + ".GFX", "");
+    s.platform.screen.clearScreen();
+    tbtest::Shot prompt;
+    const double t = s.type(s.host.now() + 0.1, {"y", "e"});
+    s.shotAt(t + 0.2, prompt);
+    s.typeLine(t + 0.3, "");
+    s.stopAfter(t + 3);
+    EXPECT_EQ(tb::changeGraphics(s.game), ScreenId::MainMenu);
+    const auto text = tb::readGraphicsText(prompt.display);
+    EXPECT_EQ(tbtest::textAt(text, 10, 1), "SET101    SET102    SET103    SET104");
+    EXPECT_EQ(tbtest::textAt(text, 22, 1), lastRow);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
 #include "platform/clock.h"
 #include "platform/headless_host.h"
 
@@ -21,6 +26,20 @@ TEST(Clock, TextRoundsAtTheHalfSecond) {
       {8639999, "24:00:00"},
   };
   for (const auto& c : cases) EXPECT_EQ(tb::clockTextAt(c.hundredths), c.text) << c.hundredths;
+}
+
+TEST(Clock, TheTextFollowsTheTimeOfDayEverySecondAndPastMidnight) {
+  tb::HeadlessHost host(8639940);  // 23:59:59.40
+  tb::Clock clock(host);
+  EXPECT_EQ(clock.clockText(), "23:59:59");
+  host.sleepUntil(0.05);
+  EXPECT_EQ(clock.clockText(), "23:59:59");
+  host.sleepUntil(0.10);
+  EXPECT_EQ(clock.clockText(), "24:00:00");
+  host.sleepUntil(0.60);
+  EXPECT_EQ(clock.clockText(), "00:00:00");
+  host.sleepUntil(1.10);
+  EXPECT_EQ(clock.clockText(), "00:00:01");
 }
 
 TEST(Clock, ReadsTheHostsTimeOfDay) {
@@ -57,6 +76,28 @@ TEST(Clock, SecondsStepByClockTicks) {
   }
   EXPECT_GE(changes, 18);
   EXPECT_LE(changes, 19);
+}
+
+// The host's time of day is the computer's local time, also from one second to the next (the
+// local time of a second is worked out once, and again when the second changes).
+TEST(Clock, TheLocalTimeOfDayFollowsTheComputersClock) {
+  auto expected = [] {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return (local.tm_hour * 3600L + local.tm_min * 60L + std::min(local.tm_sec, 59)) * 100;
+  };
+  for (int i = 0; i < 2; ++i) {
+    const long before = expected();
+    const long got = tb::localTimeOfDayHundredths();
+    const long after = expected();
+    // Within the second read just before or just after (midnight between them aside).
+    if (after >= before) {
+      EXPECT_GE(got, before);
+      EXPECT_LT(got, after + 100);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  }
 }
 
 }  // namespace

@@ -57,6 +57,30 @@ TEST_P(CommandLine, WrongCommandLineIsUsageOnStandardErrorAndStatus2) {
   EXPECT_EQ(entries(dir.path()), 0);
 }
 
+// getopt_long alone takes a unique beginning of a name for the whole: only whole names count,
+// so that a shortened --dir never runs a program (or tbclear's reset) in the folder.
+TEST_P(CommandLine, ShortenedLongOptionsAreUnknown) {
+  tbtest::TempDir dir;
+  const std::string name = GetParam();
+  struct Case {
+    const char* arguments;
+    const char* unknown;
+  };
+  for (const Case& c : {Case{"--vers", "--vers"}, Case{"--versio", "--versio"}, Case{"--he", "--he"},
+                        Case{"--h", "--h"}, Case{"--d .", "--d"}, Case{"--di=.", "--di=."},
+                        Case{"--dir . --hel", "--hel"}}) {
+    const tbtest::Ran r = tbtest::runCommand(program(name) + " " + c.arguments);
+    EXPECT_EQ(r.status, 2) << c.arguments;
+    EXPECT_EQ(r.out, "") << c.arguments;
+    EXPECT_EQ(r.err.rfind(name + ": unknown option " + c.unknown + "\nusage: " + name + " [--dir DIR]\n", 0), 0u)
+        << r.err;
+  }
+  // A folder may be named like an option; it is --dir's, not another option.
+  std::filesystem::create_directory("--vers");
+  EXPECT_EQ(tbtest::runCommand(program(name) + " --dir --vers --version").status, 0);
+  EXPECT_EQ(entries(dir.path()), 1);
+}
+
 TEST_P(CommandLine, FolderThatCannotBeEnteredIsStatus1) {
   tbtest::TempDir dir;
   dir.write("FILE", "");

@@ -10,6 +10,7 @@
 
 #include "platform/font.h"
 #include "platform/headless_host.h"
+#include "platform/notice_line.h"
 #include "platform/png.h"
 #include "platform/screen.h"
 #include "platform/text_reader.h"
@@ -156,6 +157,26 @@ TEST_F(WithScreen, ComposedInputCursorIsASteadyUnderline) {
   for (auto p : image.rgb) ASSERT_EQ(p, tb::paletteRgb(0));
 }
 
+// A host composes every frame into the same image: whatever the image held before (the other
+// screen, a smaller or larger picture), it ends as a picture composed afresh.
+TEST_F(WithScreen, ComposingIntoAnImageThatHeldAnotherScreen) {
+  tb::Image reused;
+  screen.setTextScreen();
+  screen.printText("HELLO", true);
+  tb::composeImage(display, reused);
+  EXPECT_EQ(reused.rgb, tb::composeImage(display).rgb);
+  screen.setGraphicsScreen();
+  screen.fillBox(10, 10, 100, 50, 40);
+  tb::composeImage(display, reused);
+  const tb::Image fresh = tb::composeImage(display);
+  EXPECT_EQ(reused.width, fresh.width);
+  EXPECT_EQ(reused.height, fresh.height);
+  EXPECT_EQ(reused.rgb, fresh.rgb);
+  screen.setTextScreen();
+  tb::composeImage(display, reused);
+  EXPECT_EQ(reused.rgb, tb::composeImage(display).rgb);
+}
+
 TEST_F(WithScreen, PngSavesAndLoadsPictures) {
   tbtest::TempDir dir;
   screen.setGraphicsScreen();
@@ -197,6 +218,27 @@ TEST(SaveRawFrame, WritesThePaletteIndices) {
   EXPECT_EQ(bytes.front(), '\x07');
   EXPECT_EQ(bytes.back(), '\xFF');
   EXPECT_THROW(tb::saveRawFrame(display, "no/such/folder/frame.raw"), std::runtime_error);
+}
+
+// A failure told in the window: yellow text in the 8 x 8 font on a black band across the
+// foot, enlarged with the picture; the rest of the picture as it was.
+TEST(NoticeLine, StandsOnABlackBandAtTheFoot) {
+  for (int scale : {1, 2}) {
+    tb::Image image;
+    image.width = 320 * scale;
+    image.height = 200 * scale;
+    image.rgb.assign(static_cast<std::size_t>(image.width * image.height), 0x123456);
+    tb::drawNoticeLine(image, "H");
+    auto at = [&](int x, int y) { return image.rgb[static_cast<std::size_t>(y * image.width + x)]; };
+    const int top = image.height - 10 * scale;
+    EXPECT_EQ(at(0, top - 1), 0x123456u);
+    for (int y = top; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const int row = (y - top) / scale - 1, column = x / scale;
+        const bool ink = row >= 0 && row < 8 && column < 8 && (tb::kFont8x8['H'][row] & (0x80 >> column));
+        ASSERT_EQ(at(x, y), ink ? 0xFFFF55u : 0u) << scale << " " << x << "," << y;
+      }
+  }
 }
 
 }  // namespace

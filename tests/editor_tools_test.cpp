@@ -1,9 +1,10 @@
 // The editor beyond the original: undo and redo, copy and paste, fill, mirrors and flips,
 // taking a colour, the page keys, the mouse, the preview, the help panel, the built-in tiles
-// as a load and AUTOSAVE.GFX.
+// as a load and the autosaves.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,9 @@ TEST(EditorTools, KeysOnTheCurrentTile) {
        with({{1, 1, 5}, {2, 1, 3}, {1, 2, 3}}), "5"},
       {"a fill in the colour it finds changes nothing",
        [](R& e) { e.keys("X\r").press(kFill).press(kUndo); }, with({}), "2"},
+      // Two joined cells already in the colour: the fill has nothing to do and ends.
+      {"a fill over joined cells in their own colour",
+       [](R& e) { e.keys("X\r").press(key::right).keys("\r").press(kFill).press(kUndo); }, with({{1, 1, 2}}), "2"},
       {"F5 mirrors the left half onto the right", [&](R& e) { shape(e); e.press(key::function(5)); },
        with({{1, 1, 2}, {10, 1, 2}, {3, 2, 3}, {8, 2, 3}}), "4"},
       {"F6 mirrors the top half onto the bottom", [&](R& e) { shape(e); e.press(key::function(6)); },
@@ -201,6 +205,15 @@ TEST(EditorTools, TheMouseOnTheEditScreen) {
   const std::vector<Case> cases = {
       {"a click paints the cell and moves the cursor there", [](R& e) { e.click(45, 35); }, with({{4, 3, 1}}), "1", {4, 3}},
       {"a click on the frame is nothing", [](R& e) { e.click(9, 50); }, with({}), "1", {1, 1}},
+      // The tile's cells cover x and y 10 to 109: row and column 10 end at pixel 109.
+      {"a click on the last row and column", [](R& e) { e.click(109, 109); }, with({{10, 10, 1}}), "1", {10, 10}},
+      {"a click just below the tile is nothing", [](R& e) { e.click(50, 110); }, with({}), "1", {1, 1}},
+      {"a click just right of the tile is nothing", [](R& e) { e.click(110, 50); }, with({}), "1", {1, 1}},
+      {"a drag along the last row",
+       [](R& e) { e.drag({{15, 105}, {105, 105}}); },
+       with({{1, 10, 1}, {2, 10, 1}, {3, 10, 1}, {4, 10, 1}, {5, 10, 1}, {6, 10, 1}, {7, 10, 1}, {8, 10, 1},
+             {9, 10, 1}, {10, 10, 1}}),
+       "1", {10, 10}},
       {"a drag paints every cell it crosses",
        [](R& e) { e.drag({{15, 15}, {48, 15}, {48, 72}}); },
        with({{1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}, {4, 2, 1}, {4, 3, 1}, {4, 4, 1}, {4, 5, 1}, {4, 6, 1}, {4, 7, 1}}),
@@ -215,6 +228,25 @@ TEST(EditorTools, TheMouseOnTheEditScreen) {
       {"a right click takes the colour", [](R& e) { e.keys("C7\r\rX").click(15, 15, MouseButton::Right); },
        with({{1, 1, 7}}), "7", {1, 1}},
       {"a right click leaves the cursor", [](R& e) { e.click(55, 55, MouseButton::Right); }, with({}), "0", {1, 1}},
+      // Cell (2, 7) in 7, its mirror (7, 2) blank: the click takes the cell under the pointer.
+      {"a right click takes that cell's colour, x across and y down",
+       [](R& e) { e.keys("C7\r").click(25, 75).keys("X").click(25, 75, MouseButton::Right); },
+       with({{2, 7, 7}}), "7", {2, 7}},
+      // The right button held from before the drag and let go in it: the drag goes on.
+      {"letting go of the right button in a left drag",
+       [](R& e) {
+         e.mouse(Kind::Press, 150, 50, MouseButton::Right).mouse(Kind::Press, 15, 15).mouse(Kind::Motion, 35, 15);
+         e.mouse(Kind::Release, 35, 15, MouseButton::Right).mouse(Kind::Motion, 55, 15).mouse(Kind::Release, 55, 15);
+       },
+       with({{1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}, {5, 1, 1}}), "1", {5, 1}},
+      // A key in a drag ends it: undo takes back what the drag painted, and the pointer
+      // moving on paints no more.
+      {"a key in the middle of a drag ends it",
+       [](R& e) {
+         e.mouse(Kind::Press, 15, 15).mouse(Kind::Motion, 35, 15).press(kUndo);
+         e.mouse(Kind::Motion, 55, 15).mouse(Kind::Release, 55, 15);
+       },
+       with({}), "1", {3, 1}},
       {"a click on the colour bar chooses", [](R& e) { e.click(40, 180).click(15, 15); }, with({{1, 1, 40}}), "40", {1, 1}},
       {"a click on a marker's strip chooses", [](R& e) { e.click(256, 195); }, with({}), "256", {1, 1}},
       {"a drag along the bar", [](R& e) { e.drag({{10, 175}, {100, 175}, {300, 175}}); }, with({}), "256", {1, 1}},
@@ -270,6 +302,93 @@ TEST(EditorTools, PreviewAmongHiddenAndRevealedWithTheCursorAnimated) {
   // Other tiles stand still.
   expectPreview(hidden, tb::HIDDEN);
   EXPECT_EQ(later.frame, hidden.frame);
+}
+
+// The cursor tiles all animate in the preview, CURSOR 4 too, through their four frames.
+TEST(EditorTools, PreviewAnimatesFromEachCursorTile) {
+  for (int tile = tb::CURSOR1; tile <= tb::CURSOR4; ++tile) {
+    SCOPED_TRACE(tile);
+    EditorRun e;
+    Display frames[5];
+    e.keys("L*builtin\r").keys("U" + std::to_string(tile) + "\r").wait(0.01);
+    for (Display& d : frames) e.snap(d).wait(0.1);
+    e.run();
+    const auto& tiles = tb::builtInTileData();
+    // The tile the middle of the preview shows (0 for none of the cursor tiles).
+    auto middle = [&tiles](const Display& d) {
+      for (int f = 1; f <= 4; ++f) {
+        bool same = true;
+        for (int i = 0; i < 100; ++i)
+          same = same && px(d, 124 + i % 10, 20 + i / 10) == tb::tileColour(tiles[static_cast<std::size_t>((f - 1) * 100 + i)]);
+        if (same) return f;
+      }
+      return 0;
+    };
+    std::vector<int> seen;
+    for (const Display& d : frames) seen.push_back(middle(d));
+    ASSERT_NE(seen[0], 0);
+    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i], seen[i - 1] % 4 + 1) << i;
+  }
+}
+
+// The preview keeps the game's pace over a long while too: 200 frames in 20 s bring it back
+// to the frame it showed.
+TEST(EditorTools, PreviewKeepsItsPaceOverTime) {
+  EditorRun e;
+  Display first, later, next;
+  e.keys("L*builtin\r").wait(0.05).snap(first).wait(20).snap(later).wait(0.1).snap(next).run();
+  auto middle = [](const Display& d) {
+    std::vector<int> cells;
+    for (int i = 0; i < 100; ++i) cells.push_back(px(d, 124 + i % 10, 20 + i / 10));
+    return cells;
+  };
+  EXPECT_EQ(middle(later), middle(first));
+  EXPECT_NE(middle(next), middle(first));
+}
+
+// Undo keeps the last 1,000 changes: after 1,001 of them, undoing all that can be undone
+// stops at the first change made.
+TEST(EditorTools, UndoIsAThousandStepsDeep) {
+  EditorRun e;
+  e.keys("X\r");  // the first change: (1, 1) from 0 to 2
+  for (int i = 0; i < 500; ++i) e.keys("Z\rX\r");  // 1,000 more, each between 1 and 2
+  Display last, undone;
+  e.snap(last).press(kUndo, 1001).snap(undone).run();
+  EXPECT_EQ(picture(last), with({{1, 1, 2}}));
+  // 1,000 steps back from the last change: the tile as the first change left it, not blank,
+  // and not as the second left it (1).
+  EXPECT_EQ(picture(undone), with({{1, 1, 2}}));
+}
+
+// A stored number is taken as it is, as C would take it: 256 stays 256 (it draws as 0) and
+// 2.5 stays 2.5 (it draws as 2).
+TEST(EditorTools, TakingAColourKeepsTheStoredNumber) {
+  struct Case {
+    const char* name;
+    std::function<void(EditorRun&)> take;
+    const char* colour;
+  };
+  using R = EditorRun;
+  const std::vector<Case> cases = {
+      {"Ctrl+K on 256", [](R& e) { e.press(kTake); }, "256"},
+      {"Ctrl+K on 2.5", [](R& e) { e.press(key::right).press(kTake); }, "2.5"},
+      {"a right click on 256", [](R& e) { e.click(15, 15, MouseButton::Right); }, "256"},
+      {"a right click on 2.5", [](R& e) { e.click(25, 15, MouseButton::Right); }, "2.5"},
+      {"Ctrl+K on -3, beyond the colours: what it draws as", [](R& e) { e.press(key::down).press(kTake); }, "253"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorRun e;
+    // CURSOR 1's cells (1, 1) 256, (2, 1) 2.5 and (1, 2) -3.
+    std::string tiles;
+    for (int line = 1; line <= 1600; ++line) tiles += line == 1 ? "256\r\n" : line == 2 ? "2.5\r\n" : line == 11 ? "-3\r\n" : "0\r\n";
+    e.dir.write("ODD.GFX", tiles);
+    e.keys("LODD\r");
+    c.take(e);
+    Display d;
+    e.snap(d).run();
+    EXPECT_EQ(colourShown(d), c.colour);
+  }
 }
 
 TEST(EditorTools, F1ShowsTheExtrasUntilAKey) {
@@ -346,10 +465,12 @@ TEST(EditorTools, UnsavedTilesGoToAutosave) {
            {"changed and undone", "X\r" + kUndo, true, false},
            {"Q after a save", "X\rSDONE\rq", false, false},
            {"Q after a load", "LDONE\rq", false, false},
+           {"Q after a load of tiles that are not blank", "LSOME\rq", false, false},
        }) {
     SCOPED_TRACE(c.name);
     EditorRun e;
     e.dir.write("DONE.GFX", zeroFile());
+    e.dir.write("SOME.GFX", "2\r\n" + zeroFile().substr(3));
     e.keys(c.keys);
     if (c.close) e.host.closeAt(e.t + 0.1);
     e.wait(0.5).keys("y");
@@ -371,6 +492,119 @@ TEST(EditorTools, TheLoadScreenNamesAutosaveWhenItIsThere) {
   EXPECT_EQ(row(after, 22), "(*BUILTIN for the built-in set)");
   EXPECT_EQ(row(after, 23), "(AUTOSAVE holds work left unsaved)");
   EXPECT_EQ(inkAt(after, 23, 1), 32);
+}
+
+// One session of the editor in a folder holding files, typing keys and then Q; gives back the
+// folder's files afterwards and the closing banner's last line.
+struct Session {
+  std::map<std::string, std::string> files;
+  std::string banner;
+  Display loadScreen;
+};
+Session runSession(const std::map<std::string, std::string>& files, const std::string& keys) {
+  EditorRun e;
+  for (const auto& [name, text] : files) e.dir.write(name, text);
+  Session out;
+  Display banner;
+  e.keys("L").snap(out.loadScreen).keys("\r").keys(keys).keys("q").wait(1).snap(banner).keys("y");
+  EXPECT_EQ(e.run(), 0);
+  for (const std::string& name : e.files()) out.files[name] = e.file(name);
+  out.banner = tb::readTextScreen(banner)[22];
+  out.banner.erase(0, out.banner.find_first_not_of(' '));
+  out.banner.erase(out.banner.find_last_not_of(' ') + 1);
+  return out;
+}
+
+// An autosave is never replaced while its tiles are in no other set: the next session's work
+// goes to the next name, and a name is taken again once its tiles are saved elsewhere.
+TEST(EditorTools, AutosavesKeepEverySessionsWork) {
+  const Session first = runSession({}, "X\r");  // colour 2 at pixel 1
+  EXPECT_EQ(first.banner, "Your unsaved tiles are kept in AUTOSAVE.GFX.");
+  const Session second = runSession(first.files, "C5\r\r");
+  EXPECT_EQ(second.banner, "Your unsaved tiles are kept in AUTOSAV2.GFX.");
+  EXPECT_EQ(second.files.at("AUTOSAVE.GFX"), first.files.at("AUTOSAVE.GFX"));
+  EXPECT_EQ(summary(second.files.at("AUTOSAV2.GFX")), (FileSummary{1600, {{1, "5"}}}));
+  EXPECT_EQ(row(second.loadScreen, 23), "(AUTOSAVE holds work left unsaved)");
+
+  // The first session's work loaded and saved as MINE: AUTOSAVE is free again, AUTOSAV2 not.
+  const Session third = runSession(second.files, "LAUTOSAVE\rSMINE\rC7\r\r");
+  EXPECT_EQ(row(third.loadScreen, 23), "(AUTOSAVE and 1 more hold unsaved work)");
+  EXPECT_EQ(third.banner, "Your unsaved tiles are kept in AUTOSAVE.GFX.");
+  EXPECT_EQ(summary(third.files.at("MINE.GFX")), (FileSummary{1600, {{1, "2"}}}));
+  EXPECT_EQ(summary(third.files.at("AUTOSAVE.GFX")), (FileSummary{1600, {{1, "7"}}}));
+  EXPECT_EQ(third.files.at("AUTOSAV2.GFX"), second.files.at("AUTOSAV2.GFX"));
+
+  // Saved under another name, AUTOSAV2 is no longer named on the load screen.
+  const Session fourth = runSession(third.files, "LAUTOSAV2\rSOTHER\rLAUTOSAVE\rSLAST\r");
+  EXPECT_EQ(row(fourth.loadScreen, 23), "(AUTOSAVE and 1 more hold unsaved work)");
+  const Session fifth = runSession(fourth.files, "");
+  EXPECT_EQ(row(fifth.loadScreen, 23), "");
+  EXPECT_EQ(fifth.banner, "");
+}
+
+// A page going away keeps the unsaved tiles at once; the same session's later work goes to the
+// same autosave, not to a new one each time the page is hidden.
+TEST(EditorTools, APageGoingAwayKeepsTheTiles) {
+  EditorRun e;
+  std::string said, saidAgain, kept;
+  e.keys("X\r");
+  e.host.actAt(e.t, [&] {
+    said = e.p.keepOnLeave();
+    kept = e.file("AUTOSAVE.GFX");
+    saidAgain = e.p.keepOnLeave();  // nothing new to keep
+  });
+  e.keys("C5\r\r").keys("q").wait(1).keys("y");
+  EXPECT_EQ(e.run(), 0);
+  EXPECT_EQ(said, "Your unsaved tiles are kept in AUTOSAVE.GFX.");
+  EXPECT_EQ(saidAgain, "");
+  EXPECT_EQ(summary(kept), (FileSummary{1600, {{1, "2"}}}));
+  EXPECT_EQ(e.files(), std::vector<std::string>{"AUTOSAVE.GFX"});
+  EXPECT_EQ(summary(e.file("AUTOSAVE.GFX")), (FileSummary{1600, {{1, "5"}}}));
+  EXPECT_FALSE(e.p.keepOnLeave);  // nothing to keep once the editor has ended
+}
+
+// Work kept as the page was hidden is not written over by what follows a load: that is other
+// work, which goes to the next autosave.
+TEST(EditorTools, ALoadAfterThePageWentAwayStartsANewAutosave) {
+  EditorRun e;
+  e.dir.write("OTHER.GFX", zeroFile());
+  e.keys("X\r");
+  e.host.actAt(e.t, [&] { e.p.keepOnLeave(); });
+  e.keys("LOTHER\r").keys("C5\r\r").keys("q").wait(1).keys("y");
+  EXPECT_EQ(e.run(), 0);
+  EXPECT_EQ(summary(e.file("AUTOSAVE.GFX")), (FileSummary{1600, {{1, "2"}}}));
+  EXPECT_EQ(summary(e.file("AUTOSAV2.GFX")), (FileSummary{1600, {{1, "5"}}}));
+}
+
+// Tiles that cannot be kept as the window closes are told in the window, not only on stderr.
+TEST(EditorTools, AnAutosaveThatFailsAsTheWindowClosesIsShown) {
+  EditorRun e;
+  std::filesystem::create_directory(e.dir.path() / ".AUTOSAVE.GFX.tmp");  // every save of it fails
+  e.keys("X\r");
+  e.host.closeAt(e.t + 0.1);
+  EXPECT_EQ(e.run(), 0);
+  ASSERT_EQ(e.host.notices.size(), 1u);
+  EXPECT_EQ(e.host.notices[0].rfind("Unsaved tiles could not be kept in AUTOSAVE.GFX: ", 0), 0u) << e.host.notices[0];
+}
+
+// S cannot name an autosave, in any case: the next autosave would replace the set.
+TEST(EditorTools, SaveRefusesTheNamesOfAutosaves) {
+  for (const std::string name : {"AUTOSAVE", "autosav2", "AutoSa42", "AUTOSA99"}) {
+    SCOPED_TRACE(name);
+    EditorRun e;
+    Display report;
+    e.keys("X\r").keys("S" + name + "\r").wait(0.5).snap(report).keys("k").keys("SMINE\r").keys("q").wait(1).keys("y");
+    EXPECT_EQ(e.run(), 0);
+    EXPECT_EQ(row(report, 5), "Kept for autosaves: " + tb::upper(name));
+    EXPECT_EQ(row(report, 6), "Nothing was saved; choose another name.");
+    EXPECT_EQ(e.files(), std::vector<std::string>{"MINE.GFX"});
+  }
+  for (const std::string name : {"AUTOSAV1", "AUTOSA0", "AUTOSA01"}) {
+    EditorRun e;
+    e.keys("X\r").keys("S" + name + "\r").keys("q").wait(1).keys("y");
+    EXPECT_EQ(e.run(), 0);
+    EXPECT_EQ(e.files(), std::vector<std::string>{name + ".GFX"}) << name;
+  }
 }
 
 TEST(EditorTools, ControlKeysOnTheQuestionsAreNothing) {

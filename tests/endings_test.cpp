@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 #include "datafiles/highscores.h"
 #include "tests/game_fixture.h"
@@ -44,7 +45,11 @@ TEST(Lose, SweepExplosionCrackleThenEveryMine) {
   f.game.board.state(2, 2) = square::Tagged;  // wrongly tagged
   f.platform.screen.putBlock(20, 20, f.game.tiles[MARKER], PutMode::Copy);
   std::vector<std::string> status;
-  f.host.actAt(3.0, [&] { status = {f.row(22), f.row(23)}; });
+  Display shown;
+  f.host.actAt(3.0, [&] {
+    status = {f.row(22), f.row(23)};
+    shown = f.platform.display;
+  });
   f.type(0.1, std::vector<std::string>(15, "x"), 0.1);  // during the sequence: thrown away
   f.host.typeAt(4.0, "y");
   EXPECT_EQ(loseGame(f.game), ScreenId::MainMenu);
@@ -63,6 +68,26 @@ TEST(Lose, SweepExplosionCrackleThenEveryMine) {
   ASSERT_EQ(status.size(), 2u);
   EXPECT_EQ(status[0].substr(3, 16), "BLOWN TO PIECES!");
   EXPECT_EQ(status[1].substr(12, 25), "Ya stepped on a land mine");
+  // Each letter of the first row in its colour, PIECES! running down from 46 to 40; the second
+  // row in 23.
+  const std::vector<std::pair<int, int>> letters = {{4, 32},  {5, 33},  {6, 34},  {7, 35},  {8, 36},
+                                                    {10, 37}, {11, 38}, {13, 46}, {14, 45}, {15, 44},
+                                                    {16, 43}, {17, 42}, {18, 41}, {19, 40}};
+  auto inks = [&shown](int row, int column, int length) {
+    std::set<int> colours;
+    for (int y = 8 * (row - 1); y < 8 * row; ++y)
+      for (int x = 8 * (column - 1); x < 8 * (column - 1 + length); ++x)
+        if (shown.pixel(x, y) != 0) colours.insert(shown.pixel(x, y));
+    return colours;
+  };
+  for (const auto& [column, colour] : letters) EXPECT_EQ(inks(22, column, 1), std::set<int>{colour}) << column;
+  EXPECT_EQ(inks(23, 13, 25), std::set<int>{23});
+  // The rest of the status area (15, 161)-(305, 199) is cleared: the panel is gone.
+  for (int y = 161; y <= 199; ++y)
+    for (int x = 15; x <= 305; ++x)
+      if (y < 168 || y > 183) {
+        ASSERT_EQ(shown.pixel(x, y), 0) << x << "," << y;
+      }
 }
 
 TEST(Lose, WithoutExplosionTheHitSquareShowsTheCursorFirst) {
@@ -296,7 +321,31 @@ TEST(Win, EachGameModeHasItsScreen) {
       EXPECT_EQ(px(303, 100), 31);
       EXPECT_EQ(px(319, 100), 16);
     }
+    if (c.mines == 11) {
+      // The black panel (25, 60) to (295, 130) over the fans: its edges hold no text and no fan.
+      for (int x = 25; x <= 295; ++x) {
+        EXPECT_EQ(px(x, 60), 0) << x;
+        EXPECT_EQ(px(x, 130), 0) << x;
+      }
+      for (int y = 60; y <= 130; ++y) {
+        EXPECT_EQ(px(25, y), 0) << y;
+        EXPECT_EQ(px(295, y), 0) << y;
+      }
+      int fanned = 0;  // the fans' lines go on just outside it
+      for (int x = 25; x <= 295; ++x) fanned += (px(x, 59) != 0) + (px(x, 131) != 0);
+      EXPECT_GT(fanned, 100);
+    }
     if (c.mines == 80) {
+      // The iris blanks (25, 25) to (295, 175), all four sides of each ring; the text rows 5 to
+      // 20 lie between y 32 and 159.
+      for (int i = 25; i <= 175; ++i) {
+        EXPECT_EQ(px(25, i), 0) << i;
+        EXPECT_EQ(px(i, 25), 0) << i;
+        EXPECT_EQ(px(i, 175), 0) << i;
+        if (i < 32 || i > 159) {
+          EXPECT_EQ(px(295, i), 0) << i;
+        }
+      }
       EXPECT_EQ(px(30, 30), 0);  // inside the iris
       EXPECT_NE(px(10, 100), 0);
       for (int y = 0; y < 10; ++y)

@@ -35,6 +35,24 @@ MouseEvent other(MouseEvent::Kind kind, int x, int y) {
   return e;
 }
 
+MouseEvent released(MouseEvent e) {
+  e.kind = MouseEvent::Kind::Release;
+  return e;
+}
+
+// A whole click where e is (acted on its release); any other event alone.
+Outcome click(tb::Game& game, const MouseEvent& e) {
+  if (e.kind != MouseEvent::Kind::Press) return tb::handleClick(game, e);
+  EXPECT_EQ(tb::handleClick(game, e), Outcome::Continue);
+  return tb::handleClick(game, released(e));
+}
+
+// Queues a whole click on the host at t.
+void clickAt(tb::HeadlessHost& host, double t, const MouseEvent& e) {
+  host.mouseAt(t, e);
+  host.mouseAt(t + 0.01, released(e));
+}
+
 // The middle pixel of square (x, y).
 MouseEvent onSquare(int x, int y, MouseButton button = MouseButton::Left) { return press(10 * x + 5, 10 * y + 5, button); }
 
@@ -84,6 +102,9 @@ TEST(PlayMouse, ClicksOnTheSquares) {
       {"right in continuous mode tags a mine safely", true, nothing, onSquare(5, 5, MouseButton::Right), Outcome::Continue, 5, 5, square::Tagged, 99, {1000, 2000}},
       {"on the border", false, nothing, press(5, 50), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
       {"below the last row", false, nothing, press(50, 115), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
+      {"right of the last column", false, nothing, press(110, 35), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
+      // Square (10, 3) covers x 100 to 109 and y 30 to 39.
+      {"the last pixel of a square in the last column", false, nothing, press(109, 39), Outcome::Continue, 10, 3, square::Empty, 99, {37}},
       {"on the panel", false, nothing, press(265, 185), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
       {"a release", false, nothing, other(MouseEvent::Kind::Release, 45, 35), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
       {"a drag", false, nothing, other(MouseEvent::Kind::Motion, 45, 35), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
@@ -95,7 +116,7 @@ TEST(PlayMouse, ClicksOnTheSquares) {
     c.before(b);
     const float spaces = b.f.game.play.spacesLeft;
     const double t = b.f.host.now();
-    EXPECT_EQ(tb::handleClick(b.f.game, c.click), c.outcome);
+    EXPECT_EQ(click(b.f.game, c.click), c.outcome);
     EXPECT_EQ(b.f.game.play.cursorX, static_cast<float>(c.cursorX));
     EXPECT_EQ(b.f.game.play.cursorY, static_cast<float>(c.cursorY));
     EXPECT_EQ(b.state(c.cursorX, c.cursorY), c.stateThere);
@@ -117,13 +138,13 @@ TEST(PlayMouse, ClicksOnTheSquares) {
 
 TEST(PlayMouse, TheIndicatorSwitchesContinuousMode) {
   Board b(false);
-  EXPECT_EQ(tb::handleClick(b.f.game, press(230, 183)), Outcome::Continue);
+  EXPECT_EQ(click(b.f.game, press(230, 183)), Outcome::Continue);
   EXPECT_EQ(b.f.game.play.continuousMode, 1);
   EXPECT_EQ(b.f.platform.display.pixel(230, 180), 40);
-  tb::handleClick(b.f.game, press(223, 191));  // its frame counts too
+  click(b.f.game, press(223, 191));  // its frame counts too
   EXPECT_EQ(b.f.game.play.continuousMode, 0);
   EXPECT_EQ(b.f.platform.display.pixel(230, 180), 184);
-  tb::handleClick(b.f.game, press(230, 183, MouseButton::Right));
+  click(b.f.game, press(230, 183, MouseButton::Right));
   EXPECT_EQ(b.f.game.play.continuousMode, 0);
   EXPECT_EQ(b.hiddenCount(), 100);  // switching uncovers nothing
 }
@@ -143,9 +164,9 @@ TEST(PlayMouse, ThePlayLoopTakesClicksAndIgnoresTheBlackBars) {
   for (int y = 1; y <= 10; ++y)
     for (int x = 1; x <= 10; ++x) {
       if (b.f.game.board.mine(x, y) == 1) {
-        b.f.host.mouseAt(t, onSquare(x, y, MouseButton::Right));
+        clickAt(b.f.host, t, onSquare(x, y, MouseButton::Right));
       } else {
-        b.f.host.mouseAt(t, onSquare(x, y));
+        clickAt(b.f.host, t, onSquare(x, y));
       }
       t += 0.02;
     }
@@ -172,7 +193,14 @@ TEST(MenuMouse, ClicksAndTheWheelInTheMainMenu) {
       {"a click on Misc", {press(150, 8 * 7 + 87)}, {}, ScreenId::Misc, 7},
       {"a click on the last row of Quit", {press(299, 8 * 11 + 95)}, {}, ScreenId::Quit, 11},
       {"a click on the bar's own item", {press(20, 100)}, {}, ScreenId::NewGame, 1},
-      {"between two items", {press(150, 105)}, {key::enter}, ScreenId::NewGame, 1},
+      {"in the gap below Options", {press(150, 8 * 3 + 87 + 15)}, {}, ScreenId::Options, 3},
+      {"below the last item's gap", {press(150, 8 * 13 + 87)}, {key::enter}, ScreenId::NewGame, 1},
+      // The rows just outside a bar belong to an item's band: the one under Options' bar is
+      // Options' own gap, the one above Misc's bar the end of More Options' band.
+      {"the row just under Options' bar", {press(150, 8 * 3 + 96)}, {}, ScreenId::Options, 3},
+      {"the row just above Misc's bar", {press(150, 8 * 7 + 86)}, {}, ScreenId::MoreOptions, 5},
+      {"right of the items", {press(300, 8 * 3 + 90)}, {key::enter}, ScreenId::NewGame, 1},
+      {"the row just above the first bar", {press(150, 8 * 1 + 86)}, {key::down, key::enter}, ScreenId::Options, 3},
       {"left of the items", {press(19, 8 * 3 + 90)}, {key::enter}, ScreenId::NewGame, 1},
       {"a right click", {press(150, 8 * 3 + 90, MouseButton::Right)}, {key::enter}, ScreenId::NewGame, 1},
       {"a release", {other(MouseEvent::Kind::Release, 150, 8 * 3 + 90)}, {key::enter}, ScreenId::NewGame, 1},
@@ -186,7 +214,12 @@ TEST(MenuMouse, ClicksAndTheWheelInTheMainMenu) {
     SCOPED_TRACE(c.name);
     tbtest::MenuScenario s;
     double t = 0.1;
-    for (const MouseEvent& e : c.mouse) s.host.mouseAt(t += 0.05, e);
+    for (const MouseEvent& e : c.mouse) {
+      if (e.kind == MouseEvent::Kind::Press)
+        clickAt(s.host, t += 0.05, e);
+      else
+        s.host.mouseAt(t += 0.05, e);
+    }
     s.type(t + 0.05, c.keys);
     s.stopAfter(t + 1);
     EXPECT_EQ(tb::mainMenu(s.game), c.target);
@@ -200,10 +233,10 @@ TEST(MenuMouse, AClickOnASubMenuItemActsAsEnterThere) {
     // Sound Toggle, twice, then Quit to Main Menu.
     tbtest::MenuScenario s;
     tbtest::Shot off;
-    s.host.mouseAt(0.1, press(100, 8 * 9 + 90));
+    clickAt(s.host, 0.1, press(100, 8 * 9 + 90));
     s.shotAt(0.2, off);
-    s.host.mouseAt(0.3, press(100, 8 * 9 + 90));
-    s.host.mouseAt(0.4, press(100, 8 * 11 + 90));
+    clickAt(s.host, 0.3, press(100, 8 * 9 + 90));
+    clickAt(s.host, 0.4, press(100, 8 * 11 + 90));
     s.stopAfter(1);
     EXPECT_EQ(tb::optionsMenu(s.game), ScreenId::MainMenu);
     EXPECT_EQ(off.settings.soundOn, 0);
@@ -212,8 +245,8 @@ TEST(MenuMouse, AClickOnASubMenuItemActsAsEnterThere) {
   }
   // The HARD preset in the more options menu.
   tbtest::MenuScenario s;
-  s.host.mouseAt(0.1, press(100, 8 * 5 + 90));
-  s.host.mouseAt(2, press(100, 8 * 11 + 90));
+  clickAt(s.host, 0.1, press(100, 8 * 5 + 90));
+  clickAt(s.host, 2, press(100, 8 * 11 + 90));
   s.stopAfter(3);
   EXPECT_EQ(tb::moreOptionsMenu(s.game), ScreenId::MainMenu);
   EXPECT_EQ(s.game.settings.columns, 30);

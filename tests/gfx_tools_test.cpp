@@ -92,18 +92,19 @@ TEST(GfxTools, DuplicateColoursComeBackAsTheGreyRampIndex) {
 }
 
 // The ways a paint program may store a sheet painted in exact palette colours.
-enum class Stored { GammaOne, SixteenBit, Palette };
+enum class Stored { GammaOne, SixteenBit, Palette, PaletteWithClear };
 
 // Writes the sheet with libpng's full interface, stored as asked: 8-bit RGB with a gamma
 // chunk of 1.0; 16-bit RGB without a colour-space chunk, each colour's byte as the high byte
-// and something in the low one; or a palette of the 256 VGA colours with some transparency
-// (the grey lines, which the palette lacks, become black).
+// and something in the low one; or a palette of the 256 VGA colours, with or without a tRNS
+// chunk that makes colour 25 (the grey lines) and colour 40 clear.
 bool writeStored(const tb::Image& image, const std::string& path, Stored how) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  const int channels = how == Stored::Palette ? 1 : 3;
+  const bool palette = how == Stored::Palette || how == Stored::PaletteWithClear;
+  const int channels = palette ? 1 : 3;
   const int bytesPerSample = how == Stored::SixteenBit ? 2 : 1;
   std::vector<png_byte> bytes(image.rgb.size() * static_cast<std::size_t>(channels * bytesPerSample));
   std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
@@ -111,7 +112,7 @@ bool writeStored(const tb::Image& image, const std::string& path, Stored how) {
   for (int i = 255; i >= 0; --i) index[tb::paletteRgb(i)] = i;
   std::size_t at = 0;
   for (std::uint32_t rgb : image.rgb) {
-    if (how == Stored::Palette) {
+    if (palette) {
       const auto found = index.find(rgb);
       bytes[at++] = static_cast<png_byte>(found != index.end() ? found->second : 0);  // the lines are not read
       continue;
@@ -130,20 +131,20 @@ bool writeStored(const tb::Image& image, const std::string& path, Stored how) {
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
-               8 * bytesPerSample, how == Stored::Palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+               8 * bytesPerSample, palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (how == Stored::GammaOne) png_set_gAMA(png, info, 1.0);
   std::vector<png_color> colours(256);
   std::vector<png_byte> alpha(256, 255);
-  if (how == Stored::Palette) {
+  if (palette) {
     for (int i = 0; i < 256; ++i) {
       const std::uint32_t rgb = tb::paletteRgb(i);
       colours[static_cast<std::size_t>(i)] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
                                               static_cast<png_byte>(rgb)};
     }
     png_set_PLTE(png, info, colours.data(), 256);
-    alpha[0] = alpha[40] = 0;
-    png_set_tRNS(png, info, alpha.data(), 256, nullptr);
+    alpha[25] = alpha[40] = 0;
+    if (how == Stored::PaletteWithClear) png_set_tRNS(png, info, alpha.data(), 256, nullptr);
   }
   png_write_info(png, info);
   png_write_image(png, rows.data());
@@ -167,6 +168,12 @@ TEST(GfxTools, SheetsAreReadByTheirStoredSamples) {
     EXPECT_TRUE(dir.read("STORED.GFX") == dir.read("BUILTIN.GFX"));
     std::filesystem::remove("STORED.GFX");
   }
+  // Clear pixels would import by the colours they hide: the first one (a grey line) is named.
+  ASSERT_TRUE(writeStored(sheet, "clear.png", Stored::PaletteWithClear));
+  const tbtest::Ran r = tool("png_to_gfx", "clear.png CLEAR.GFX");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "png_to_gfx: clear.png: pixel (0, 0) is not opaque; a tile sheet has no transparent pixels\n");
+  EXPECT_FALSE(std::filesystem::exists("CLEAR.GFX"));
 }
 
 // Change Graphics and the editor only ever open a name ending in .GFX.
@@ -191,12 +198,23 @@ TEST(GfxTools, BadSheetsAreReportedWithTheirPixel) {
   const tb::Image good = tb::loadPng("sheet.png");
 
   tb::Image foreign = good;  // tile 2, pixel (1, 1) of its first row: sheet x 82 to 89, y 1 to 8
-  foreign.rgb[static_cast<std::size_t>(3 * 325 + 84)] = 0x123456;
+  foreign.rgb[static_cast<std::size_t>(3 * 325 + 84)] = 0xFF8000;
   foreign.rgb[static_cast<std::size_t>(300 * 325 + 300)] = 0x654321;
   tb::savePng(foreign, "foreign.png");
   tbtest::Ran r = tool("png_to_gfx", "foreign.png OUT.GFX");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("pixel (84, 3) (tile 2 CURSOR 2, x 1, y 1) has the colour #123456"), std::string::npos)
+  // Colour 42 is 63, 31, 0 in the DAC's six bits: #FF7D00, the nearest to a plain orange.
+  EXPECT_EQ(r.err, "png_to_gfx: foreign.png: pixel (84, 3) (tile 2 CURSOR 2, x 1, y 1) has the colour #FF8000, "
+                   "which the VGA palette does not hold; the nearest is colour 42, #FF7D00\n");
+
+  // A half-clear pixel inside a tile, in a picture with an alpha channel.
+  tb::Image clear = good;
+  for (auto& p : clear.rgb) p |= 0xFF000000u;
+  clear.rgb[static_cast<std::size_t>(250 * 325 + 5)] = 0x80000000u | (clear.rgb[250 * 325 + 5] & 0xFFFFFF);
+  tb::savePngWithAlpha(clear, "alpha.png");
+  r = tool("png_to_gfx", "alpha.png OUT.GFX");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("alpha.png: pixel (5, 250) (tile 13 REVEALED, x 1, y 1) is not opaque"), std::string::npos)
       << r.err;
 
   tb::Image mixed = good;  // a palette colour, but not the colour of the rest of its square
@@ -243,17 +261,71 @@ TEST(GfxTools, ArgumentsAndFileErrors) {
       {"gfx_builtin", "TOOLONGNAME.GFX", 1, "TOOLONGNAME.GFX: a name of at most 8 characters"},
       {"gfx_builtin", "TILES.GFXX", 1, "a name of at most 8 characters"},
       {"gfx_builtin", "BAD+NAME.GFX", 1, "BAD+NAME.GFX: Bad file name"},
-      {"png_to_gfx", "missing.png OUT.GFX", 1, "png_to_gfx: "},
+      {"png_to_gfx", "missing.png OUT.GFX", 1, "png_to_gfx: missing.png: there is no such file"},
+      {"gfx_builtin", "A.B.GFX", 1, "gfx_builtin: A.B.GFX: a name has one dot at most"},
+      {"gfx_builtin", "A..GFX", 1, "gfx_builtin: A..GFX: a name has one dot at most"},
+      {"gfx_builtin", "\"\"", 1, "gfx_builtin: a file name is needed, such as TILES.GFX"},
+      {"gfx_builtin", "sets/", 1, "gfx_builtin: sets/: a folder; a tile-set file's name is needed"},
+      {"gfx_builtin", "no/such/B.GFX", 1, "gfx_builtin: no/such/B.GFX: there is no folder no\n"},
+      {"gfx_builtin", "sets/none/B.GFX", 1, "gfx_builtin: sets/none/B.GFX: there is no folder sets/none\n"},
+      {"gfx_builtin", "PLAIN.TXT/B.GFX", 1, "PLAIN.TXT/B.GFX: PLAIN.TXT is not a folder"},
+      {"gfx_to_png", "MISSING.GFX no/out.png", 1, "gfx_to_png: no/out.png: there is no folder no\n"},
+      {"gfx_to_png", "MISSING.GFX sets", 1, "gfx_to_png: sets: a folder; a picture's file name is needed"},
+      {"png_to_gfx", "no/in.png OUT.GFX", 1, "png_to_gfx: no/in.png: there is no folder no\n"},
+      {"png_to_gfx", "sets OUT.GFX", 1, "png_to_gfx: sets: a folder, not a picture file that can be read\n"},
+      {"png_to_gfx", "empty.png OUT.GFX", 1, "png_to_gfx: empty.png: the file is empty\n"},
+      {"png_to_gfx", "PLAIN.TXT OUT.GFX", 1, "png_to_gfx: PLAIN.TXT: not a PNG picture\n"},
+      {"png_to_gfx", "cut.png OUT.GFX", 1, "png_to_gfx: cut.png: the file ends before its picture does (cut short)\n"},
+      // The size the header declares is refused before any decoding (the file holds no pixels).
+      {"png_to_gfx", "huge.png OUT.GFX", 1,
+       "png_to_gfx: huge.png: the picture is 4096 x 4096 pixels; a tile sheet is 325 x 325\n"},
   };
+  std::filesystem::create_directory("sets");
+  dir.write("PLAIN.TXT", "not a picture");
+  dir.write("empty.png", "");
+  ASSERT_EQ(tool("gfx_builtin", "BUILTIN.GFX").status, 0);
+  ASSERT_EQ(tool("gfx_to_png", "BUILTIN.GFX sheet.png").status, 0);
+  const std::string sheet = dir.read("sheet.png");
+  dir.write("cut.png", sheet.substr(0, sheet.size() / 2));
+  // A 16-bit RGBA header of 4096 x 4096 and nothing after it.
+  dir.write("huge.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x10\0\0\0\x10\0\x10\x06\0\0\0\0\0\0\0", 33));
   for (const auto& c : cases) {
     const tbtest::Ran r = tool(c.name, c.arguments);
     EXPECT_EQ(r.status, c.status) << c.name << " " << c.arguments;
     EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
   }
   dir.write("SHORT.GFX", "1\r\n2\r\n");
-  const tbtest::Ran r = tool("gfx_to_png", "SHORT.GFX out.png");
+  tbtest::Ran r = tool("gfx_to_png", "SHORT.GFX out.png");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("SHORT.GFX: Input past end of file"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists("OUT.GFX"));
+}
+
+// The tools take --help and --version as the programs do, touching no file; "--" lets a file
+// be named so.
+TEST(GfxTools, HelpAndVersion) {
+  tbtest::TempDir dir;
+  for (const char* name : {"gfx_builtin", "gfx_to_png", "png_to_gfx"}) {
+    SCOPED_TRACE(name);
+    tbtest::Ran r = tool(name, "--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind(std::string("usage: ") + name + " ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("--version"), std::string::npos);
+    r = tool(name, "--version");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(name) + " (Tumbleblast) " + TB_VERSION + "\nBrindlewick Software\n");
+    for (const std::string option : {"--hel", "-h"}) {
+      r = tool(name, option);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.err.rfind(std::string(name) + ": unknown option " + option + "\nusage: ", 0), 0u) << r.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  }
+  EXPECT_EQ(tool("gfx_builtin", "-- --HELP.GFX").status, 0);
+  EXPECT_FALSE(dir.read("--HELP.GFX").empty());
+  const tbtest::Ran named = tool("gfx_builtin", "-- --help");  // a name, and no tile set's
+  EXPECT_EQ(named.status, 1);
+  EXPECT_EQ(named.err, "gfx_builtin: --help: a tile-set file's name ends in .GFX, such as TILES.GFX\n");
 }
 
 TEST(GfxTools, FilesInAnotherFolder) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "datafiles/highscores.h"
 #include "platform/numbers.h"
@@ -160,6 +161,48 @@ TEST(HighScoreList, ShowsTheFileAndPlaysOnlyWithSound) {
     for (int r : {11, 15, 19, 23}) EXPECT_EQ(list[static_cast<std::size_t>(r - 1)].substr(20, 12), " 999 seconds");
     EXPECT_EQ(heard(f.host.sounds(), 1047), sound == 1);
     EXPECT_EQ(f.host.sounds().empty(), sound == 0);
+  }
+}
+
+// The heading's frame, the panel and its bands, each text in its colour.
+TEST(HighScoreList, HeadingPanelAndTextsAsLaidOut) {
+  tbtest::TempDir dir;
+  dir.write(kHighScoreFile, highScoreFile());
+  GameFixture f;
+  f.game.settings.soundOn = 0;
+  Display shown;
+  f.host.actAt(0.5, [&] { shown = f.platform.display; });
+  f.host.typeAt(1.0, "x");
+  f.host.endAt(1.1);
+  showHighScoreList(f.game);
+  struct Point {
+    int x, y, colour;
+  };
+  for (const Point pt : std::vector<Point>{
+           // Sixteen outlines round the heading, 31 at (79, 22)-(223, 32) out to 16 at (64, 7)-(238, 47),
+           // and the black row above the heading's letters.
+           {79, 22, 31}, {223, 32, 31}, {150, 22, 31}, {150, 32, 31}, {78, 21, 30}, {224, 33, 30},
+           {64, 7, 16}, {238, 47, 16}, {150, 7, 16}, {150, 47, 16}, {150, 23, 0}, {224, 23, 30},
+           // The panel's outline and its three dividers in 40, black inside.
+           {13, 60, 40}, {300, 187, 40}, {13, 120, 40}, {300, 120, 40}, {150, 60, 40}, {150, 187, 40},
+           {14, 92, 40}, {299, 124, 40}, {150, 156, 40}, {14, 61, 0}, {299, 186, 0}, {299, 157, 0}})
+    EXPECT_EQ(shown.pixel(pt.x, pt.y), pt.colour) << pt.x << "," << pt.y;
+  auto inks = [&shown](int row, int column, int length) {
+    std::set<int> colours;
+    for (int y = 8 * (row - 1); y < 8 * row; ++y)
+      for (int x = 8 * (column - 1); x < 8 * (column - 1 + length); ++x)
+        if (shown.pixel(x, y) != 0) colours.insert(shown.pixel(x, y));
+    return colours;
+  };
+  EXPECT_EQ(inks(4, 11, 17), std::set<int>{15});  // the frame crosses the last pixel column
+  struct Band {
+    int row, label, name;
+  };
+  for (const Band& b : std::vector<Band>{{9, 30, 44}, {13, 28, 43}, {17, 26, 42}, {21, 24, 41}}) {
+    EXPECT_EQ(inks(b.row, 3, 14), std::set<int>{b.label}) << b.row;
+    EXPECT_EQ(inks(b.row, 17, 3), std::set<int>{b.name}) << b.row;
+    EXPECT_EQ(inks(b.row + 2, 21, 5), std::set<int>{48}) << b.row;
+    EXPECT_EQ(inks(b.row + 2, 26, 7), std::set<int>{21}) << b.row;
   }
 }
 

@@ -89,19 +89,56 @@ TEST(Launcher, OnlyMissingFilesAreMadeAndThePlayersAreKept) {
   EXPECT_EQ(entries(launch.path("play")), 2);
 }
 
+// --dir makes the last folder of its path only, as mkdir does, and says so; where the folder
+// above it is missing nothing is made and nothing starts.
+TEST(Launcher, DirMakesOnlyTheLastFolder) {
+  Launch launch;
+  tbtest::Ran r = launch.run("tumbleblast", "HOME=/nowhere", "--dir new");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "tumbleblast: made the folder " + launch.path("new") + "\ntumbleblast: wrote the default " +
+                       "TBLAST.DAT TBLAST.HIS in " + launch.path("new") + "\n");
+  EXPECT_EQ(launch.dir.read("new/TBLAST.HIS"), kDefaultHis);
+  EXPECT_EQ(launch.started(), "tblast --dir " + launch.path("new") + "\n");
+
+  fs::remove(launch.path("STARTED"));
+  r = launch.run("tumbleblast", "HOME=/nowhere", "--dir=no/such/place");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tumbleblast: cannot make the folder " + launch.path("no/such/place") +
+                       ": there is no folder " + launch.path("no/such") + "\n");
+  EXPECT_FALSE(fs::exists(launch.path("no")));
+  EXPECT_EQ(launch.started(), "");
+}
+
+// A link that leads nowhere yet (a file on a drive not mounted) is the player's: it is kept,
+// and only the other file is made.
+TEST(Launcher, ADanglingLinkCountsAsThere) {
+  Launch launch;
+  fs::create_directory("play");
+  fs::create_symlink("/nowhere/TBLAST.DAT", "play/TBLAST.DAT");
+  const tbtest::Ran r = launch.run("tumbleblast", "HOME=/nowhere", "--dir play");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "tumbleblast: wrote the default TBLAST.HIS in " + launch.path("play") + "\n");
+  EXPECT_TRUE(fs::is_symlink("play/TBLAST.DAT"));
+  EXPECT_EQ(fs::read_symlink("play/TBLAST.DAT"), "/nowhere/TBLAST.DAT");
+  EXPECT_EQ(launch.dir.read("play/TBLAST.HIS"), kDefaultHis);
+  EXPECT_EQ(entries(launch.path("play")), 2);
+}
+
 TEST(Launcher, HelpAndWrongOptionsTouchNothing) {
   Launch launch;
   const std::string env = "XDG_DATA_HOME=" + launch.path("data");
   const tbtest::Ran help = launch.run("tumbleblast", env, "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: tumbleblast [--dir DIR]\n", 0), 0u);
-  for (const char* arguments : {"--bogus", "play", "--dir", "--dir ''", "--dir="}) {
+  for (const char* arguments : {"--bogus", "play", "--dir", "--dir ''", "--dir=", "--vers", "--he", "--d play"}) {
     const tbtest::Ran r = launch.run("tumbleblast-pixsmith", env, arguments);
     EXPECT_EQ(r.status, 2) << arguments;
     EXPECT_NE(r.err.find("usage: tumbleblast-pixsmith [--dir DIR]\n"), std::string::npos) << arguments;
   }
   EXPECT_EQ(launch.run("tumbleblast", env, "--version").status, 0);
   EXPECT_EQ(launch.started(), "tblast --version\n");
+  EXPECT_EQ(launch.run("tumbleblast-pixsmith", env, "--version").status, 0);
+  EXPECT_EQ(launch.started(), "pixsmith --version\n");
   EXPECT_FALSE(fs::exists(launch.path("data")));
 }
 

@@ -177,6 +177,13 @@ TEST(AboutPages, KeyTypedAheadIsThrownAway) {
   const auto text2 = tb::readGraphicsText(second.display);
   EXPECT_EQ(text2[1].substr(2, 20), "Brindlewick Software");
   EXPECT_EQ(hues(second.display, 2, 3, 20), std::set<int>{33});
+  // Its lines in their colours, the list of what to tell running down from 44 to 40.
+  struct Line {
+    int row, column, length, colour;
+  };
+  for (const Line& l : std::vector<Line>{{3, 3, 34, 34}, {5, 4, 30, 35}, {7, 5, 32, 44}, {8, 5, 32, 43},
+                                         {9, 5, 30, 42}, {10, 5, 29, 41}, {11, 7, 32, 40}})
+    EXPECT_EQ(hues(second.display, l.row, l.column, l.length), std::set<int>{l.colour}) << "row " << l.row;
 }
 
 struct BeepCase {

@@ -42,6 +42,11 @@ TEST(PointerMap, WindowPointsOnThePictureAndInTheBlackBars) {
       {400, 800, 800, 1000, 800, 1000, {160, 200}},
       // A window of 960 × 720 points drawn at twice the pixels.
       {480, 360, 960, 720, 1920, 1440, {160, 100}},
+      // 800 × 600 points drawn at 1600 × 900 pixels, twice across and 1.5 times down: the 4:3
+      // area is 1200 × 900 from x 200, each way scaled on its own.
+      {400, 300, 800, 600, 1600, 900, {160, 100}},
+      {100, 599, 800, 600, 1600, 900, {0, 199}},
+      {99, 0, 800, 600, 1600, 900, {-1, 0}},
       // Far beyond the window while dragging.
       {-1e9, 1e9, 960, 720, 960, 720, {-1000, 1000}},
   };
@@ -70,6 +75,25 @@ TEST(PointerFilter, PressesInTheBarsAreIgnoredWithTheirDragAndRelease) {
   EXPECT_TRUE(filter.accept(release));
   EXPECT_EQ(release, event(Kind::Release, 319, 199, MouseButton::Right));
   EXPECT_FALSE(passes(event(Kind::Release, 5, 5, MouseButton::Right)));  // released already
+}
+
+// With both buttons held the motion is the left button's drag, whichever was pressed first.
+TEST(PointerFilter, MotionWithBothButtonsHeldIsTheLeftDrag) {
+  tb::PointerFilter filter;
+  auto motion = [&filter](int x) {
+    MouseEvent e = event(Kind::Motion, x, 5);
+    EXPECT_TRUE(filter.accept(e));
+    return e.button;
+  };
+  MouseEvent e = event(Kind::Press, 5, 5, MouseButton::Right);
+  ASSERT_TRUE(filter.accept(e));
+  EXPECT_EQ(motion(6), MouseButton::Right);
+  e = event(Kind::Press, 7, 5);
+  ASSERT_TRUE(filter.accept(e));
+  EXPECT_EQ(motion(8), MouseButton::Left);
+  e = event(Kind::Release, 8, 5, MouseButton::Right);
+  ASSERT_TRUE(filter.accept(e));
+  EXPECT_EQ(motion(9), MouseButton::Left);
 }
 
 TEST(KeyboardAndMouse, KeysAndClicksInTheOrderTheyCame) {
@@ -129,6 +153,25 @@ TEST(KeyboardAndMouse, DragsJoinTheirMotionAndNeverCrowdOutKeys) {
   EXPECT_EQ(keys, "abcdefghijklmno");  // the fifteen keys the buffer holds
 }
 
+// Only motion joins motion: a wheel notch, a release or a new press between two moves stays.
+TEST(KeyboardAndMouse, MotionNeverReplacesAnotherKindOfEvent) {
+  HeadlessHost host;
+  Keyboard keyboard(host);
+  const std::vector<MouseEvent> sent = {event(Kind::Press, 0, 0),    event(Kind::Motion, 5, 0),
+                                        wheel(1),                    event(Kind::Motion, 9, 0),
+                                        event(Kind::Release, 9, 0),  event(Kind::Press, 20, 0),
+                                        event(Kind::Motion, 25, 0),  event(Kind::Motion, 30, 0),
+                                        event(Kind::Release, 30, 0)};
+  for (const MouseEvent& e : sent) host.mouseAt(0, e);
+  std::vector<MouseEvent> seen;
+  for (int i = 0; i < 20; ++i)
+    if (const tb::InputEvent in = keyboard.pollInput(); in.mouse) seen.push_back(*in.mouse);
+  std::vector<MouseEvent> expected(sent.begin(), sent.begin() + 6);
+  expected.push_back(event(Kind::Motion, 30, 0));
+  expected.push_back(event(Kind::Release, 30, 0));
+  EXPECT_EQ(seen, expected);
+}
+
 TEST(KeyboardAndMouse, AClickEndsAWaitForAKeyAndAFlushSwallowsClicks) {
   {
     HeadlessHost host;
@@ -150,6 +193,26 @@ TEST(KeyboardAndMouse, AClickEndsAWaitForAKeyAndAFlushSwallowsClicks) {
   keyboard.flushKeys();
   keyboard.waitForKey();
   EXPECT_NEAR(host.now(), 0.5, 0.001);
+}
+
+// A key and a click right behind it go together: a flush that takes the key takes the click,
+// whichever of its looks the two arrive at.
+TEST(KeyboardAndMouse, AFlushTakesTheClickBehindItsLastKey) {
+  for (int pass = 0; pass <= 40; ++pass) {
+    HeadlessHost host;
+    Keyboard keyboard(host);
+    const double t = pass * 0.0005;
+    host.typeAt(t, "a");
+    host.mouseAt(t, event(Kind::Press, 10, 10));
+    keyboard.flushKeys();
+    bool key = false, click = false;
+    for (int i = 0; i < 100; ++i) {
+      const tb::InputEvent in = keyboard.pollInput();
+      key = key || !in.key.empty();
+      click = click || in.mouse.has_value();
+    }
+    EXPECT_EQ(key, click) << "at pass " << pass;
+  }
 }
 
 TEST(Script, MouseItemsControlKeysAndTheWindowClosing) {

@@ -2,9 +2,12 @@
 // display, played out on a simulated clock where showing a frame takes a set time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/pacing.h"
 
 namespace {
@@ -137,11 +140,14 @@ TEST(PassPacer, BatchesAtTwoThousandPassesASecondAndAFreshStartWhenFarBehind) {
   tb::PassPacer pacer;
   pacer.restart(1.0);
   int waits = 0;
-  for (int i = 1; i <= 2000; ++i)
-    if (pacer.pass()) {
+  for (int i = 1; i <= 2000; ++i) {
+    const bool batch = pacer.pass();
+    EXPECT_DOUBLE_EQ(pacer.at(), 1.0 + i / 2000.0);  // every pass knows its own time
+    if (batch) {
       ++waits;
       EXPECT_DOUBLE_EQ(pacer.due(1.0), 1.0 + i / 2000.0);
     }
+  }
   EXPECT_EQ(waits, 2000 / tb::PassPacer::kBatch);
   // A loop 0.2 s behind owes nothing: its next batch is due at once, not in a burst.
   while (!pacer.pass()) {
@@ -150,6 +156,107 @@ TEST(PassPacer, BatchesAtTwoThousandPassesASecondAndAFreshStartWhenFarBehind) {
   while (!pacer.pass()) {
   }
   EXPECT_DOUBLE_EQ(pacer.due(2.2), 2.2 + tb::PassPacer::kBatch / 2000.0);
+}
+
+TEST(RunAhead, APassSleepsOnlyWhenItsLeadOrWhatItShowsSaysSo) {
+  using tb::RunAhead;
+  struct Case {
+    const char* what;
+    double now, passDue;
+    bool changed;
+    double soundEnd, clockChange;
+    double sleepUntil;  // the time slept until; `now` for none
+  };
+  const Case cases[] = {
+      {"behind its time: on at once", 1.0, 0.99, true, 0, 9, 1.0},
+      {"on time", 1.0, 1.0, false, 0, 9, 1.0},
+      {"a new picture waits for its pass's time", 1.0, 1.001, true, 0, 9, 1.001},
+      {"in silence a lead under 0.1 s runs on", 1.0, 1.099, false, 0, 9, 1.0},
+      {"in silence a lead of 0.1 s is slept off", 1.0, 1.1, false, 0, 9, 1.1},
+      {"while a tone sounds the lead stays within a frame", 1.0, 1.017, false, 2.0, 9, 1.017},
+      {"and below a frame runs on", 1.0, 1.016, false, 2.0, 9, 1.0},
+      {"a pass at or past the clock's change waits for it", 1.0, 1.02, false, 0, 1.02, 1.02},
+      {"a change already past asks for nothing", 1.0, 1.02, false, 0, 0.9, 1.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(RunAhead::sleepUntil(c.now, c.passDue, c.changed, c.soundEnd, c.clockChange), c.sleepUntil)
+        << c.what;
+}
+
+// A polling loop on a simulated clock whose passes take a microsecond, paced as the window host
+// paces it: with the cursor's picture changing every 200 passes it wakes about once a change, each
+// picture shows at its pass's time, and the pass that reads the time of day just after its text
+// changes at the half second runs right then.
+TEST(RunAhead, AnAnimatedLoopWakesOncePerPictureAndKeepsEveryTime) {
+  tb::PassPacer pacer;
+  double clock = 0, clockChange = 0.5;
+  pacer.restart(clock);
+  int wakes = 0;
+  double latestPicture = 0, latestClockPass = 0;
+  for (int n = 1; n <= 4 * tb::kPassesPerSecond; ++n) {
+    clock += 1e-6;
+    const bool batch = pacer.pass();
+    const bool changed = n % 200 == 0;
+    if (!batch && !changed && pacer.at() < clockChange) continue;
+    const double due = batch ? pacer.due(clock) : pacer.at();
+    const double until = tb::RunAhead::sleepUntil(clock, due, changed, 0, clockChange);
+    if (until > clock) {
+      clock = until;
+      ++wakes;
+    }
+    if (changed) latestPicture = std::max(latestPicture, std::fabs(clock - n / 2000.0));
+    if (clock >= clockChange) {
+      latestClockPass = std::max(latestClockPass, clock - clockChange);
+      clockChange += 1;
+    }
+  }
+  EXPECT_LE(latestPicture, 0.0005);
+  EXPECT_LE(latestClockPass, 1.0 / tb::kPassesPerSecond + 1e-6);
+  EXPECT_GE(wakes, 40);       // ten pictures a second for 4 s
+  EXPECT_LE(wakes, 40 + 8);   // and the clock's changes besides
+}
+
+TEST(FramePlanner, AFirstFrameSaysNothingOfTheCostAndAnUnknownRefreshIsSixtyHertz) {
+  // The first frame also maps the window: a slow one leaves the estimate where it was.
+  Simulation s;
+  s.cost = 0.05;
+  s.wait(0.2, true, 0);
+  EXPECT_DOUBLE_EQ(s.planner.cost(), 0.002);
+  for (const double refresh : {0.0, -1.0, 1.0, std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_DOUBLE_EQ(FramePlanner(refresh).interval(), 1.0 / 60) << refresh;
+  EXPECT_DOUBLE_EQ(FramePlanner(1.0 / 144).interval(), 1.0 / 144);
+}
+
+TEST(FramePlanner, AWaitThatEventsEndSleepsItsWholeLength) {
+  FramePlanner planner(kRefresh);
+  planner.presented(1, 0.0, 0.001);
+  const FramePlanner::Step step = planner.next(0.1, 0.6, false, 1, 1.0);
+  EXPECT_EQ(step.action, FramePlanner::Action::Sleep);
+  EXPECT_DOUBLE_EQ(step.until, 0.6);
+  EXPECT_DOUBLE_EQ(planner.next(0.1, 0.6, false, 1).until, 0.1 + FramePlanner::kSlice);
+}
+
+// A loop whose picture stands still wakes about ten times a second (its lead of 0.1 s, looked at
+// every batch of 20 ms) and once more for each change of the time of day's text.
+TEST(RunAhead, AStillLoopWakesAboutTenTimesASecond) {
+  tb::PassPacer pacer;
+  double clock = 0, clockChange = 0.5;
+  pacer.restart(clock);
+  int wakes = 0;
+  for (int n = 1; n <= 4 * tb::kPassesPerSecond; ++n) {
+    clock += 1e-6;
+    const bool batch = pacer.pass();
+    if (!batch && pacer.at() < clockChange) continue;
+    const double due = batch ? pacer.due(clock) : pacer.at();
+    const double until = tb::RunAhead::sleepUntil(clock, due, false, 0, clockChange);
+    if (until > clock) {
+      clock = until;
+      ++wakes;
+    }
+    if (clock >= clockChange) clockChange += 1;
+  }
+  EXPECT_GE(wakes, 4 * 8);
+  EXPECT_LE(wakes, 4 * 11 + 1);
 }
 
 }  // namespace

@@ -365,7 +365,8 @@ TEST(Pixsmith, FileErrorsAreReportedAndTheWorkIsKept) {
     EditorRun e;
     e.dir.write("SHORT.GFX", zeroFile().substr(3));  // 1599 lines
     Display before, report, back;
-    e.keys("C7\r\r").press(key::right).snap(before).keys(c.keys).wait(0.2).snap(report).keys("x").snap(back);
+    // A key typed right behind Enter is swallowed: the report stands until the next one.
+    e.keys("C7\r\r").press(key::right).snap(before).keys(c.keys).keys("z").wait(0.2).snap(report).keys("x").snap(back);
     e.keys("SKEPT\r");
     EXPECT_EQ(e.run(), 3) << c.keys;
     // Below the answer, after an empty row: the report, what became of the command, the way back.

@@ -1,6 +1,9 @@
 // Setting up a game, the play loop and its keys, uncovering squares, giving up.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
+
 #include <cmath>
 #include <limits>
 
@@ -111,6 +114,54 @@ TEST(NewGame, ContinuousOnUncoversAMineFreeStartTwice) {
   playUntil(f, f.host.now() + 0.15);  // 200 passes make one frame
   EXPECT_EQ(st.cursorFrame, 2);
   EXPECT_TRUE(f.squareShows(x, y, CURSOR2));
+}
+
+// The border, the frame and the status panel of a 10 × 10 game, pixel by pixel where each
+// drawing leaves its mark (later drawings cover earlier ones).
+TEST(NewGame, BorderAndPanelAsLaidOut) {
+  GameFixture f;
+  newGame(f.game);
+  struct Point {
+    int x, y, colour;
+  };
+  for (const Point pt : std::vector<Point>{
+           // The box round the grid, (4, 4) to (110, 110): its right and bottom edges show.
+           {110, 50, 31}, {50, 110, 31}, {111, 50, 0}, {50, 111, 0},
+           // The line across at y 160, between the bars.
+           {15, 160, 31}, {305, 160, 31}, {160, 160, 31},
+           // The rows 0 to 9 across the top in 17 to 26.
+           {150, 0, 17}, {150, 5, 22}, {150, 9, 26},
+           // The columns 0 to 9 down the sides in 17 to 26, from the top row down.
+           {0, 100, 17}, {9, 100, 26}, {319, 100, 17}, {310, 100, 26}, {9, 199, 26},
+           // Beside the status area, x 10 to 14 and 310 down to 306 in 27 to 31, from y 160.
+           {10, 160, 27}, {14, 160, 31}, {10, 199, 27}, {14, 180, 31}, {310, 180, 27}, {306, 180, 31},
+           {306, 160, 31}, {15, 180, 0}, {305, 180, 0}, {311, 180, 25},
+           // The two panel boxes.
+           {22, 175, 32}, {160, 175, 32}, {100, 166, 32}, {100, 184, 32}, {100, 185, 0}, {161, 175, 0},
+           {166, 180, 35}, {295, 180, 35}, {200, 166, 35}, {200, 193, 35}, {200, 194, 0},
+           // The indicator's frame and its box, off (184).
+           {223, 183, 40}, {239, 183, 40}, {230, 176, 40}, {230, 191, 40}, {224, 177, 184}, {238, 190, 184},
+           // The sixteen frames of the current-location picture, 16 outside to 31 inside.
+           {248, 183, 16}, {255, 183, 23}, {263, 183, 31}, {291, 183, 16}, {276, 183, 31}, {270, 177, 31},
+           {264, 183, 0}, {275, 183, 0}, {247, 183, 0}})
+    EXPECT_EQ(f.platform.display.pixel(pt.x, pt.y), pt.colour) << pt.x << "," << pt.y;
+  // The labels and the numbers (a sign place, the digits, a blank), each in its colour. The
+  // boxes cross the last pixel column of "Current Location" and "CNMode-": those are left out.
+  struct Text {
+    int row, column;
+    const char* text;
+    int colour;
+  };
+  for (const Text& t : std::vector<Text>{{22, 4, "Spaces Left:", 48}, {23, 6, "Time Used:", 48},
+                                         {22, 22, "Current Locatio", 50}, {23, 22, "CNMode", 50},
+                                         {22, 16, " 90 ", 40}, {23, 16, " 0 ", 40}}) {
+    const auto length = static_cast<int>(std::strlen(t.text));
+    EXPECT_EQ(f.row(t.row).substr(static_cast<std::size_t>(t.column - 1), std::strlen(t.text)), t.text);
+    std::set<int> colours;
+    for (int cx = 8 * (t.column - 1); cx < 8 * (t.column - 1 + length); ++cx)
+      for (int cy = 8 * (t.row - 1); cy < 8 * t.row; ++cy) colours.insert(f.platform.display.pixel(cx, cy));
+    EXPECT_EQ(colours, (std::set<int>{0, t.colour})) << t.text;
+  }
 }
 
 TEST(NewGame, SmallCrowdedGridFindsAFreeStart) {
@@ -393,6 +444,23 @@ TEST(PlayLoop, ZeroDelayAnimatesOnlyOnMoves) {
   EXPECT_EQ(f.game.play.cursorFrame, 2);
   EXPECT_TRUE(f.squareShows(6, 5, CURSOR2));
   EXPECT_LT(f.game.play.animationCountdown, -300);
+}
+
+// The default delay of 200 passes is a frame every 0.1 s: CURSOR 2, 3, 4, then 1 again.
+TEST(PlayLoop, TheCursorShowsItsFourFramesInTurn) {
+  GameFixture f;
+  newGame(f.game);
+  const int x = static_cast<int>(f.game.play.cursorX), y = static_cast<int>(f.game.play.cursorY);
+  std::vector<int> shown;
+  for (int i = 1; i <= 5; ++i)
+    f.host.actAt(f.host.now() + 0.05 + 0.1 * i, [&] {
+      int tile = 0;
+      for (int t = CURSOR1; t <= CURSOR4; ++t)
+        if (f.squareShows(x, y, t)) tile = t;
+      shown.push_back(tile);
+    });
+  playUntil(f, f.host.now() + 0.6);
+  EXPECT_EQ(shown, (std::vector<int>{CURSOR2, CURSOR3, CURSOR4, CURSOR1, CURSOR2}));
 }
 
 TEST(PlayLoop, TimeCountsChangesOfTheClockText) {

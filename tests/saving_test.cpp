@@ -473,8 +473,7 @@ TEST(Saving, AFullDiskLeavesTheOldPictureOfGfxToPng) {
            std::to_string(std::distance(fs::directory_iterator("."), fs::directory_iterator{})) + " files";
   });
   if (got.rfind("skip: ", 0) == 0) GTEST_SKIP() << got;
-  EXPECT_EQ(got, "status 1, gfx_to_png: " + (dir.path() / "old.png").string() +
-                     ": No space left on device; the old file is kept\nthe old picture\n3 files");
+  EXPECT_EQ(got, "status 1, gfx_to_png: old.png: No space left on device; the old file is kept\nthe old picture\n3 files");
 }
 
 // The tile tools open their pictures as the programs open their data files: a pipe or a device
@@ -490,12 +489,11 @@ TEST(ToolFiles, PipesAndDevicesAreRefusedAtOnce) {
     const char* command;
     std::string error;
   };
-  const std::string here = dir.path().string() + "/";
   const Case cases[] = {
       {"png_to_gfx pipe.png OUT.GFX", "png_to_gfx: pipe.png: a pipe, not a picture file that can be read"},
-      {"gfx_to_png TILES.GFX pipe.png", "gfx_to_png: " + here + "pipe.png: a pipe, not a file that can be saved"},
-      {"gfx_to_png TILES.GFX zero.png",
-       "gfx_to_png: " + here + "zero.png: it leads to /dev/zero, a device, not a file that can be saved"},
+      // The picture named as it was given.
+      {"gfx_to_png TILES.GFX pipe.png", "gfx_to_png: pipe.png: a pipe, not a file that can be saved"},
+      {"gfx_to_png TILES.GFX zero.png", "gfx_to_png: zero.png: it leads to /dev/zero, a device, not a file that can be saved"},
       {"png_to_gfx sheet.png PIPE.GFX",
        "png_to_gfx: PIPE.GFX: Path/File access error (a pipe, not a file that can be saved)"},
   };

@@ -439,6 +439,35 @@ TEST_F(ScreenTest, ClippedLinesLightExactlyThePixelsOfTheWholeLine) {
   }
 }
 
+// The line through the origin with slope 1/2 from (−a, −a/2) to (a, a/2): on the screen it lights
+// (u, u / 2), the halves going towards the start, whatever a is. Each a sits at or beyond an edge
+// of the arithmetic's widths, where an overflowing product would put the pixels elsewhere.
+TEST_F(ScreenTest, FarLinesStayExactAtEveryWidthOfTheArithmetic) {
+  graphics();
+  for (const double a : {0x1p29, 0x1p30, 0x1p31, 0x1p45, 0x1p60, 0x1p61, 0x1p90}) {
+    for (const bool fromLeft : {true, false}) {
+      screen.clearScreen();
+      const auto fa = static_cast<float>(a), half = static_cast<float>(a / 2);
+      if (fromLeft)
+        screen.drawLine(-fa, -half, fa, half, 7);
+      else
+        screen.drawLine(fa, half, -fa, -half, 7);
+      for (int u = 0; u < 320; ++u) {
+        const int v = fromLeft ? u / 2 : (u + 1) / 2;
+        EXPECT_EQ(px(u, v), 7) << a << (fromLeft ? " from the left, x " : " from the right, x ") << u;
+      }
+      EXPECT_EQ(count(7), 320) << a;
+    }
+  }
+  // Nearly the diagonal, from (−a, −a) to (a, a − 256), where the products are largest: (u, u − 128).
+  for (const double a : {0x1p29, 0x1p30, 0x1p31, 0x1p32}) {
+    screen.clearScreen();
+    screen.drawLine(static_cast<float>(-a), static_cast<float>(-a), static_cast<float>(a), static_cast<float>(a - 256), 8);
+    for (int u = 128; u < 320; ++u) EXPECT_EQ(px(u, u - 128), 8) << a << ", x " << u;
+    EXPECT_EQ(count(8), 192) << a;
+  }
+}
+
 TEST_F(ScreenTest, DrawLineToChainsFromTheLastEndPoint) {
   graphics();
   screen.drawLine(10, 10, 20, 10, 2);

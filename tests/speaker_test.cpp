@@ -70,6 +70,27 @@ TEST(SpeakerSynth, ASquareWaveAtAQuarterOfFullScale) {
   EXPECT_LT(top, 0.3f);
 }
 
+// A tone sounds from the sample at its start up to, not including, the sample at its end: samples
+// 1/1024 s apart, a tone from sample 8 to sample 16, against one a sample longer or later.
+TEST(SpeakerSynth, AToneSoundsFromItsStartSampleToBeforeItsEndSample) {
+  constexpr double kStep = 1.0 / 1024;
+  auto render = [](double start, double end) {
+    tb::SpeakerSynth synth(48000);
+    std::vector<float> out(32);
+    synth.render({{start, end, 300}}, 0, kStep, out.data(), static_cast<int>(out.size()));
+    return out;
+  };
+  const auto tone = render(8 * kStep, 16 * kStep);
+  const auto longer = render(8 * kStep, 17 * kStep);
+  const auto later = render(9 * kStep, 16 * kStep);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(tone[static_cast<std::size_t>(i)], 0.0f) << i;
+  // The start's own sample sounds (its band-limited edge is half way, 0, so the next sample shows
+  // the tone a sample ahead of one started a sample later).
+  EXPECT_NE(tone[9], later[9]);
+  for (int i = 8; i < 16; ++i) EXPECT_EQ(tone[static_cast<std::size_t>(i)], longer[static_cast<std::size_t>(i)]) << i;
+  EXPECT_NE(tone[16], longer[16]);    // the end's own sample is silent
+}
+
 TEST(SpeakerSynth, BuffersJoinWithoutASeam) {
   // One buffer or many, tone changes inside a buffer or at its edge: the same samples.
   std::vector<tb::SpeakerEntry> tune{{0, 0.10001, 523}, {0.10001, 0.13001, 30000}, {0.13001, 0.3, 1047}};

@@ -439,6 +439,18 @@ TEST(Studio, CtrlSSavesUnderTheLastNameWithoutAsking) {
   EXPECT_EQ(show(tileOf(e.file("DAY.GFX"), 1)), show({{{1, 1}, 3}, {{5, 5}, 7}}));
 }
 
+// An autosave loaded is no name for Ctrl+S: it asks as S does, and the autosave stays.
+TEST(Studio, CtrlSAfterLoadingAnAutosaveAsksForAName) {
+  EditorRun e;
+  Display asked;
+  e.dir.write("AUTOSAVE.GFX", gfxWith({{{5, 5}, 7}}));
+  e.keys("LAUTOSAVE\r").keys("XX\r").press(key::control('S')).snap(asked).keys("MINE\r");
+  EXPECT_EQ(e.run(), 3);
+  EXPECT_EQ(row(asked, 1), "Input Filename to save to.");
+  EXPECT_EQ(show(tileOf(e.file("MINE.GFX"), 1)), show({{{1, 1}, 3}, {{5, 5}, 7}}));
+  EXPECT_EQ(show(tileOf(e.file("AUTOSAVE.GFX"), 1)), show({{{5, 5}, 7}}));
+}
+
 // A PNG file's colour type, bit depth and palette, as libpng reads them.
 struct PngPalette {
   int colourType = -1;

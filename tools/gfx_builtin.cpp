@@ -6,13 +6,20 @@
 #include "platform/ascii.h"
 #include "platform/png.h"
 #include "tools/tile_sheet.h"
+#include "tools/tool_arguments.h"
 #include "tools/tool_files.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) return tbtools::usage("gfx_builtin OUT.GFX | OUT.PNG");
-  const std::string out = argv[1];
+  std::vector<std::string> names;
+  if (const auto status = tbtools::readArguments(argc, argv, "gfx_builtin OUT.GFX | OUT.PNG",
+                                                  "Writes the game's built-in tiles as a tile-set file, or as a tile "
+                                                  "sheet to paint a tile set over.",
+                                                  1, names))
+    return *status;
+  const std::string out = names[0];
   return tbtools::runTool("gfx_builtin", [&] {
     if (tb::upper(std::filesystem::path(out).extension().string()) == ".PNG") {
+      tbtools::checkFolders(out);
       const tb::IndexedImage sheet = tbtools::sheetPicture(tb::builtInTileData());
       tbtools::saveReplacing(out, [&](const std::string& file) { tb::saveIndexedPng(sheet, file); });
       return;

@@ -309,7 +309,7 @@ class MashHost : public tb::HeadlessHost {
       if (e.wheel != 0) add(e);
       return;
     }
-    e.button = what <= 3 ? tb::MouseButton::Right : tb::MouseButton::Left;
+    e.button = what <= 2 ? tb::MouseButton::Right : (what == 3 ? tb::MouseButton::Middle : tb::MouseButton::Left);
     e.kind = tb::MouseEvent::Kind::Press;
     add(e);
     for (int moves = what >= 8 ? rng.below(12) : 0; moves > 0; --moves) {

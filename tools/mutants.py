@@ -79,6 +79,14 @@ def sync(src):
     scratch build stays incremental from one run to the next."""
     for path in tracked_files():
         a, b = os.path.join(ROOT, path), os.path.join(src, path)
+        if os.path.islink(a):  # a link stays a link (tumbleblast-pixsmith runs tumbleblast)
+            target = os.readlink(a)
+            if not (os.path.islink(b) and os.readlink(b) == target):
+                if os.path.lexists(b):
+                    os.remove(b)
+                os.makedirs(os.path.dirname(b), exist_ok=True)
+                os.symlink(target, b)
+            continue
         with open(a, "rb") as f:
             data = f.read()
         if os.path.exists(b):

@@ -38,6 +38,19 @@ constexpr int sheetY(int tile, int y) {
   return kSheetGap + (tile - 1) / kSheetTilesPerRow * kSheetPitch + (y - 1) * kSheetScale;
 }
 
+// Throws, naming it, when a folder on the way to path is missing or is no folder.
+inline void checkFolders(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path folder;
+  for (const fs::path& part : fs::path(path).parent_path()) {
+    folder /= part;
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (!fs::exists(status)) throw std::runtime_error(path + ": there is no folder " + folder.string());
+    if (!fs::is_directory(status)) throw std::runtime_error(path + ": " + folder.string() + " is not a folder");
+  }
+}
+
 // The sheet of a tile set: each number as the palette index the game draws it in (fractions
 // and all), on the 256 VGA colours.
 inline tb::IndexedImage sheetPicture(const tb::TileNumbers& numbers) {
@@ -72,13 +85,23 @@ void inFolderOf(const std::string& path, Action action) {
     }
   } back;
   const std::string name = file.filename().string();
+  if (path.empty()) throw std::runtime_error("a file name is needed, such as TILES.GFX");
+  if (name.empty() || name == "." || name == "..")
+    throw std::runtime_error(path + ": a folder; a tile-set file's name is needed, such as TILES.GFX");
   // DOS would cut a longer name short without a word; a tool says so instead.
   const auto dot = std::min(name.find('.'), name.size());
+  if (name.find('.', dot + 1) != std::string::npos)
+    throw std::runtime_error(name + ": a name has one dot at most, such as TILES.GFX");
   if (dot > tb::kDosBaseLength || (dot < name.size() && name.size() - dot - 1 > tb::kDosExtensionLength))
     throw std::runtime_error(name + ": a name of at most 8 characters, a dot and 3 more, such as TILES.GFX");
   // Change Graphics and the editor add .GFX to the name typed: no other file can be chosen.
   if (tb::upper(name.substr(dot)) != ".GFX") throw std::runtime_error(name + ": a tile-set file's name ends in .GFX, such as TILES.GFX");
-  if (file.has_parent_path()) fs::current_path(file.parent_path());
+  if (file.has_parent_path()) {
+    checkFolders(path);
+    std::error_code ec;
+    fs::current_path(file.parent_path(), ec);
+    if (ec) throw std::runtime_error(path + ": cannot enter the folder " + file.parent_path().string() + " (" + ec.message() + ")");
+  }
   action(name);
 }
 

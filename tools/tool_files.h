@@ -31,7 +31,10 @@ inline std::string kindOf(mode_t mode) {
 // pipe under the name is refused at once.
 inline void checkInputFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error(path + ": " + std::strerror(errno));
+  if (fd < 0)
+    throw std::runtime_error(path + (errno == ENOENT ? ": there is no such file"
+                                     : errno == EACCES ? ": not allowed to read it"
+                                                       : ": " + std::string(std::strerror(errno))));
   struct stat info {};
   const bool ok = ::fstat(fd, &info) == 0;
   ::close(fd);

@@ -20,11 +20,13 @@
 
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/notice_line.h"
 #include "platform/pacing.h"
 #include "platform/png.h"
 #include "platform/pointer_map.h"
 #include "platform/sdl/display_check.h"
 #include "platform/sdl/shots.h"
+#include "platform/sdl/window_manager.h"
 #include "platform/sharp_scaler.h"
 #include "platform/speaker.h"
 #include "platform/view_geometry.h"
@@ -33,9 +35,16 @@ namespace tb {
 namespace {
 
 constexpr double kPumpEvery = 0.004;     // the window's events are read at least this often
+// The longest sleep on the window's events, so that a wake-up gone astray holds a key up no
+// longer than this.
+constexpr double kLongestSleep = 0.1;
 constexpr double kAudioLatency = 0.050;  // sound is rendered this long after its time on the clock
 constexpr int kAudioRate = 48000;
 constexpr int kAudioFrames = 1024;
+// After this long without a tone the audio device is closed: even paused, SDL's audio thread
+// would wake for every buffer. The next tone opens it again, ahead of its time on the clock by
+// the sound's latency.
+constexpr double kQuietBeforeClose = 2.0;
 constexpr int kMaxPrescaledSide = 4096;
 constexpr int kDefaultWidth = 3 * 320;
 constexpr int kDefaultHeight = 3 * 240;
@@ -162,8 +171,9 @@ class View {
   virtual ~View() = default;
   // The name of the way of drawing, for the benchmarks.
   virtual std::string name() const = 0;
-  // Shows image; full: the whole window is to be drawn again (it was resized or uncovered).
-  virtual void show(const Image& image, bool full) = 0;
+  // Shows image; full: the whole window is to be drawn again (it was resized or uncovered). The
+  // view may swap the image with one it keeps: the caller composes the next picture over it.
+  virtual void show(Image& image, bool full) = 0;
   // The size of what is drawn on, in pixels (more than the window's points on a dense screen).
   virtual void outputSize(int& w, int& h) const = 0;
   // The drawing device was lost: what was kept on it must be made again.
@@ -182,7 +192,7 @@ class SurfaceView : public View {
   std::string name() const override { return "window surface"; }
   void outputSize(int& w, int& h) const override { SDL_GetWindowSizeInPixels(window_, &w, &h); }
 
-  void show(const Image& image, bool full) override {
+  void show(Image& image, bool full) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || image.width <= 0 || image.height <= 0) return;
     if (surface != surface_ || surface->w != surfaceW_ || surface->h != surfaceH_) full = true;
@@ -205,11 +215,12 @@ class SurfaceView : public View {
     } else {
       full = true;
     }
-    last_ = image;
+    std::swap(last_, image);  // the picture shown is kept to compare the next one with
+    const Image& shown = last_;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     const auto [first, last] = full ? std::make_pair(0, area.h) : scaler_.rowsReached(top, bottom);
-    draw(surface, area, image, first, last);
+    draw(surface, area, shown, first, last);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (full) {
       SDL_UpdateWindowSurface(window_);
@@ -275,7 +286,7 @@ class RendererView : public View {
     sourceW_ = sourceH_ = targetW_ = targetH_ = 0;
   }
 
-  void show(const Image& image, bool) override {
+  void show(Image& image, bool) override {
     if (image.width > 0 && image.height > 0) {
       if (!source_ || image.width != sourceW_ || image.height != sourceH_) {
         if (source_) SDL_DestroyTexture(source_);
@@ -333,6 +344,8 @@ struct SdlHost::Impl {
   double now() const { return secondsOf(monotonicNow()) - start; }
   void openWindow();
   void openAudio();
+  void openDevice();
+  void closeDevice();
   void pump();
   void pumpIfDue() {
     if (now() - lastPump >= kPumpEvery) pump();
@@ -343,9 +356,15 @@ struct SdlHost::Impl {
   void onMouse(const SDL_Event& e);
   void present();
   void wait(double until, bool precise);
+  void waitPass(double until, double pictureAt);
   void sleepTill(double t) const;
+  void sleepOrEvent(double t);
+  double nextClockChange();
+  void handle(const SDL_Event& e);
   void toggleFullScreen();
   void saveShot();
+  void notice(const std::string& text);
+  void endNoticeIfDue();
   void renderAudio(float* out, int count);
   static void SDLCALL audioCallback(void* user, Uint8* stream, int len);
 
@@ -358,6 +377,13 @@ struct SdlHost::Impl {
   PassPacer pacer;
   bool fullRedraw = true;
   const Display* display = nullptr;
+  Image image;                    // the picture composed for the frame
+  bool eventsWake = false;        // whether the video driver can sleep until its next event
+  bool inputArrived = false;      // a key or a click came that the program has not taken
+  int answerPasses = 0;           // passes left in which a changed picture answers a key
+  std::uint64_t passVersion = 0;  // the picture as the last pass saw it
+  double clockChange = 0;         // when the time of day's text changes next
+  double soundEnd = 0;            // where the last tone scheduled ends
   LogLines frameLog{"TB_FRAME_LOG"};  // each frame's time and the hash of its picture
 
   // The kernel's scheduling figures of the program's thread (Linux): the second is the time it
@@ -365,13 +391,20 @@ struct SdlHost::Impl {
   int schedstat = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
 
   bool closed = false;
+  // Full screen made by the host itself (no window manager): the window's place before it.
+  bool ownFullScreen = false;
+  SDL_Rect beforeFullScreen{};
+  std::string noticeText;   // shown over the picture's foot and in the title until noticeUntil
+  double noticeUntil = -1;
   std::vector<std::string> keys;
   unsigned takes = 0;
   std::vector<MouseEvent> mice;
   PointerFilter pointer;
   double lastPump = -1;
 
-  SDL_AudioDeviceID device = 0;
+  bool audible = false;  // there is a sound device to play the speaker on
+  SDL_AudioSpec audioSpec{};
+  SDL_AudioDeviceID device = 0;  // open while tones sound and for a while after
   SpeakerTimeline timeline;
   std::unique_ptr<SpeakerStream> stream;
   std::uint64_t samples = 0;
@@ -397,6 +430,10 @@ SdlHost::Impl::Impl(const std::string& windowTitle) : title(windowTitle) {
   }
   frameLog.line("# refresh %.6f monotonic %.6f view %s\n", planner.interval(), start, view->name().c_str());
   openAudio();
+  // X11 and Wayland sleep in the window's connection until an event comes.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  eventsWake = driver == "x11" || driver == "wayland";
+  clockChange = nextClockChange();
   SDL_StartTextInput();
   present();
 }
@@ -466,19 +503,34 @@ void SdlHost::Impl::openWindow() {
 
 void SdlHost::Impl::openAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // silence, same pacing
-  SDL_AudioSpec want{};
-  want.freq = kAudioRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 1;
-  want.samples = kAudioFrames;
-  want.callback = &Impl::audioCallback;
-  want.userdata = this;
+  audioSpec.freq = kAudioRate;
+  audioSpec.format = AUDIO_F32SYS;
+  audioSpec.channels = 1;
+  audioSpec.samples = kAudioFrames;
+  audioSpec.callback = &Impl::audioCallback;
+  audioSpec.userdata = this;
   SDL_AudioSpec have{};
-  device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  device = SDL_OpenAudioDevice(nullptr, 0, &audioSpec, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (!device) return;
-  stream = std::make_unique<SpeakerStream>(have.freq > 0 ? have.freq : kAudioRate, kAudioLatency);
+  audible = true;
+  audioSpec.freq = have.freq > 0 ? have.freq : kAudioRate;  // opened again at the same rate
+  stream = std::make_unique<SpeakerStream>(audioSpec.freq, kAudioLatency);
   audioLog.line("# rate %d float32 mono monotonic %.6f\n", stream->sampleRate(), start);
   SDL_PauseAudioDevice(device, 0);
+}
+
+// Opens the sound device again for a tone after a silence; the stream starts afresh at the clock.
+void SdlHost::Impl::openDevice() {
+  device = SDL_OpenAudioDevice(nullptr, 0, &audioSpec, nullptr, 0);
+  if (!device) return;
+  audioLog.line("open %.9f\n", now());
+  SDL_PauseAudioDevice(device, 0);
+}
+
+void SdlHost::Impl::closeDevice() {
+  SDL_CloseAudioDevice(device);
+  device = 0;
+  audioLog.line("close %.9f\n", now());
 }
 
 void SDLCALL SdlHost::Impl::audioCallback(void* user, Uint8* stream, int len) {
@@ -496,29 +548,31 @@ void SdlHost::Impl::renderAudio(float* out, int count) {
 // Every event of the window in one place; each kind goes to its own handler.
 void SdlHost::Impl::pump() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT: closed = true; break;
-      case SDL_WINDOWEVENT: onWindowEvent(e.window); break;
-      case SDL_KEYDOWN: onKey(e.key); break;
-      case SDL_TEXTINPUT: onText(e.text.text); break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-      case SDL_MOUSEMOTION:
-      case SDL_MOUSEWHEEL: onMouse(e); break;
-      case SDL_RENDER_TARGETS_RESET:
-        fullRedraw = true;
-        planner.redraw();
-        break;
-      case SDL_RENDER_DEVICE_RESET:
-        view->reset();
-        fullRedraw = true;
-        planner.redraw();
-        break;
-      default: break;
-    }
-  }
+  while (SDL_PollEvent(&e)) handle(e);
   lastPump = now();
+}
+
+void SdlHost::Impl::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: closed = true; break;
+    case SDL_WINDOWEVENT: onWindowEvent(e.window); break;
+    case SDL_KEYDOWN: onKey(e.key); break;
+    case SDL_TEXTINPUT: onText(e.text.text); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL: onMouse(e); break;
+    case SDL_RENDER_TARGETS_RESET:
+      fullRedraw = true;
+      planner.redraw();
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      view->reset();
+      fullRedraw = true;
+      planner.redraw();
+      break;
+    default: break;
+  }
 }
 
 void SdlHost::Impl::onWindowEvent(const SDL_WindowEvent& e) {
@@ -562,7 +616,10 @@ void SdlHost::Impl::onKey(const SDL_KeyboardEvent& e) {
     if (k.sym == SDLK_LEFTBRACKET || k.sym == SDLK_BACKSLASH || k.sym == SDLK_RIGHTBRACKET)
       s = key::control(static_cast<char>(k.sym));
   }
-  if (!s.empty()) keys.push_back(std::move(s));
+  if (!s.empty()) {
+    keys.push_back(std::move(s));
+    inputArrived = true;
+  }
 }
 
 // The mouse in picture coordinates, through the same 4:3 area the picture is shown in.
@@ -576,9 +633,16 @@ void SdlHost::Impl::onMouse(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) return;
+      if (e.button.button == SDL_BUTTON_LEFT)
+        m.button = MouseButton::Left;
+      else if (e.button.button == SDL_BUTTON_RIGHT)
+        m.button = MouseButton::Right;
+      else if (e.button.button == SDL_BUTTON_MIDDLE)
+        m.button = MouseButton::Middle;
+      else
+        return;
       m.kind = e.type == SDL_MOUSEBUTTONDOWN ? MouseEvent::Kind::Press : MouseEvent::Kind::Release;
-      m.button = e.button.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right;
+      m.clicks = e.button.clicks;  // the second press of a double click is 2
       p = at(e.button.x, e.button.y);
       break;
     case SDL_MOUSEMOTION:
@@ -590,22 +654,50 @@ void SdlHost::Impl::onMouse(const SDL_Event& e) {
       if (notches == 0) return;
       m.kind = MouseEvent::Kind::Wheel;
       m.wheel = notches;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);  // where the wheel was turned, for the menus' numbers
+      p = at(x, y);
       break;
     }
   }
   m.x = p.x;
   m.y = p.y;
-  if (pointer.accept(m)) mice.push_back(m);
+  if (pointer.accept(m)) {
+    mice.push_back(m);
+    inputArrived = true;
+  }
 }
 
 void SdlHost::Impl::onText(const char* text) {
   for (const char* c = text; *c; ++c)
-    if (*c >= 32 && *c <= 126) keys.emplace_back(1, *c);
+    if (*c >= 32 && *c <= 126) {
+      keys.emplace_back(1, *c);
+      inputArrived = true;
+    }
 }
 
 void SdlHost::Impl::toggleFullScreen() {
-  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (ownFullScreen) {
+    // Back to the window's own place, size and frame.
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, beforeFullScreen.w, beforeFullScreen.h);
+    SDL_SetWindowPosition(window, beforeFullScreen.x, beforeFullScreen.y);
+    ownFullScreen = false;
+  } else if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0 && !windowManagerRuns(window)) {
+    // Nobody to ask: the window itself covers its display, without a frame.
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0) return;
+    SDL_GetWindowPosition(window, &beforeFullScreen.x, &beforeFullScreen.y);
+    SDL_GetWindowSize(window, &beforeFullScreen.w, &beforeFullScreen.h);
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+    SDL_RaiseWindow(window);
+    ownFullScreen = true;
+  } else {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   fullRedraw = true;
   planner.redraw();
 }
@@ -616,25 +708,44 @@ void SdlHost::Impl::saveShot() {
     saveNextShot(composeImage(*display));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: cannot save a screenshot: %s\n", title.c_str(), e.what());
+    notice(std::string("Screenshot not saved: ") + e.what());
   }
 }
 
-// Shows the picture as it stands now, and tells the planner what that cost.
+void SdlHost::Impl::notice(const std::string& text) {
+  noticeText = text;
+  noticeUntil = now() + kNoticeSeconds;
+  SDL_SetWindowTitle(window, (title + " - " + text).c_str());
+  planner.redraw();
+}
+
+void SdlHost::Impl::endNoticeIfDue() {
+  if (noticeUntil < 0 || now() < noticeUntil) return;
+  noticeUntil = -1;
+  noticeText.clear();
+  SDL_SetWindowTitle(window, title.c_str());
+  fullRedraw = true;
+  planner.redraw();
+}
+
+// Shows the picture as it stands now, and tells the planner what that cost. The picture is
+// composed into the same storage every time: a frame allocates nothing.
 void SdlHost::Impl::present() {
   const double began = now();
-  Image image;
   if (display) {
-    image = composeImage(*display);
+    composeImage(*display, image);
   } else {
     image.width = kFrameWidth;
     image.height = kFrameHeight;
     image.rgb.assign(static_cast<std::size_t>(kFrameWidth * kFrameHeight), 0);
   }
+  if (noticeUntil >= 0) drawNoticeLine(image, noticeText);
+  const std::uint64_t hash = frameLog ? pictureHash(image) : 0;
   view->show(image, fullRedraw);
   fullRedraw = false;
   const double ended = now();
   planner.presented(display ? display->version : 0, began, ended);
-  if (frameLog) frameLog.line("%.6f %016llx\n", ended, static_cast<unsigned long long>(pictureHash(image)));
+  if (frameLog) frameLog.line("%.6f %016llx\n", ended, static_cast<unsigned long long>(hash));
 }
 
 // Sleeps until the clock reaches t, on the kernel's timer to the microsecond, without spinning.
@@ -649,12 +760,37 @@ void SdlHost::Impl::sleepTill(double t) const {
   }
 }
 
+// Sleeps until the clock reaches t or an event of the window comes, whichever is first. Where
+// the video driver cannot wait for its events (SDL's dummy driver) it sleeps, as sleepTill.
+void SdlHost::Impl::sleepOrEvent(double t) {
+  if (!eventsWake) {
+    sleepTill(t);
+    return;
+  }
+  for (;;) {
+    const double left = t - now();
+    if (!(left > 0)) return;
+    // SDL counts in milliseconds: the last of the time on the kernel's finer timer.
+    if (left < 0.002) {
+      sleepTill(t);
+      return;
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min(left - 0.001, kLongestSleep) * 1000))) {
+      handle(e);
+      pump();
+      return;
+    }
+  }
+}
+
 // Waits until the clock reaches until, reading the window's events at least every few
 // milliseconds and showing a changed picture when the planner says so.
 void SdlHost::Impl::wait(double until, bool precise) {
   for (;;) {
     pumpIfDue();
     if (closed) throw HostStop{0};
+    endNoticeIfDue();
     const FramePlanner::Step step = planner.next(now(), until, precise, display ? display->version : 0);
     switch (step.action) {
       case FramePlanner::Action::Present: present(); break;
@@ -662,6 +798,39 @@ void SdlHost::Impl::wait(double until, bool precise) {
       case FramePlanner::Action::Return: return;
     }
   }
+}
+
+// A polling loop's wait until its pass is due: a changed picture is shown no sooner than
+// pictureAt, its pass's time, and a key or a click ends the wait at once.
+void SdlHost::Impl::waitPass(double until, double pictureAt) {
+  const double slice = eventsWake ? kLongestSleep : FramePlanner::kSlice;
+  if (device && now() > soundEnd + kQuietBeforeClose) closeDevice();
+  for (;;) {
+    pumpIfDue();
+    if (closed) throw HostStop{0};
+    endNoticeIfDue();
+    if (inputArrived) return;
+    const double t = now();
+    if (t < pictureAt && pictureAt <= until) {
+      sleepOrEvent(pictureAt);
+      continue;
+    }
+    const FramePlanner::Step step = planner.next(t, until, false, display ? display->version : 0, slice);
+    switch (step.action) {
+      case FramePlanner::Action::Present: present(); break;
+      case FramePlanner::Action::Sleep: sleepOrEvent(step.until); break;
+      case FramePlanner::Action::Return: return;
+    }
+  }
+}
+
+// When the time of day's text changes next: at the half second of the wall clock (time zones
+// are whole seconds away from it).
+double SdlHost::Impl::nextClockChange() {
+  timespec wall{};
+  clock_gettime(CLOCK_REALTIME, &wall);
+  const double fraction = static_cast<double>(wall.tv_nsec) / 1e9;
+  return now() + (fraction < 0.5 ? 0.5 - fraction : 1.5 - fraction);
 }
 
 SdlHost::SdlHost(const std::string& title) : impl_(std::make_unique<Impl>(title)) {}
@@ -676,7 +845,22 @@ void SdlHost::attach(const Display* display) {
 void SdlHost::pass() {
   Impl& h = *impl_;
   if (h.closed) throw HostStop{0};
-  if (h.pacer.pass()) h.wait(h.pacer.due(h.now()), false);
+  const bool batch = h.pacer.pass();
+  const std::uint64_t version = h.display ? h.display->version : 0;
+  const bool changed = version != h.passVersion;
+  // A key or a click is answered at once: the picture it changed, in the pass or two after the
+  // program took it, is shown without waiting for the pass's time (the passes keep theirs).
+  const bool answer = h.answerPasses > 0;
+  if (answer) --h.answerPasses;
+  if (!batch && !changed && h.pacer.at() < h.clockChange) return;
+  const double t = h.now();
+  h.passVersion = version;
+  const double due = batch ? h.pacer.due(t) : h.pacer.at();
+  const bool answering = changed && answer;  // shown now, and the next key taken at once
+  const double until = answering ? t : RunAhead::sleepUntil(t, due, changed, h.soundEnd, h.clockChange);
+  if (!batch && !answering && !(until > t)) return;
+  h.waitPass(until, changed && !answer ? due : -1);
+  if (h.now() >= h.clockChange) h.clockChange = h.nextClockChange();
 }
 
 double SdlHost::now() { return impl_->now(); }
@@ -697,21 +881,28 @@ void SdlHost::takeKeys(std::vector<std::string>& out) {
   // clock is looked at only now and then.
   if (++h.takes % 8 == 0) h.pumpIfDue();
   if (h.closed) throw HostStop{0};
+  if (!h.keys.empty()) h.answerPasses = 2;
   for (auto& k : h.keys) out.push_back(std::move(k));
   h.keys.clear();
+  h.inputArrived = !h.mice.empty();
 }
 
 void SdlHost::speakerPlay(double start, double end, int freq) {
   // Only a device takes the timeline past its entries; without one nothing would ever leave it.
+  if (!impl_->audible) return;
+  if (!impl_->device) impl_->openDevice();
   if (!impl_->device) return;
   impl_->timeline.play(start, end, freq);
+  impl_->soundEnd = std::max(impl_->soundEnd, end);
   impl_->audioLog.line("tone %.9f %.9f %d\n", start, end, freq);
 }
 
 void SdlHost::takeMouse(std::vector<MouseEvent>& out) {
   Impl& h = *impl_;
+  if (!h.mice.empty()) h.answerPasses = 2;
   for (auto& m : h.mice) out.push_back(m);
   h.mice.clear();
+  h.inputArrived = !h.keys.empty();
 }
 
 void SdlHost::speakerStop(double t) {
@@ -725,8 +916,13 @@ double SdlHost::waitingToRun() {
   const ssize_t n = fd >= 0 ? pread(fd, text, sizeof text - 1, 0) : -1;
   if (n <= 0) return 0;
   text[n] = 0;
-  unsigned long long running = 0, waiting = 0;
-  if (std::sscanf(text, "%llu %llu", &running, &waiting) != 2) return 0;
+  // "running waiting slices", in nanoseconds: read on every tone, so without scanf.
+  char* end = nullptr;
+  std::strtoull(text, &end, 10);
+  if (end == text) return 0;
+  const char* second = end;
+  const unsigned long long waiting = std::strtoull(second, &end, 10);
+  if (end == second) return 0;
   return static_cast<double>(waiting) / 1e9;
 }
 
@@ -734,6 +930,23 @@ bool SdlHost::closed() const { return impl_->closed; }
 
 std::string SdlHost::rendererName() const { return impl_->view->name(); }
 
-bool SdlHost::hasSound() const { return impl_->device != 0; }
+bool SdlHost::hasSound() const { return impl_->audible; }
+
+void SdlHost::notice(const std::string& text) { impl_->notice(text); }
+
+void SdlHost::holdNotice() {
+  Impl& h = *impl_;
+  SDL_ShowWindow(h.window);
+  h.present();
+  while (h.noticeUntil >= 0 && h.now() < h.noticeUntil) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      const bool close = e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+      if (close || e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN) return;
+      if (e.type == SDL_WINDOWEVENT) h.present();
+    }
+    SDL_Delay(20);
+  }
+}
 
 }  // namespace tb

@@ -32,6 +32,8 @@ class SdlHost : public Host {
   void speakerStop(double t) override;
   double waitingToRun() override;
   bool isConsole() override { return true; }
+  // Over the picture's foot and in the title for a few seconds.
+  void notice(const std::string& text) override;
 
   // True once the window was closed: the program was stopped, not ended.
   bool closed() const;
@@ -39,6 +41,9 @@ class SdlHost : public Host {
   std::string rendererName() const;
   // Whether a sound device plays the speaker.
   bool hasSound() const;
+  // Keeps the window up while a notice shows (the program has ended), until it has been shown
+  // its time or the person closes the window, presses a key or clicks.
+  void holdNotice();
 
  private:
   struct Impl;

@@ -18,6 +18,8 @@ int runInWindow(const std::string& name, const std::function<int(Platform&)>& pr
     } catch (const HostStop& stop) {
       status = stop.status;
     }
+    // A failure told as the program ended (unsaved tiles not kept as the window closed).
+    host.holdNotice();
     // A closed window stopped the program: it leaves nothing behind.
     if (copyTextScreen && status == 0 && !host.closed() && p.display.mode == ScreenMode::Text) {
       std::fputs(textScreenCopy(p.display).c_str(), stdout);

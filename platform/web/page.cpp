@@ -28,6 +28,9 @@ namespace {
 // The status of a program stopped to be started afresh; no program ends with it.
 constexpr int kRestart = 1000;
 
+// The services of the program running now, for the page's word that it is going away.
+Platform* running = nullptr;
+
 bool blankTextScreen(const Display& display) {
   if (display.mode != ScreenMode::Text) return false;
   for (const TextCell& cell : display.text)
@@ -50,8 +53,10 @@ void runPage(const PageProgram& program) {
     const double clock = tb_js_fixed_clock();
     WebHost host(clock >= 0 ? static_cast<long>(clock) : -1, program.f5Reloads);
     Platform platform(host);
+    running = &platform;
     tb_js_running();
     status = program.run(platform);
+    running = nullptr;
     // The program's last picture stays: the screen it ended on, or, where it went back to an
     // empty text screen (after a report on the graphics screen), the report.
     if (!blankTextScreen(platform.display)) host.presentFrame();
@@ -59,6 +64,8 @@ void runPage(const PageProgram& program) {
     ended = true;
   }
 }
+
+std::string keepOnPageHidden() { return running && running->keepOnLeave ? running->keepOnLeave() : ""; }
 
 void restartPageProgram() {
   if (WebHost* host = WebHost::current()) host->requestStop(kRestart);
@@ -116,6 +123,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tb_web_import_sheet(const std::uint8
   } catch (const std::exception& e) {
     return keep(e.what());
   }
+}
+
+// The page is being hidden, reloaded or closed: the program keeps what would be lost (the
+// editor its unsaved tiles); what to tell the player, "" for nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tb_web_page_hidden() { return keep(tb::keepOnPageHidden()); }
+
+// What is wrong with a picture of width × height as a tile sheet, "" when nothing: asked before
+// the browser decodes it, since a small file may declare a picture of gigabytes.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tb_web_sheet_size(double width, double height, const char* source) {
+  return keep(tbtools::sheetSizeProblem(static_cast<long long>(width), static_cast<long long>(height), source));
 }
 
 // Takes the file the page wrote as UPLOAD.$$$ as name, once it reads whole as the kind of file

@@ -22,6 +22,9 @@ struct PageProgram {
 // Ends the running program at once and starts it afresh (the page's reset and uploads).
 void restartPageProgram();
 
+// Has the running program keep what the player would lose as the page goes away; what to tell.
+std::string keepOnPageHidden();
+
 // Checks that the file name in the current folder reads whole as fields (a letter each: n a
 // number, t a text); "" when it does, else what is wrong.
 std::string checkFields(const std::string& name, const std::string& fields);

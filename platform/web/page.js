@@ -69,6 +69,9 @@ const TB = (() => {
         for (const [name, bytes] of records) FS.writeFile(FOLDER + '/' + name, bytes);
       } catch (e) {
         this.db = null;
+      }
+      this.takeKeptOnLeaving();
+      if (!this.db) {
         say('This browser does not keep files for this page: scores, options and tile sets last ' +
             'until the page is closed.', true);
       }
@@ -77,6 +80,35 @@ const TB = (() => {
           const {name, bytes} = event.data || {};
           if (typeof name === 'string' && bytes instanceof Uint8Array) FS.writeFile(FOLDER + '/' + name, bytes);
         };
+      }
+    },
+
+    // Files written as the page went away: IndexedDB may not finish a write begun then, so they
+    // are kept in localStorage too (at once), and go to the folder on the next visit.
+    KEPT: 'tumbleblast-kept:',
+    leaving: false,
+    keepOnLeaving(name, bytes) {
+      try {
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        localStorage.setItem(this.KEPT + name, btoa(text));
+      } catch (e) {
+        // No localStorage: IndexedDB's write may still land.
+      }
+    },
+    takeKeptOnLeaving() {
+      let names = [];
+      try {
+        names = Object.keys(localStorage).filter((k) => k.startsWith(this.KEPT));
+      } catch (e) {
+        return;
+      }
+      for (const key of names) {
+        const name = key.slice(this.KEPT.length);
+        const text = atob(localStorage.getItem(key) || '');
+        FS.writeFile(FOLDER + '/' + name, Uint8Array.from(text, (c) => c.charCodeAt(0)));
+        this.store(name);
+        localStorage.removeItem(key);
       }
     },
 
@@ -89,6 +121,7 @@ const TB = (() => {
         say('The browser did not keep ' + name + ': ' + e, true);
         return;
       }
+      if (this.leaving) this.keepOnLeaving(name, bytes);
       if (this.channel) this.channel.postMessage({name, bytes});
       if (!this.db) return;
       try {
@@ -840,6 +873,11 @@ const TB = (() => {
       if (!name) return;
       let problem;
       if (isPng(bytes)) {
+        // The size from the header first: a small file may declare a picture of gigabytes.
+        const header = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
+        const tooBig = bytes.length < 24 ? '' : call('tb_web_sheet_size', header.getUint32(16), header.getUint32(20),
+                                                      file.name);
+        if (tooBig) return say(tooBig, true);
         const sheet = await picture.decode(bytes);
         const at = _malloc(sheet.rgba.length);
         HEAPU8.set(sheet.rgba, at);
@@ -932,8 +970,8 @@ const TB = (() => {
       }, true);
     }
     keys.wire();
-    // The mouse on the picture, as the window takes it: presses and releases of the left and
-    // right buttons, motion while one is held (also beyond the page), the wheel.
+    // The mouse on the picture, as the window takes it: presses and releases of the left,
+    // middle and right buttons, motion while one is held (also beyond the page), the wheel.
     const screen = $('screen');
     const pointer = (kind, button, event, wheel) => {
       if (!started || !runtimeReady) return;
@@ -954,18 +992,27 @@ const TB = (() => {
         // No mouse events after the touch: their press would take the focus from the text field.
         event.preventDefault();
       }
-      if (!started || (event.button !== 0 && event.button !== 2) || event.target.closest('button')) return;
+      if (!started || event.button < 0 || event.button > 2 || event.target.closest('button')) return;
       screen.setPointerCapture(event.pointerId);
       if (isFinger(event)) finger.down(event, ...local(event));
       else pointer(0, event.button, event, 0);
     });
     screen.addEventListener('pointerup', (event) => {
       if (isFinger(event)) finger.up(event, ...local(event));
-      else if (event.button === 0 || event.button === 2) pointer(1, event.button, event, 0);
+      else if (event.button >= 0 && event.button <= 2) pointer(1, event.button, event, 0);
     });
     screen.addEventListener('pointermove', (event) => {
-      if (isFinger(event)) finger.move(event, ...local(event));
-      else if (event.buttons & 3) pointer(2, event.buttons & 1 ? 0 : 2, event, 0);
+      if (isFinger(event)) {
+        finger.move(event, ...local(event));
+      } else if (event.button >= 0 && event.button <= 2) {
+        // A second button pressed, or one let go while another stays held, comes as a move.
+        pointer(event.buttons & [1, 4, 2][event.button] ? 0 : 1, event.button, event, 0);
+      } else if (event.buttons & 7) {
+        pointer(2, event.buttons & 1 ? 0 : (event.buttons & 2 ? 2 : 1), event, 0);
+      }
+    });
+    screen.addEventListener('mousedown', (event) => {
+      if (started && event.button === 1) event.preventDefault();  // no scrolling by the middle button
     });
     screen.addEventListener('pointercancel', (event) => {
       if (isFinger(event)) finger.cancel(event);
@@ -980,6 +1027,21 @@ const TB = (() => {
     screen.addEventListener('contextmenu', (event) => {
       if (started) event.preventDefault();  // the right button is the program's
     });
+    // A tab hidden, reloaded or closed: the program keeps at once what would be lost (the
+    // editor its unsaved tiles, as when its window is closed).
+    const leave = () => {
+      if (!started || !runtimeReady || typeof Module._tb_web_page_hidden !== 'function') return;
+      files.leaving = true;
+      let word;
+      try {
+        word = call('tb_web_page_hidden');
+      } finally {
+        files.leaving = false;
+      }
+      if (word) say(word, true);
+    };
+    window.addEventListener('pagehide', leave);
+    document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') leave(); });
     window.addEventListener('pagehide', () => session.keep());
     if (remembered.get(MUTED) === '1') audio.setMuted(true);
     window.addEventListener('resize', () => {
@@ -1020,7 +1082,7 @@ const TB = (() => {
   }
 
   return {
-    files, picture, view, audio, page, keys, keysForProgram, times, nap, wake,
+    files, picture, view, audio, page, keys, keysForProgram, times, nap, wake, say,
     ready() { runtimeReady = true; },
     failed(what) {
       const notice = $('notice');

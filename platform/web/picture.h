@@ -9,7 +9,7 @@ namespace tb {
 
 // The picture with an opaque alpha byte per pixel.
 void toRgba(const Image& image, std::vector<std::uint8_t>& out);
-// A picture of width × height from RGBA bytes; the alpha byte is ignored.
+// A picture of width × height from RGBA bytes; the first pixel not opaque goes to firstClear.
 Image fromRgba(const std::uint8_t* rgba, int width, int height);
 
 }  // namespace tb

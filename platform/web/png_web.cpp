@@ -43,27 +43,6 @@ EM_ASYNC_JS(std::uint8_t*, tb_js_load_png, (const char* path, int* size), {
 
 namespace tb {
 
-namespace {
-
-// The picture's size from its header, read before the browser decodes anything.
-bool pngSize(const std::string& path, long long& width, long long& height) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  unsigned char head[24] = {};
-  const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head;
-  std::fclose(f);
-  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  for (int i = 0; i < 8; ++i)
-    if (!whole || head[i] != kSignature[i]) return false;
-  auto word = [&](int at) {
-    return static_cast<long long>(head[at]) << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3];
-  };
-  width = word(16);
-  height = word(20);
-  return true;
-}
-
-}  // namespace
 
 std::vector<unsigned char> encodePng(const Image& image) {
   if (image.width <= 0 || image.height <= 0 ||
@@ -84,23 +63,23 @@ void savePng(const Image& image, const std::string& path) {
   try {
     file = encodePng(image);
   } catch (const std::runtime_error& e) {
-    throw std::runtime_error("savePng: " + path + ": " + e.what());
+    throw std::runtime_error(path + ": " + e.what());
   }
   std::FILE* f = std::fopen(path.c_str(), "wb");
   const bool ok = f && std::fwrite(file.data(), 1, file.size(), f) == file.size();
-  if (f && std::fclose(f) != 0) throw std::runtime_error("savePng: " + path + ": cannot write it");
-  if (!ok) throw std::runtime_error("savePng: " + path + ": cannot write it");
+  if (f && std::fclose(f) != 0) throw std::runtime_error(path + ": cannot write it");
+  if (!ok) throw std::runtime_error(path + ": cannot write it");
 }
 
 Image loadPng(const std::string& path) {
   long long width = 0, height = 0;
-  if (!pngSize(path, width, height)) throw std::runtime_error("loadPng: " + path + ": not a PNG file");
+  if (!pngHeaderSize(path, width, height)) throw std::runtime_error(path + ": not a PNG picture");
   if (width * height > kMaxPngPixels)
-    throw std::runtime_error("loadPng: " + path + ": the picture is " + std::to_string(width) + " x " +
+    throw std::runtime_error(path + ": the picture is " + std::to_string(width) + " x " +
                              std::to_string(height) + " pixels, more than a picture may have");
   int size[2] = {0, 0};
   std::uint8_t* rgba = tb_js_load_png(path.c_str(), size);
-  if (!rgba) throw std::runtime_error("loadPng: " + path + ": the browser could not read the picture");
+  if (!rgba) throw std::runtime_error(path + ": the browser could not read the picture");
   Image image = fromRgba(rgba, size[0], size[1]);
   std::free(rgba);
   return image;
@@ -121,8 +100,10 @@ Image fromRgba(const std::uint8_t* rgba, int width, int height) {
   image.width = width;
   image.height = height;
   image.rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  for (std::size_t i = 0; i < image.rgb.size(); ++i)
+  for (std::size_t i = 0; i < image.rgb.size(); ++i) {
     image.rgb[i] = std::uint32_t{rgba[4 * i]} << 16 | std::uint32_t{rgba[4 * i + 1]} << 8 | rgba[4 * i + 2];
+    if (rgba[4 * i + 3] != 255 && image.firstClear < 0) image.firstClear = static_cast<long long>(i);
+  }
   return image;
 }
 

@@ -28,6 +28,7 @@ EM_JS(double, tb_js_sample_rate, (), { return TB.audio.sampleRate(); });
 EM_JS(void, tb_js_play, (double start, double end, double hertz), { TB.audio.play(start, end, hertz); });
 EM_JS(void, tb_js_stop, (double t), { TB.audio.stop(t); });
 EM_JS(void, tb_js_toggle_mute, (), { TB.audio.toggleMute(); });
+EM_JS(void, tb_js_say, (const char* text), { TB.say(UTF8ToString(text)); });
 EM_JS(void, tb_js_store, (const char* name), { TB.files.store(UTF8ToString(name)); });
 EM_JS(void, tb_js_offer, (const char* name), { TB.keys.offer(UTF8ToString(name)); });
 // Sleeps ms milliseconds, or less when a key or the page wants the program (tb_js_wake).
@@ -197,6 +198,7 @@ void WebHost::onMouse(MouseEvent e, double x, double y, int width, int height, i
   const PicturePoint p = pictureFromWindow(x, y, width, height, pixelsWide, pixelsHigh);
   e.x = p.x;
   e.y = p.y;
+  clicks_.count(e, now());
   if (!pointer_.accept(e)) return;
   mice_.push_back(e);
   tb_js_wake();
@@ -219,6 +221,8 @@ void WebHost::speakerStop(double t) { tb_js_stop(t); }
 
 void WebHost::fileWritten(const std::string& name) { storeWebFile(name); }
 
+void WebHost::notice(const std::string& text) { tb_js_say(text.c_str()); }
+
 }  // namespace tb
 
 // The page's animation frame, asked for by wantFrame.
@@ -227,7 +231,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_present() {
 }
 
 // A pointer event of the page's screen area (kind: 0 press, 1 release, 2 motion, 3 wheel;
-// button: 0 left, 2 right), in CSS pixels of an area of width × height drawn at pixelsWide ×
+// button: 0 left, 1 middle, 2 right), in CSS pixels of an area of width × height drawn at pixelsWide ×
 // pixelsHigh device pixels.
 extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_mouse(int kind, int button, double x, double y, int width, int height,
                                                   int pixelsWide, int pixelsHigh, int wheel) {
@@ -235,7 +239,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_mouse(int kind, int button, double x
   if (!host || kind < 0 || kind > 3) return;
   tb::MouseEvent e;
   e.kind = static_cast<tb::MouseEvent::Kind>(kind);
-  e.button = button == 2 ? tb::MouseButton::Right : tb::MouseButton::Left;
+  e.button = button == 2 ? tb::MouseButton::Right : (button == 1 ? tb::MouseButton::Middle : tb::MouseButton::Left);
   e.wheel = wheel;
   host->onMouse(e, x, y, width, height, pixelsWide, pixelsHigh);
 }

@@ -38,6 +38,7 @@ class WebHost : public Host {
   void speakerStop(double t) override;
   bool isConsole() override { return true; }
   void fileWritten(const std::string& name) override;
+  void notice(const std::string& text) override;
   // Tells the page, which shows the keys on buttons and opens a text field for a typed line.
   void offerKeys(KeyOffer offer) override;
 
@@ -74,6 +75,7 @@ class WebHost : public Host {
   std::vector<std::string> keys_;
   std::vector<MouseEvent> mice_;
   PointerFilter pointer_;
+  ClickCounter clicks_;
   PassPacer pacer_;
   std::uint64_t seenVersion_ = 0;  // the picture as runAhead last saw it, and when it changed
   double lastChange_ = 0;

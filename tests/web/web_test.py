@@ -18,7 +18,9 @@ same keys. The roads:
      a tile sheet PNG imported as png_to_gfx reads it, and a file too short refused;
   4. a reload that keeps the files: the misc menu by a mouse click, the list with the record's
      name, the game on the tile set; Ctrl+F5's picture download and Ctrl+F8's sound switch;
-  5. the page's "Reset scores and options", which gives tbclear's files and starts afresh.
+  5. pixsmith.html reloaded with a pixel painted and not saved: AUTOSAVE.GFX holds it after the
+     reload; a PNG declaring 16,000 x 16,000 pixels refused by its header;
+  6. the page's "Reset scores and options", which gives tbclear's files and starts afresh.
 
 usage: web_test.py [--build DIR] [--web DIR] [--out DIR]
 Exit status 0 when every check passed, 1 when one did not (the canvas pictures, the headless
@@ -465,6 +467,9 @@ def imports(page, build, work, folder):
         pass
     ok = check(page.file("SHEET.GFX") == open(expected, "rb").read(), "a tile sheet PNG imported",
                "png_to_gfx's SHEET.GFX")
+    # The game's Change Graphics lists the folder's tile sets: the headless run's folder holds
+    # the same ones as the page's.
+    shutil.copy(expected, os.path.join(folder, "SHEET.GFX"))
     short = os.path.join(work, "short.gfx")
     with open(short, "wb") as f:
         f.write(b"16\r\n" * 10)
@@ -533,8 +538,39 @@ def host_keys(page, downloads):
     return ok
 
 
+def leaving(page, server, work):
+    """Road 5: pixsmith's unsaved tiles kept when its tab is reloaded, as when its window is
+    closed; and Import weighs a tile sheet by its header before the browser decodes it."""
+    page.open(server.url + "pixsmith.html")
+    page.keys(["space"])
+    time.sleep(3)  # the edit screen
+    page.keys(["x", "Enter"])  # colour 2 on the first pixel of CURSOR 1
+    time.sleep(1.5)
+    page.driver.refresh()
+    page.wait_for(lambda: page.driver.execute_script(
+        "return typeof TB === 'object' && document.getElementById('notice').className === 'start'"),
+        "the start notice after the reload")
+    expected = b"2\r\n" + b"0\r\n" * 1599
+    ok = check(page.file("AUTOSAVE.GFX") == expected, "unsaved tiles kept in AUTOSAVE.GFX over a reload",
+               repr((page.file("AUTOSAVE.GFX") or b"")[:12]))
+
+    # A header declaring 16,000 x 16,000 pixels and nothing after it: refused by its size.
+    huge = os.path.join(work, "huge.png")
+    with open(huge, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR" + (16000).to_bytes(4, "big") * 2 + b"\x08\x06\x00\x00\x00"
+                + b"\x00" * 4)
+    page.driver.find_element("id", "import-file").send_keys(huge)
+    page.alert("HUGE")
+    status = lambda: page.driver.execute_script("return document.getElementById('status').textContent")
+    page.wait_for(lambda: "huge.png" in status(), "a word on the import", 10)
+    ok &= check("16000 x 16000 pixels; a tile sheet is 325 x 325" in status() and page.file("HUGE.GFX") is None,
+                "a huge sheet refused by its header", status())
+    page.open(server.url + "index.html?clock=" + CLOCK)  # the game's page, for the reset
+    return ok
+
+
 def reset(page, build, work):
-    """Road 5: the page's reset: tbclear's files, and the game afresh."""
+    """Road 6: the page's reset: tbclear's files, and the game afresh."""
     page.driver.find_element("id", "reset").click()
     page.alert()
     defaults = os.path.join(work, "defaults")
@@ -591,6 +627,7 @@ def main():
         ok = ok and record(page, build, work, out)
         ok = ok and tile_set(page, server, build, work, out, downloads)
         ok = ok and reload(page, build, work, out, downloads)
+        ok = ok and leaving(page, server, work)
         ok = ok and reset(page, build, work)
     except Exception as e:  # a road that went astray: say where, keep the page's picture
         print("web test: %s: %s" % (type(e).__name__, e))

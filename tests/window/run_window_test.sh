@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # tblast in its real window under Xvfb, played key by key and compared screen by screen with
-# the headless host; see window_test.py. Needs a build (make build) and the packages listed in
-# tests/window/packages.txt. Bounded to eight minutes.
+# the headless host; see window_test.py; then its mouse, clicked through the X server, see
+# mouse_window_test.py. Needs a build (make build) and the packages listed in
+# tests/window/packages.txt. Bounded to eight minutes and two.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-exec timeout --kill-after=15 480 python3 tests/window/window_test.py "$@"
+timeout --kill-after=15 480 python3 tests/window/window_test.py "$@"
+exec timeout --kill-after=15 120 python3 tests/window/mouse_window_test.py "$@"

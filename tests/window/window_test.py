@@ -2,8 +2,10 @@
 """tblast in its real window, played as a player plays it, against the headless host.
 
 On a private X server the game starts in a fresh play folder (files made by tbclear) with the
-time of day frozen at 12:00:00 by libfaketime, so that it draws the same stars and lays the same
-mines as tbrun started at 12:00:00. The keys go through the X server one by one; before each
+time of day frozen at 12:00:00 (the build's tb_frozen_clock preload stops the wall clock alone:
+the program sleeps and paces itself on its monotonic clock as a player's copy does), so that it
+draws the same stars and lays the same mines as tbrun started at 12:00:00. Played so, the game
+must stay below 5 % of a core over the whole road. The keys go through the X server one by one; before each
 key the window's picture is read back at 320 x 200 (640 x 400 on the text screen) and must
 equal what tbrun drew after the same keys, pixel for pixel, outside the few places that follow
 the clock or the speed of the machine. The road: intro, title with the main menu, the options
@@ -23,6 +25,7 @@ pictures are left in the out folder), 2 when a tool is missing.
 """
 
 import argparse
+import calendar
 import os
 import shutil
 import signal
@@ -39,6 +42,8 @@ import xwindow  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 START = "12:00:00"               # tbrun's start time ...
 FROZEN = "2024-03-01 12:00:00"   # ... and the window's frozen clock (TZ=UTC), the same moment
+FROZEN_SECOND = calendar.timegm(time.strptime(FROZEN, "%Y-%m-%d %H:%M:%S"))
+CPU_SHARE = 0.05                 # the most of a core the played game may take
 SCREEN_TIMEOUT = 20.0            # seconds a screen may take to appear in the window
 EXIT_TIMEOUT = 15.0
 WIN_GAP = 0.02                   # seconds between the keys that win the Hard game
@@ -48,8 +53,34 @@ HARD = (30, 15)                  # the Hard grid: columns, rows
 KEYS = {
     "Enter": ("{Enter}", "Return"), "Up": ("{Up}", "Up"), "Down": ("{Down}", "Down"),
     "Left": ("{Left}", "Left"), "Right": ("{Right}", "Right"), "space": (" ", "space"),
-    "y": ("y", "y"), "n": ("n", "n"), "m": ("m", "m"),
+    "y": ("y", "y"), "n": ("n", "n"), "m": ("m", "m"), "t": ("t", "t"),
+    # Ctrl with a letter is its control code: Ctrl+M is Enter.
+    "ctrl+m": ("{Ctrl m}", "ctrl+m"),
 }
+
+
+def tbrun_key(name):
+    """How a tbrun script types a key of KEYS, or a click "click:X:Y" (left) or "rclick:X:Y"
+    (right) at picture point (X, Y)."""
+    if name.startswith(("click:", "rclick:")):
+        kind, x, y = name.split(":")
+        return "{%s %s %s}" % (kind, x, y)
+    return KEYS[name][0]
+
+
+def send(env, window, names, delay_ms):
+    """Types the keys and clicks of names through the X server, in order."""
+    keys = []
+    for name in names + [None]:
+        if name is not None and not name.startswith(("click:", "rclick:")):
+            keys.append(KEYS[name][1])
+            continue
+        xwindow.type_keys(env, keys, delay_ms=delay_ms)
+        keys = []
+        if name is not None:
+            kind, x, y = name.split(":")
+            xwindow.click(env, window, int(x), int(y), button=1 if kind == "click" else 3)
+            time.sleep(delay_ms / 1000)
 
 
 def cells(row, first, last):
@@ -97,11 +128,17 @@ def steps(columns, rows, loss=None, win=None):
         Step("approach", "game played up to a mine", keys[:-1], 3, ignore=[square(*mine), clock]),
         Step("loss", "loss", keys[-1:], 5),
         Step("again", "main menu after the loss", ["space"], 1),
-        Step("more", "more options menu", ["Down", "Down", "Enter"], 1),
+        # The mouse and Ctrl through the real window: a left click on "More Options" (its bar
+        # covers y 127 to 135) moves the bar there and acts as Enter; so does Ctrl+M.
+        Step("more", "more options menu, by a left click", ["click:160:131"], 1),
         # The only feedback of the choice: the bar flashes 50 times, 5 ms apart.
-        Step("flash", "grid set to HARD, the bar flashed", ["Down", "Down", "Enter"], 1),
+        Step("flash", "grid set to HARD by Ctrl+M, the bar flashed", ["Down", "Down", "ctrl+m"], 1),
         Step("more-back", "main menu, bar on More Options", ["Down"] * 3 + ["Enter"], 1),
         Step("hard", "Hard game begun", ["Up", "Up", "Enter"], 1, ignore=[hard_grid, clock]),
+        # A right click on square (1, 1) moves the cursor there and tags it, uncovering nothing
+        # (the panel's Current Location shows the tag); T takes the tag off again.
+        Step("tag", "Hard game, a right click tags (1, 1)", ["rclick:15:15"], 1, ignore=[square(1, 1), clock]),
+        Step("untag", "Hard game, T untags it", ["t"], 1, ignore=[square(1, 1), clock]),
     ]
     if win is None:
         return road
@@ -137,7 +174,7 @@ def script(items):
     out = []
     for kind, value in items:
         if kind == "keys":
-            out.extend(KEYS[k][0] for k in value)
+            out.extend(tbrun_key(k) for k in value)
         else:
             out.append("{%s %s}" % (kind, value))
     return "".join(out)
@@ -367,6 +404,23 @@ def wait_for_screen(env, window, step, want, out):
     return False
 
 
+def full_screen_and_back(env, window, step, want, out):
+    """F11 on this X server, which has no window manager: the window covers the screen with the
+    whole picture; F11 again gives back its place and size, and the picture with them."""
+    screen = tuple(int(v) for v in xwindow.SCREEN.split("x")[:2])
+    before = xwindow.geometry(env, window)
+    ok = True
+    for name, keys, size in (("F11: full screen", ["F11"], (0, 0) + screen), ("F11 again: the window", ["F11"], before)):
+        xwindow.type_keys(env, keys)
+        deadline = time.monotonic() + SCREEN_TIMEOUT
+        while xwindow.geometry(env, window) != size and time.monotonic() < deadline:
+            time.sleep(0.05)
+        got = xwindow.geometry(env, window)
+        print("%-34s %s" % (name, "%d x %d at %d, %d" % (got[2], got[3], got[0], got[1]) if got else "NO WINDOW"))
+        ok &= got == size and wait_for_screen(env, window, Step(step.shot[:-4], name, [], 1), want, out)
+    return ok
+
+
 def farewell_lines(text):
     rows = [line.rstrip() for line in text.split("\n")]
     while rows and not rows[-1]:
@@ -376,7 +430,7 @@ def farewell_lines(text):
 
 def window_run(build, work, out, plan, expected_dat, farewell):
     """Plays the road in the window; (passed, the monotonic time each step's keys began)."""
-    faketime = xwindow.faketime_library()
+    frozen_clock = os.path.join(build, "tests", "libtb_frozen_clock.so")
     folder = play_folder(build, os.path.join(work, "window"))
     command = [os.path.join(build, "game", "tblast")]
     rss_file = os.path.join(work, "tblast-time.txt")
@@ -389,12 +443,18 @@ def window_run(build, work, out, plan, expected_dat, farewell):
     recording = os.path.join(work, "speaker.raw")
     if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK):
         recording = os.path.join("/dev/shm", "tb-speaker-%d.raw" % os.getpid())
-    with xwindow.Xvfb() as x:
-        env = x.env(False, TZ="UTC", LD_PRELOAD=faketime, FAKETIME=FROZEN, FAKETIME_DONT_FAKE_MONOTONIC="1",
-                    SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=recording,
+    # The disk driver writes through a pipe: the game closes its sound device in silences and
+    # opens it again for the next tone, and each opening would start a file afresh.
+    pipe = os.path.join(work, "speaker.fifo")
+    os.mkfifo(pipe)
+    drain = Drain(pipe, recording)
+    with xwindow.Xvfb() as x, drain:
+        env = x.env(False, TZ="UTC", LD_PRELOAD=frozen_clock, TB_FROZEN_WALL_CLOCK=str(FROZEN_SECOND),
+                    SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=pipe,
                     TB_FRAME_LOG=os.path.join(work, "frames.log"), TB_AUDIO_LOG=os.path.join(work, "audio.log"))
         with open(os.path.join(work, "tblast.out"), "wb") as stdout, \
                 open(os.path.join(work, "tblast.err"), "wb") as stderr:
+            started = time.monotonic()
             proc = subprocess.Popen(command, cwd=folder, env=env, stdout=stdout, stderr=stderr,
                                     start_new_session=True)
         try:
@@ -414,15 +474,18 @@ def window_run(build, work, out, plan, expected_dat, farewell):
                 # A short breath after the screen showed, as a player's eyes take.
                 time.sleep(0.3)
                 began[step.shot[:-4]] = time.monotonic()
-                xwindow.type_keys(env, [KEYS[k][1] for k in step.keys], delay_ms=max(1, round(step.gap * 600)))
+                send(env, window, step.keys, max(1, round(step.gap * 600)))
                 want = xwindow.load_png(os.path.join(out, step.shot))
                 if not wait_for_screen(env, window, step, want, out):
                     return False, began
+                if step.shot == "title.png":
+                    ok &= full_screen_and_back(env, window, step, want, out)
             time.sleep(0.3)
             began["end"] = time.monotonic()
             xwindow.type_keys(env, ["space"])
             try:
                 status = proc.wait(timeout=EXIT_TIMEOUT)
+                ran = time.monotonic() - started  # time's own clock is the frozen one
             except subprocess.TimeoutExpired:
                 print("tblast did not end after the farewell's key")
                 return False, began
@@ -430,6 +493,7 @@ def window_run(build, work, out, plan, expected_dat, farewell):
             if proc.poll() is None:
                 os.killpg(proc.pid, signal.SIGKILL)
                 proc.wait()
+            drain.close()
             if recording != os.path.join(work, "speaker.raw") and os.path.exists(recording):
                 shutil.move(recording, os.path.join(work, "speaker.raw"))
     print("%-34s %d" % ("exit status", status))
@@ -445,10 +509,41 @@ def window_run(build, work, out, plan, expected_dat, farewell):
     print("%-34s %s" % ("TBLAST.DAT after Y", "same as the headless run's" if saved else "DIFFERS"))
     ok &= saved
     if os.path.exists(rss_file):
-        for line in open(rss_file):
-            if "Maximum resident set size" in line:
-                print("%-34s %s kB" % ("tblast peak resident set", line.split(":")[1].strip()))
+        used = dict(line.strip().rsplit(": ", 1) for line in open(rss_file) if ": " in line)
+        print("%-34s %s kB" % ("tblast peak resident set", used.get("Maximum resident set size (kbytes)", "?")))
+        cpu = float(used["User time (seconds)"]) + float(used["System time (seconds)"])
+        share = cpu / ran
+        print("%-34s %.4f of a core (%.2f s over %.1f s)%s" % (
+            "tblast processor share", share, cpu, ran, "" if share <= CPU_SHARE else "  MORE THAN %.2f" % CPU_SHARE))
+        ok &= share <= CPU_SHARE
     return ok, began
+
+
+class Drain:
+    """Copies what the pipe's writers write into a file, across any number of openings of the
+    pipe: a cat of its own holds the pipe open for reading and writing, so that a writer's open
+    never waits for a reader and the end of one writer is no end of the copy."""
+
+    def __init__(self, pipe, path):
+        self.pipe, self.path, self.proc = pipe, path, None
+
+    def __enter__(self):
+        end = os.open(self.pipe, os.O_RDWR)
+        with open(self.path, "wb") as out:
+            self.proc = subprocess.Popen(["cat"], stdin=end, stdout=out)
+        os.close(end)
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        """Ends the copying once the writers are gone; the file is whole after it."""
+        if self.proc is None:
+            return
+        time.sleep(0.5)  # what the last writer wrote is read meanwhile
+        xwindow.end_process(self.proc)
+        self.proc = None
 
 
 def moving_parts_match(work, out, starts, began):
@@ -508,11 +603,11 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     out = os.path.abspath(args.out or os.path.join(build, "window-test"))
-    missing = xwindow.missing_tools(faketime=True)
+    missing = xwindow.missing_tools()
     if missing:
         print("window test: missing tools; install them with: apt-get install -y " + " ".join(missing))
         return 2
-    for program in ("game/tblast", "reset/tbclear", "tools/tbrun"):
+    for program in ("game/tblast", "reset/tbclear", "tools/tbrun", "tests/libtb_frozen_clock.so"):
         if not os.access(os.path.join(build, program), os.X_OK):
             print("window test: %s is not built (make build)" % os.path.join(build, program))
             return 2

@@ -146,6 +146,19 @@ def minimum_size(env, window):
     return None
 
 
+def geometry(env, window):
+    """The window's place and size on the screen, (x, y, width, height), or None."""
+    out = _x(env, "xwininfo", "-id", window, check=False).decode(errors="replace")
+    found = {}
+    for line in out.splitlines():
+        key, _, value = line.strip().partition(":")
+        if key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+            found[key] = int(value)
+    if len(found) != 4:
+        return None
+    return (found["Absolute upper-left X"], found["Absolute upper-left Y"], found["Width"], found["Height"])
+
+
 def focus(env, window):
     """Gives the window the keyboard, so that typed keys reach it (there is no window manager)."""
     _x(env, "xdotool", "mousemove", "--window", window, "10", "10", check=False)
@@ -156,6 +169,28 @@ def type_keys(env, keys, delay_ms=60):
     """Presses and releases the keys (X key names) one after another, delay_ms apart."""
     if keys:
         _x(env, "xdotool", "key", "--delay", str(delay_ms), *keys)
+
+
+def window_size(env, window):
+    """The window's (width, height) in pixels, or None."""
+    out = _x(env, "xdotool", "getwindowgeometry", "--shell", window, check=False).decode(errors="replace")
+    fields = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    try:
+        return int(fields["WIDTH"]), int(fields["HEIGHT"])
+    except (KeyError, ValueError):
+        return None
+
+
+def click(env, window, x, y, button=1, width=320, height=200):
+    """Presses and lets go a mouse button (1 left, 3 right) at the centre of picture pixel (x, y)
+    of a width x height picture, where the host shows it in the window's 4:3 area."""
+    size = window_size(env, window)
+    if size is None:
+        raise RuntimeError("the window's size could not be read")
+    ax, ay, aw, ah = fit_four_three(*size)
+    wx = ax + (2 * x + 1) * aw // (2 * width)
+    wy = ay + (2 * y + 1) * ah // (2 * height)
+    _x(env, "xdotool", "mousemove", "--window", window, str(wx), str(wy), "click", str(button))
 
 
 def parse_ppm(data):
