@@ -25,8 +25,8 @@ std::string padded(std::string text, std::size_t width) {
 
 constexpr float kStudioColour = 26;
 
-// The cell the colour is shown for: under the pointer while a button is held on the tile,
-// otherwise under the cursor.
+// The cell the colour is shown for: under the pointer while it is on the tile and has moved
+// since the cursor did, otherwise under the cursor.
 std::pair<int, int> cellUnder(const Editor& editor) {
   if (editor.pointerX != 0) return {editor.pointerX, editor.pointerY};
   return {editor.editX, editor.editY};

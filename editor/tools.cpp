@@ -354,7 +354,20 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
       break;
     case MouseEvent::Kind::Release:
       if (e.button == MouseButton::Left) endStroke(editor);
-      if (editor.pointerX != 0) {
+      if (!onEnlargedTile(e) && editor.pointerX != 0) {
+        editor.pointerX = editor.pointerY = 0;
+        showColourUnder(editor);
+      }
+      break;
+    case MouseEvent::Kind::Hover:
+      // The colour under the pointer as it passes over the tile; the cursor's once it leaves.
+      if (onEnlargedTile(e)) {
+        if (cellAt(e.x) != editor.pointerX || cellAt(e.y) != editor.pointerY) {
+          editor.pointerX = cellAt(e.x);
+          editor.pointerY = cellAt(e.y);
+          showColourUnder(editor);
+        }
+      } else if (editor.pointerX != 0) {
         editor.pointerX = editor.pointerY = 0;
         showColourUnder(editor);
       }

@@ -268,17 +268,27 @@ TEST(Studio, TheToolAndTheFileNameStandOnTheEditScreen) {
 
 TEST(Studio, TheColourNumberUnderTheCursorAndThePointer) {
   EditorRun e;
-  Display start, moved, pressed, released;
+  Display start, moved, pressed, released, hovered, hoveredAway, leftTile, arrow;
   e.dir.write("FIX.GFX", gfxWith(kFixture));
   e.keys("LFIX\r").snap(start).press(key::right).snap(moved);
-  // A right press takes the colour and shows the number under the pointer while it is held.
+  // A right press takes the colour and shows the number under the pointer, held and let go.
   e.mouse(Kind::Press, cellPoint(10, 10).first, cellPoint(10, 10).second, tb::MouseButton::Right).snap(pressed);
   e.mouse(Kind::Release, cellPoint(10, 10).first, cellPoint(10, 10).second, tb::MouseButton::Right).snap(released);
+  // With no button held: the cell the pointer passes over, the cursor's once it leaves the
+  // tile or an arrow moves the cursor.
+  e.mouse(Kind::Motion, cellPoint(6, 5).first, cellPoint(6, 5).second).snap(hovered);
+  e.mouse(Kind::Motion, cellPoint(1, 2).first, cellPoint(1, 2).second).snap(hoveredAway);
+  e.mouse(Kind::Motion, 250, 150).snap(leftTile);
+  e.mouse(Kind::Motion, cellPoint(6, 5).first, cellPoint(6, 5).second).press(key::left).snap(arrow);
   EXPECT_EQ(e.run(), 3);
   EXPECT_EQ(textAt(start, 6, 22, 10), "Under  1  ");
   EXPECT_EQ(textAt(moved, 6, 22, 10), "Under  2  ");
   EXPECT_EQ(textAt(pressed, 6, 22, 10), "Under  4  ");
-  EXPECT_EQ(textAt(released, 6, 22, 10), "Under  2  ");
+  EXPECT_EQ(textAt(released, 6, 22, 10), "Under  4  ");
+  EXPECT_EQ(textAt(hovered, 6, 22, 10), "Under  5  ");
+  EXPECT_EQ(textAt(hoveredAway, 6, 22, 10), "Under  3  ");
+  EXPECT_EQ(textAt(leftTile, 6, 22, 10), "Under  2  ");
+  EXPECT_EQ(textAt(arrow, 6, 22, 10), "Under  1  ");
 }
 
 TEST(Studio, SheetViewShowsEveryTileAndChooses) {
