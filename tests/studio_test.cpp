@@ -168,8 +168,17 @@ TEST(Studio, MouseShapesFollowThePointerAndAreOneStep) {
 TEST(Studio, RingsGoInToTheMiddleAndStopAtTheLastColour) {
   EditorRun e;
   // Colour 254 from the corner to the corner: five rings, the last three at 256.
-  e.keys("C254\r").press(key::control('E'), 2).drag({cellPoint(1, 1), cellPoint(10, 10)}).keys("SOUT\r");
+  e.keys("C254\r").press(key::control('E'), 2).drag({cellPoint(1, 1), cellPoint(10, 10)});
+  // On the next tile a narrow one, from the top to the bottom: the rings count from each side.
+  e.press(key::end).drag({cellPoint(3, 1), cellPoint(7, 10)}).keys("SOUT\r");
   EXPECT_EQ(e.run(), 3);
+  const Cells narrow = tileOf(e.file("OUT.GFX"), 2);
+  EXPECT_EQ(narrow.at({5, 1}), 254);
+  EXPECT_EQ(narrow.at({5, 2}), 255);
+  EXPECT_EQ(narrow.at({3, 5}), 254);
+  EXPECT_EQ(narrow.at({4, 9}), 255);
+  EXPECT_EQ(narrow.at({5, 5}), 256);
+  EXPECT_EQ(narrow.count({2, 5}), 0u);
   const Cells tile = tileOf(e.file("OUT.GFX"), 1);
   const int expected[5] = {254, 255, 256, 256, 256};
   for (int ring = 0; ring < 5; ++ring)
