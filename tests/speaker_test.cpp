@@ -91,6 +91,27 @@ TEST(SpeakerSynth, AToneSoundsFromItsStartSampleToBeforeItsEndSample) {
   EXPECT_NE(tone[16], longer[16]);    // the end's own sample is silent
 }
 
+// The speaker's voice: its cone follows the square wave through a low-pass of 4.5 kHz and a
+// high-pass of 120 Hz. A step of the wave through that pair of filters is, in continuous time,
+// level * th / (th - tl) * (exp(-t / th) - exp(-t / tl)); at 4 MHz the samples follow it closely,
+// so a filter at another frequency (4 kHz, 150 Hz) shows at its rise or in its decay.
+TEST(SpeakerSynth, AStepRisesAndDecaysAsTheSpeakersTwoFiltersDo) {
+  constexpr int kFine = 4000000;
+  const double pi = std::acos(-1.0);
+  const double tl = 1 / (2 * pi * 4500), th = 1 / (2 * pi * 120);
+  auto model = [&](double t) {
+    return tb::SpeakerSynth::kLevel * th / (th - tl) * (std::exp(-t / th) - std::exp(-t / tl));
+  };
+  tb::SpeakerSynth synth(kFine);
+  // 37 Hz: its first half period, 13.5 ms, is one level, a step.
+  std::vector<float> out(kFine / 200);
+  synth.render({{0, 1, 37}}, 0, out.data(), static_cast<int>(out.size()));
+  for (double t : {tl / 2, tl, 3 * tl, th / 2, th, 3 * th}) {
+    const auto i = static_cast<std::size_t>(std::nearbyint(t * kFine));
+    EXPECT_NEAR(out[i], model(t), 0.005 * tb::SpeakerSynth::kLevel) << "at " << t * 1e6 << " us";
+  }
+}
+
 TEST(SpeakerSynth, BuffersJoinWithoutASeam) {
   // One buffer or many, tone changes inside a buffer or at its edge: the same samples.
   std::vector<tb::SpeakerEntry> tune{{0, 0.10001, 523}, {0.10001, 0.13001, 30000}, {0.13001, 0.3, 1047}};

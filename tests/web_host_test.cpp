@@ -52,8 +52,7 @@ TEST(WebKeys, KeydownsAsKeyStringsHostKeysOrTheBrowsers) {
       {"Enter", "Enter", false, true, false, false, WebKey::FullScreen, ""},
       {"F5", "F5", true, false, false, false, WebKey::Shot, ""},
       {"F8", "F8", true, false, false, false, WebKey::Mute, ""},
-      {"r", "KeyR", true, false, false, false, WebKey::Browser, ""},  // reloads, as in any page
-      {"R", "KeyR", true, false, false, false, WebKey::Browser, ""},  // with Caps Lock
+      {"r", "KeyR", true, false, false, false, WebKey::Program, tb::key::control('r')},  // the editor's rectangle
       {"e", "KeyE", true, false, false, false, WebKey::Program, tb::key::control('e')},
       {"z", "KeyZ", true, false, false, false, WebKey::Program, std::string(1, '\x1a')},
       {"[", "BracketLeft", true, false, false, false, WebKey::Program, tb::key::esc},
@@ -73,8 +72,11 @@ TEST(WebKeys, KeydownsAsKeyStringsHostKeysOrTheBrowsers) {
   }
 }
 
-TEST(WebKeys, F5ReloadsOnlyWhereThePageSaysSo) {
+TEST(WebKeys, CtrlRAndF5ReloadOnlyWhereThePageSaysSo) {
   EXPECT_EQ(tb::readWebKey("F5", "F5", false, false, false, false, true).kind, WebKey::Browser);
+  EXPECT_EQ(tb::readWebKey("r", "KeyR", true, false, false, false, true).kind, WebKey::Browser);
+  EXPECT_EQ(tb::readWebKey("R", "KeyR", true, false, false, false, true).kind, WebKey::Browser);  // Caps Lock
+  EXPECT_EQ(tb::readWebKey("r", "KeyR", false, false, false, false, true).text, "r");
   EXPECT_EQ(tb::readWebKey("F5", "F5", true, false, false, false, true).kind, WebKey::Shot);
   EXPECT_EQ(tb::readWebKey("F6", "F6", false, false, false, false, true).text, tb::key::function(6));
 }

@@ -51,7 +51,7 @@ void runPage(const PageProgram& program) {
     if (!restart) tb_js_wait_for_start(ended ? 1 : 0, status);
     if (program.beforeStart) program.beforeStart();
     const double clock = tb_js_fixed_clock();
-    WebHost host(clock >= 0 ? static_cast<long>(clock) : -1, program.f5Reloads);
+    WebHost host(clock >= 0 ? static_cast<long>(clock) : -1, program.browserReloads);
     Platform platform(host);
     running = &platform;
     tb_js_running();

@@ -12,8 +12,8 @@ struct PageProgram {
   std::function<int(Platform&)> run;
   // Done before every start (the game makes its default files here when they are missing).
   std::function<void()> beforeStart;
-  // F5 reloads the page, as in any other (the game's page: the game takes no function key).
-  bool f5Reloads = false;
+  // Ctrl+R and F5 reload the page, as in any other (the game's page: the game takes neither).
+  bool browserReloads = false;
 };
 
 // Runs the program again and again as the page asks; never returns.

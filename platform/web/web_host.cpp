@@ -68,7 +68,8 @@ EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
 
 }  // namespace
 
-WebHost::WebHost(long fixedClock, bool f5Reloads) : fixedClock_(fixedClock), f5Reloads_(f5Reloads), pacer_(kBatch) {
+WebHost::WebHost(long fixedClock, bool browserReloads)
+    : fixedClock_(fixedClock), browserReloads_(browserReloads), pacer_(kBatch) {
   gCurrent = this;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &keyDown);
   pacer_.restart(now());
@@ -91,7 +92,7 @@ void WebHost::attach(const Display* display) {
 bool WebHost::onKey(const std::string& key, const std::string& code, bool ctrl, bool alt, bool shift, bool meta,
                     bool repeat) {
   if (!tb_js_keys_for_program()) return false;  // the page's own controls have the keys
-  const WebKey k = readWebKey(key, code, ctrl, alt, shift, meta, f5Reloads_);
+  const WebKey k = readWebKey(key, code, ctrl, alt, shift, meta, browserReloads_);
   switch (k.kind) {
     case WebKey::Browser: return false;
     case WebKey::Program:

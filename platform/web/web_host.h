@@ -20,9 +20,9 @@ namespace tb {
 class WebHost : public Host {
  public:
   // A host for the page; fixedClock, when 0 or more, is a time of day (hundredths) that stands
-  // still, for tests; f5Reloads leaves F5 to the browser (the game's page). One host at a time:
+  // still, for tests; browserReloads leaves Ctrl+R and F5 to the browser (the game's page). One host at a time:
   // it takes the page's keys and picture.
-  explicit WebHost(long fixedClock = -1, bool f5Reloads = false);
+  explicit WebHost(long fixedClock = -1, bool browserReloads = false);
   ~WebHost() override;
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
@@ -71,7 +71,7 @@ class WebHost : public Host {
   bool frameRequested_ = false;
   std::vector<std::uint8_t> rgba_;  // the composed picture handed to the canvas
   long fixedClock_;
-  bool f5Reloads_;
+  bool browserReloads_;
   std::vector<std::string> keys_;
   std::vector<MouseEvent> mice_;
   PointerFilter pointer_;

@@ -16,20 +16,20 @@ struct WebKey {
 // Reads one keydown: key and code are KeyboardEvent.key and .code (code stands in for a key the
 // browser could not name). Keys the browser would use itself (arrows, Tab, Backspace, F1 to F10,
 // Space, Enter) go to the program; combinations with Ctrl, Alt or the system key that the
-// programs never see (Alt+Left, ...) stay the browser's, and so does Ctrl+R, which reloads the
-// page as in any other (no screen takes its control code), and F5 where f5Reloads (the game's
-// page: the game takes no function key; the editor's mirror is F5). A keypad without Num Lock
-// already reports the cursor keys in key.
+// programs never see (Alt+Left, ...) stay the browser's, and so do Ctrl+R and F5 where
+// browserReloads (the game's page, which takes neither: they reload it as any page; the editor
+// takes both, for its rectangle and its mirror). A keypad without Num Lock already reports the
+// cursor keys in key.
 inline WebKey readWebKey(std::string key, const std::string& code, bool ctrl, bool alt, bool shift, bool meta,
-                         bool f5Reloads = false) {
+                         bool browserReloads = false) {
   if (key.empty() || key == "Unidentified") key = code;
   auto program = [](std::string text) { return WebKey{WebKey::Program, std::move(text)}; };
   if (key == "F11" || (alt && key == "Enter")) return {WebKey::FullScreen, ""};
   if (ctrl && key == "F5") return {WebKey::Shot, ""};
   if (ctrl && key == "F8") return {WebKey::Mute, ""};
   if (meta) return {};
-  if (ctrl && !alt && (key == "r" || key == "R")) return {};
-  if (f5Reloads && !ctrl && !alt && key == "F5") return {};
+  if (browserReloads && ctrl && !alt && (key == "r" || key == "R")) return {};
+  if (browserReloads && !ctrl && !alt && key == "F5") return {};
   // AltGr arrives as Ctrl+Alt on some systems and types a character.
   const bool altGr = ctrl && alt;
   if (key.size() == 1 && key[0] >= 32 && key[0] <= 126) {
