@@ -98,44 +98,71 @@ def ramps():
                     if 1 <= x1 <= SIZE and 1 <= y1 <= SIZE:
                         cells = line_cells(x0, y0, x1, y1)
                         order = [((y - 1) * SIZE + x - 1, k) for k, (x, y) in enumerate(cells)]
-                        found.append(((x0, y0), (x1, y1), order, mask_of(cells)))
+                        found.append(((x0, y0), (x1, y1), order, mask_of(cells), "ramp"))
+    # Rings: a filled rectangle, one colour up a ring inwards, its cells row by row as the
+    # editor paints them.
+    for y0 in range(1, SIZE + 1):
+        for x0 in range(1, SIZE + 1):
+            for y1 in range(y0 + 2, SIZE + 1):
+                for x1 in range(x0 + 2, SIZE + 1):
+                    order = [((y - 1) * SIZE + x - 1, min(x - x0, x1 - x, y - y0, y1 - y))
+                             for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)]
+                    m = mask_of((x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1))
+                    found.append(((x0, y0), (x1, y1), order, m, "rings"))
     return found
 
 
-def mirrors(i):
-    """Cell index i and its mirror images, as the editor's symmetry paints them."""
+# The editor's symmetries in the order Del goes round them: off, the four mirror images, all
+# eight (the diagonals too), the diagonal from the top left alone.
+OFF, MIRRORS, EIGHT, DIAGONAL = range(4)
+
+
+def mirrors(i, mode):
+    """Cell index i and its images, as the editor's symmetry paints them."""
     x, y = i % SIZE, i // SIZE
+    mx, my = SIZE - 1 - x, SIZE - 1 - y
+    images = [(x, y)]
+    if mode in (MIRRORS, EIGHT):
+        images += [(mx, y), (x, my), (mx, my)]
+    if mode in (DIAGONAL, EIGHT):
+        images.append((y, x))
+    if mode == EIGHT:
+        images += [(my, x), (y, mx), (my, mx)]
     found = []
-    for j in (i, y * SIZE + SIZE - 1 - x, (SIZE - 1 - y) * SIZE + x, (SIZE - 1 - y) * SIZE + SIZE - 1 - x):
-        if j not in found:
-            found.append(j)
+    for cx, cy in images:
+        if cy * SIZE + cx not in found:
+            found.append(cy * SIZE + cx)
     return found
 
 
-def symmetric_mask(m):
+def symmetric_mask(m, mode):
     out = 0
     for i in range(100):
         if m >> i & 1:
-            for j in mirrors(i):
+            for j in mirrors(i, mode):
                 out |= 1 << j
     return out
 
 
 STROKES = candidates()
 RAMPS = ramps()
-SYMMETRIC_STROKES = list({symmetric_mask(m): (tool, a, b, symmetric_mask(m)) for tool, a, b, m in reversed(STROKES)}.values())
 
 
-def symmetric_ramp(a, b, order, m):
+def symmetric_ramp(a, b, order, m, tool, mode):
     steps = {}
-    for k, (i, _) in enumerate(order):
-        for j in mirrors(i):
+    for i, k in order:
+        for j in mirrors(i, mode):
             steps[j] = k  # a later cell of the ramp paints over an earlier one's image
-    return a, b, sorted(steps.items()), symmetric_mask(m)
+    return a, b, sorted(steps.items()), symmetric_mask(m, mode), tool
 
 
-SYMMETRIC_RAMPS = [symmetric_ramp(*r) for r in RAMPS]
+SYMMETRIC_STROKES = {mode: list({symmetric_mask(m, mode): (tool, a, b, symmetric_mask(m, mode))
+                                 for tool, a, b, m in reversed(STROKES)}.values())
+                     for mode in (MIRRORS, EIGHT, DIAGONAL)}
+SYMMETRIC_RAMPS = {mode: [symmetric_ramp(*r, mode) for r in RAMPS] for mode in (MIRRORS, EIGHT, DIAGONAL)}
 TOOL_KEY = {"filled": "{Ctrl E}", "box": "{Ctrl R}", "line": "{Ctrl L}", "replace": "{Ins}"}
+# The second press of a tool's key that gives the ramp, the rings.
+SECOND = {"ramp": ("line", "{Ctrl L}"), "rings": ("filled", "{Ctrl E}")}
 # The orders the tiles may be made in: as they stand (End to the next), with MARKER straight
 # after HIDDEN (it shares HIDDEN's ring), or so that each can start from a like tile before it:
 # the cursor frames, the numbers by likeness, the squares, MARKER after HIDDEN.
@@ -153,7 +180,7 @@ class Editor:
     def __init__(self):
         self.actions = []
         self.tool, self.colour, self.tile = "pen", 1, 1
-        self.symmetric = False
+        self.symmetry = OFF
         self.tiles = [[0] * 100 for _ in range(16)]
         self.copied = None
 
@@ -161,7 +188,7 @@ class Editor:
         other = Editor()
         other.actions = list(self.actions)
         other.tool, other.colour, other.tile = self.tool, self.colour, self.tile
-        other.symmetric = self.symmetric
+        other.symmetry = self.symmetry
         other.tiles = [list(t) for t in self.tiles]
         other.copied = list(self.copied) if self.copied else None
         return other
@@ -173,9 +200,10 @@ class Editor:
     def use(self, tool, colour):
         if tool == "any":
             tool = self.tool if self.tool in ("pen", "filled", "box", "line") else "filled"
-        if tool == "ramp" and self.tool != "ramp":
-            # Ctrl+L gives the line, and a second the ramp.
-            self.actions += ["{Ctrl L}"] * (1 if self.tool == "line" else 2)
+        if tool in SECOND and self.tool != tool:
+            # Ctrl+L gives the line, and a second the ramp; Ctrl+E the filled box, then the rings.
+            first, k = SECOND[tool]
+            self.actions += [k] * (1 if self.tool == first else 2)
             self.tool = tool
         elif tool != self.tool:
             self.actions.append(TOOL_KEY[tool])
@@ -221,7 +249,7 @@ def mirror_tb(c):
     return [c[(y if y < SIZE // 2 else SIZE - 1 - y) * SIZE + x] for y in range(SIZE) for x in range(SIZE)]
 
 
-def painter(start, goal, care=ALL, symmetric=False):
+def painter(start, goal, care=ALL, symmetry=OFF):
     """The strokes, last first reversed into their order, that turn start into goal on the
     cells of care: a greedy painter's plan. Each is (tool, a, b, mask, colour); the tool of a
     single cell is "any" (every drawing tool paints one cell on a click)."""
@@ -232,8 +260,8 @@ def painter(start, goal, care=ALL, symmetric=False):
     done = ~care & ALL  # cells whose end no stroke need care about
     plan = []
     tool, colour = None, None
-    strokes = [s for s in (SYMMETRIC_STROKES if symmetric else STROKES) if s[3] & needed]
-    ramps_left = [r for r in (SYMMETRIC_RAMPS if symmetric else RAMPS) if r[3] & needed]
+    strokes = [s for s in (SYMMETRIC_STROKES[symmetry] if symmetry else STROKES) if s[3] & needed]
+    ramps_left = [r for r in (SYMMETRIC_RAMPS[symmetry] if symmetry else RAMPS) if r[3] & needed]
     while needed & ~done:
         best, best_score, best_size = None, 0, 0
         open_needed = needed & ~done
@@ -257,18 +285,18 @@ def painter(start, goal, care=ALL, symmetric=False):
                 best, best_score, best_size = ("any" if single else s_tool, a, b, m, c), score, size
         strokes = kept
         for ramp in ramps_left:
-            a, b, order, m = ramp
+            a, b, order, m, r_tool = ramp
             gain_cells = m & open_needed
             if not gain_cells:
                 continue
             first, k0 = next((i, k) for i, k in order if not done >> i & 1)
             c = goal[first] - k0
-            if any(not done >> i & 1 and goal[i] != c + k for i, k in order):
+            if c < 0 or any(not done >> i & 1 and goal[i] != c + k for i, k in order):
                 continue
-            cost = 1 + (c != colour) + (tool != "ramp")
+            cost = 1 + (c != colour) + (tool != r_tool)
             score = bin(gain_cells).count("1") / cost
             if score > best_score:
-                best, best_score, best_size = ("ramp", a, b, m, c, order), score, len(order)
+                best, best_score, best_size = (r_tool, a, b, m, c, order), score, len(order)
         plan.append(best)
         if best[0] != "any":
             tool = best[0]
@@ -278,18 +306,18 @@ def painter(start, goal, care=ALL, symmetric=False):
     return plan
 
 
-def paint(ed, goal, care=ALL, symmetric=False):
-    strokes = painter(ed.cells, goal, care, symmetric)
-    if strokes and ed.symmetric != symmetric:
-        ed.actions.append("{Del}")
-        ed.symmetric = symmetric
+def paint(ed, goal, care=ALL, symmetry=OFF):
+    strokes = painter(ed.cells, goal, care, symmetry)
+    if strokes and ed.symmetry != symmetry:
+        ed.actions += ["{Del}"] * ((symmetry - ed.symmetry) % 4)
+        ed.symmetry = symmetry
     for s in strokes:
         ed.stroke(*s)
 
 
-def symmetric_cells(goal):
-    """The cells whose mirror images all have their colour in goal."""
-    return sum(1 << i for i in range(100) if len({goal[j] for j in mirrors(i)}) == 1)
+def symmetric_cells(goal, mode):
+    """The cells whose images under a symmetry all have their colour in goal."""
+    return sum(1 << i for i in range(100) if len({goal[j] for j in mirrors(i, mode)}) == 1)
 
 
 def quadrant_mask(lr, tb):
@@ -326,14 +354,15 @@ def ways_to_make(ed, goal):
                 filled.key("{Ctrl F}", lambda cells, c=c: [c] * 100)
                 starts.append(filled)
     results = []
-    care = symmetric_cells(goal)
+    cares = [(mode, symmetric_cells(goal, mode)) for mode in (MIRRORS, EIGHT, DIAGONAL)]
     for start in starts:
-        # Symmetry on for what the mirror images share, then off for the rest.
-        if bin(care).count("1") >= 16:
-            both = start.clone()
-            paint(both, goal, care, True)
-            paint(both, goal)
-            results.append(both)
+        # A symmetry for what the images share, then none for the rest.
+        for mode, care in cares:
+            if bin(care).count("1") >= 16:
+                both = start.clone()
+                paint(both, goal, care, mode)
+                paint(both, goal)
+                results.append(both)
         whole = start.clone()
         paint(whole, goal)
         results.append(whole)
@@ -401,6 +430,12 @@ def make_all(ed, target, order):
             pasted.actions.append("{Ctrl V}")
             pasted.tiles[t - 1] = list(pasted.copied)
             choices += ways_to_make(pasted, goal)
+        if n > 0 and ed.copied and ed.copied != ed.tiles[previous - 1]:
+            # A tile copied earlier, still there to paste.
+            again = ed.clone()
+            again.actions.append("{Ctrl V}")
+            again.tiles[t - 1] = list(again.copied)
+            choices += ways_to_make(again, goal)
         ed = min(choices, key=lambda e: len(e.actions))
     return ed
 

@@ -129,6 +129,8 @@ void rebuildEditScreen(Editor& editor) {
 }
 
 void moveEditCursor(Editor& editor, int dx, int dy) {
+  // The colour shown is the cursor's again, until the pointer moves.
+  editor.pointerX = editor.pointerY = 0;
   hideCursor(editor);
   editor.editX += dx;
   editor.editY += dy;

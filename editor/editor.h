@@ -41,8 +41,14 @@ constexpr int kPreviewDelay = 200;
 // What a left press on the enlarged tile does: paint cells, fill from the cell, draw a line, a
 // rectangle's outline or a filled rectangle from the press to the release, or replace the
 // colour of the cell pressed by the current colour over the whole tile; or a ramp, a line whose
-// colour goes up by one from cell to cell (as the palette's grey ramp and hues run).
-enum class Tool { Pen, Fill, Line, Box, FilledBox, Replace, Ramp };
+// colour goes up by one from cell to cell (as the palette's grey ramp and hues run); or rings,
+// a filled rectangle whose colour goes up by one from each ring to the next inwards (a bevel).
+enum class Tool { Pen, Fill, Line, Box, FilledBox, Replace, Ramp, Rings };
+
+// Where a stroke of the mouse lands as well: nowhere else; in the tile's mirror images left to
+// right and top to bottom (four places); in those and across both diagonals (eight); across
+// the diagonal from the top left to the bottom right alone (two), for tiles lit from a corner.
+enum class Symmetry { Off, Mirrors, All, Diagonal };
 
 // One change for undo and redo: the colour numbers of one tile, or of every tile (a load),
 // before and after.
@@ -92,7 +98,7 @@ struct Editor {
   Tool tool = Tool::Pen;
   bool grid = false;
   bool onion = false;
-  bool symmetric = false;  // the mouse's strokes mirrored left to right and top to bottom
+  Symmetry symmetry = Symmetry::Off;  // where the mouse's strokes land besides the pointer
   std::string fileName;
   int pointerX = 0;
   int pointerY = 0;
@@ -190,16 +196,19 @@ void drawCopiedTile(Editor& editor);
 
 // The studio (editor/studio.cpp, editor/views.cpp, editor/sheet_files.cpp).
 // Ctrl+D, Ctrl+B, Ctrl+L, Ctrl+R, Ctrl+E, Ins: the tool of the left button, shown on the edit
-// screen; Ctrl+L with the line already the tool gives the ramp.
+// screen; Ctrl+L with the line already the tool gives the ramp, Ctrl+E with the filled box the
+// rings.
 void setTool(Editor& editor, Tool tool);
 const char* toolName(Tool tool);
 // Ctrl+G: the grid between the cells and the two-tone cursor, on and off.
 void toggleGrid(Editor& editor);
 // Ctrl+O: the previous cursor frame shown in the middle of the cells of CURSOR 2 to 4.
 void toggleOnion(Editor& editor);
-// Del: symmetry for the mouse on and off: each stroke of a tool also in the three mirror
-// images of the tile (left to right, top to bottom, both).
-void toggleSymmetry(Editor& editor);
+// Del: the mouse's symmetry, round from off to the four mirror images, all eight, the diagonal
+// alone and off again.
+void cycleSymmetry(Editor& editor);
+// The places a stroke lands in under a symmetry: 1, 4, 8 or 2.
+int symmetryPlaces(Symmetry symmetry);
 // The cells (x, y) stands for under symmetry: itself and, when it is on, its mirror images.
 std::vector<std::pair<int, int>> mirroredCells(const Editor& editor, int x, int y);
 // With symmetry on, the mirror images of a pen cell painted in currentColour as well.

@@ -39,7 +39,7 @@ bool handleStudioKey(Editor& editor, const std::string& k) {
   if (k == key::ins) {
     setTool(editor, Tool::Replace);
   } else if (k == key::del) {
-    toggleSymmetry(editor);
+    cycleSymmetry(editor);
   } else if (k == key::tab) {
     sheetView(editor);
   } else if (k == key::function(2)) {

@@ -25,8 +25,8 @@ std::string padded(std::string text, std::size_t width) {
 
 constexpr float kStudioColour = 26;
 
-// The cell the colour is shown for: under the pointer while a button is held on the tile,
-// otherwise under the cursor.
+// The cell the colour is shown for: under the pointer while it is on the tile and has moved
+// since the cursor did, otherwise under the cursor.
 std::pair<int, int> cellUnder(const Editor& editor) {
   if (editor.pointerX != 0) return {editor.pointerX, editor.pointerY};
   return {editor.editX, editor.editY};
@@ -43,6 +43,7 @@ const char* toolName(Tool tool) {
     case Tool::FilledBox: return "Filled box";
     case Tool::Replace: return "Replace";
     case Tool::Ramp: return "Ramp";
+    case Tool::Rings: return "Rings";
   }
   return "";
 }
@@ -52,9 +53,10 @@ void drawStudioPanel(Editor& editor) {
   showColourUnder(editor);
   const std::string file = editor.fileName.empty() ? "(none)" : upper(editor.fileName) + ".GFX";
   screen.printAt(10, 22, kStudioColour, padded("File " + file, 19));
-  // With symmetry the tool paints in four places.
+  // With symmetry, the places the tool paints in.
+  const int places = symmetryPlaces(editor.symmetry);
   screen.printAt(11, 22, kStudioColour,
-                 padded(std::string("Tool ") + toolName(editor.tool) + (editor.symmetric ? " (4)" : ""), 19));
+                 padded(std::string("Tool ") + toolName(editor.tool) + (places > 1 ? " (" + std::to_string(places) + ")" : ""), 19));
   screen.printAt(20, 16, 22, "(F1) More keys");
   screen.setTextColour(15);
 }
@@ -66,8 +68,9 @@ void showColourUnder(Editor& editor) {
 }
 
 void setTool(Editor& editor, Tool tool) {
-  // The line's key a second time: the ramp, and again the line.
+  // The line's key a second time: the ramp, and again the line; the filled box's: the rings.
   if (tool == Tool::Line && editor.tool == Tool::Line) tool = Tool::Ramp;
+  if (tool == Tool::FilledBox && editor.tool == Tool::FilledBox) tool = Tool::Rings;
   editor.tool = tool;
   drawStudioPanel(editor);
 }
@@ -82,22 +85,39 @@ void toggleOnion(Editor& editor) {
   redrawTileView(editor);
 }
 
-void toggleSymmetry(Editor& editor) {
-  editor.symmetric = !editor.symmetric;
+int symmetryPlaces(Symmetry symmetry) {
+  switch (symmetry) {
+    case Symmetry::Off: return 1;
+    case Symmetry::Mirrors: return 4;
+    case Symmetry::All: return 8;
+    case Symmetry::Diagonal: return 2;
+  }
+  return 1;
+}
+
+void cycleSymmetry(Editor& editor) {
+  static constexpr Symmetry next[] = {Symmetry::Mirrors, Symmetry::All, Symmetry::Diagonal, Symmetry::Off};
+  editor.symmetry = next[static_cast<int>(editor.symmetry)];
   drawStudioPanel(editor);
 }
 
 std::vector<std::pair<int, int>> mirroredCells(const Editor& editor, int x, int y) {
-  std::vector<std::pair<int, int>> cells = {{x, y}};
-  if (!editor.symmetric) return cells;
-  for (const auto& cell : {std::pair{kTileSize + 1 - x, y}, std::pair{x, kTileSize + 1 - y},
-                           std::pair{kTileSize + 1 - x, kTileSize + 1 - y}})
+  const int mx = kTileSize + 1 - x;
+  const int my = kTileSize + 1 - y;
+  std::vector<std::pair<int, int>> images = {{x, y}};
+  if (editor.symmetry == Symmetry::Mirrors || editor.symmetry == Symmetry::All)
+    images.insert(images.end(), {{mx, y}, {x, my}, {mx, my}});
+  if (editor.symmetry == Symmetry::Diagonal || editor.symmetry == Symmetry::All) images.emplace_back(y, x);
+  if (editor.symmetry == Symmetry::All) images.insert(images.end(), {{my, x}, {y, mx}, {my, mx}});
+  // A cell on a mirror's line is its own image there: each cell once.
+  std::vector<std::pair<int, int>> cells;
+  for (const auto& cell : images)
     if (std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
   return cells;
 }
 
 void paintMirrors(Editor& editor, int x, int y) {
-  if (!editor.symmetric) return;
+  if (editor.symmetry == Symmetry::Off) return;
   for (const auto& [cx, cy] : mirroredCells(editor, x, y)) editor.cell(editor.currentTile, cx, cy) = editor.currentColour;
   redrawTileView(editor);
 }
@@ -244,10 +264,16 @@ void dragShape(Editor& editor, int x, int y) {
   TileCells cells = stroke.before;
   const bool line = editor.tool == Tool::Line || editor.tool == Tool::Ramp;
   const auto shape = line ? lineCells(stroke.startX, stroke.startY, x, y)
-                          : boxCells(stroke.startX, stroke.startY, x, y, editor.tool == Tool::FilledBox);
+                          : boxCells(stroke.startX, stroke.startY, x, y, editor.tool != Tool::Box);
+  const auto [left, right] = std::minmax(stroke.startX, x);
+  const auto [top, bottom] = std::minmax(stroke.startY, y);
   float colour = editor.currentColour;
   for (const auto& [cx, cy] : shape) {
-    for (const auto& [mx, my] : mirroredCells(editor, cx, cy)) at(cells, mx, my) = colour;
+    float c = colour;
+    // Rings: one up for each ring in from the rectangle's edge, as far as the last colour.
+    if (editor.tool == Tool::Rings)
+      c = std::min(kLastColour, colour + static_cast<float>(std::min({cx - left, right - cx, cy - top, bottom - cy})));
+    for (const auto& [mx, my] : mirroredCells(editor, cx, cy)) at(cells, mx, my) = c;
     // A ramp steps up from the pressed cell, as far as the last colour.
     if (editor.tool == Tool::Ramp && colour < kLastColour) colour += 1;
   }

@@ -259,16 +259,16 @@ void showHelp(Editor& editor) {
       {10, 48, "F7 F8  Turn over left-right, up-down"},
       {11, 48, "F9 F10 Rotate left, right"},
       {12, 48, "Ctrl+arrows Move it, round the edge"},
-      {13, 48, "Del    Mouse symmetry on, off"},
+      {13, 48, "Del    Mouse symmetry 4, 8, 2, off"},
       {14, 40, "Mouse"},
       {15, 32, "Left button: the tool. Right: take"},
       {16, 32, "the color. Click the bar, the swatch"},
       {17, 32, "or the tile's name. Wheel: the color."},
       {18, 48, "Ctrl+D Pen         Ctrl+B Fill"},
       {19, 48, "Ctrl+L Line (again: Ramp)  Ctrl+R Box"},
-      {20, 48, "Ctrl+E Filled box  Ins Replace"},
-      {21, 32, "Ramp: a line, the color one up a cell."},
-      {22, 32, "Replace: a cell's color everywhere."},
+      {20, 48, "Ctrl+E Filled box (again: Rings)"},
+      {21, 32, "Ramp, Rings: color +1 a cell, a ring."},
+      {22, 32, "Ins Replace: a cell's color all over."},
       {24, 23, "Hit any key to return"},
   };
   auto show = [&](const auto& lines) {
@@ -354,7 +354,20 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
       break;
     case MouseEvent::Kind::Release:
       if (e.button == MouseButton::Left) endStroke(editor);
-      if (editor.pointerX != 0) {
+      if (!onEnlargedTile(e) && editor.pointerX != 0) {
+        editor.pointerX = editor.pointerY = 0;
+        showColourUnder(editor);
+      }
+      break;
+    case MouseEvent::Kind::Hover:
+      // The colour under the pointer as it passes over the tile; the cursor's once it leaves.
+      if (onEnlargedTile(e)) {
+        if (cellAt(e.x) != editor.pointerX || cellAt(e.y) != editor.pointerY) {
+          editor.pointerX = cellAt(e.x);
+          editor.pointerY = cellAt(e.y);
+          showColourUnder(editor);
+        }
+      } else if (editor.pointerX != 0) {
         editor.pointerX = editor.pointerY = 0;
         showColourUnder(editor);
       }

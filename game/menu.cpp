@@ -87,6 +87,7 @@ MenuInput menuMouse(Game& game, float& position, float lastPosition, const Mouse
       if (e.button != MouseButton::Left || press.held) return {"", 1};
       press = MenuPress{true, item, rightHalf, game.p.host.now() + kRepeatDelay, false};
       return {"", 1};
+    case MouseEvent::Kind::Hover: return {"", 1};  // pointing chooses nothing
     case MouseEvent::Kind::Motion:
       if (!press.held) return {"", 1};
       if (item != press.item) press.item = 0;  // it left the item: the click is off

@@ -237,7 +237,8 @@ Outcome handleClick(Game& game, const MouseEvent& e) {
   int x = 0, y = 0;
   const bool onSquare = squareAt(game, e, x, y);
   switch (e.kind) {
-    case MouseEvent::Kind::Wheel: return Outcome::Continue;
+    case MouseEvent::Kind::Wheel:
+    case MouseEvent::Kind::Hover: return Outcome::Continue;  // pointing moves nothing
     case MouseEvent::Kind::Press:
       if (!anyHeld(b)) {
         b = BoardPress{};

@@ -63,8 +63,8 @@ void Keyboard::collect() {
     if (!belongsHere(e)) continue;
     // A drag reports the pointer far more often than a program looks: only where it got to
     // since the last look counts.
-    if (e.kind == MouseEvent::Kind::Motion && !buffer_.empty() && buffer_.back().mouse &&
-        buffer_.back().mouse->kind == MouseEvent::Kind::Motion) {
+    const bool moved = e.kind == MouseEvent::Kind::Motion || e.kind == MouseEvent::Kind::Hover;
+    if (moved && !buffer_.empty() && buffer_.back().mouse && buffer_.back().mouse->kind == e.kind) {
       buffer_.back().mouse = e;
       continue;
     }
@@ -93,7 +93,8 @@ bool Keyboard::belongsHere(const MouseEvent& e) {
       for (std::size_t i = 0; i < 3; ++i)
         if (held_[i] && !stale_[i]) return true;
       return false;
-    case MouseEvent::Kind::Wheel: break;
+    case MouseEvent::Kind::Wheel:
+    case MouseEvent::Kind::Hover: break;
   }
   return true;
 }

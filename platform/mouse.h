@@ -1,5 +1,6 @@
 // The mouse, an input the old programs never had: presses, releases, motion while a button is
-// held and the wheel, in picture coordinates (0 to 319 across, 0 to 199 down).
+// held, motion with none (hover) and the wheel, in picture coordinates (0 to 319 across, 0 to
+// 199 down).
 #pragma once
 #include "platform/display.h"
 
@@ -8,7 +9,8 @@ namespace tb {
 enum class MouseButton { Left, Right, Middle };
 
 struct MouseEvent {
-  enum class Kind { Press, Release, Motion, Wheel };
+  // Hover: the pointer moved with no button held; a screen that only clicks ignores it.
+  enum class Kind { Press, Release, Motion, Wheel, Hover };
   Kind kind = Kind::Press;
   MouseButton button = MouseButton::Left;  // pressed, released or held (Motion)
   int x = 0;                               // picture coordinates
@@ -22,8 +24,8 @@ struct MouseEvent {
 inline bool onPicture(int x, int y) { return x >= 0 && x < kFrameWidth && y >= 0 && y < kFrameHeight; }
 
 // What a host reports of its pointer: a press outside the picture (in the black bars) is left
-// out, and so are the motion and the release that belong to it; motion without a button held is
-// left out; the motion and the release of a press that counted are kept, brought onto the
+// out, and so are the motion and the release that belong to it; motion without a button held
+// becomes a hover, kept on the picture and left out in the bars; the motion and the release of a press that counted are kept, brought onto the
 // picture's edge when the pointer has left it. The wheel is kept wherever the pointer is. A
 // double click whose first press was left out starts afresh on the picture (clicks 1).
 class PointerFilter {
@@ -45,10 +47,15 @@ class PointerFilter {
         down = false;
         break;
       case MouseEvent::Kind::Motion:
-        if (!left_ && !right_ && !middle_) return false;
+        if (!left_ && !right_ && !middle_) {
+          e.kind = MouseEvent::Kind::Hover;
+          e.button = MouseButton::Left;
+          return onPicture(e.x, e.y);
+        }
         e.button = left_ ? MouseButton::Left : (right_ ? MouseButton::Right : MouseButton::Middle);
         break;
-      case MouseEvent::Kind::Wheel: break;
+      case MouseEvent::Kind::Wheel:
+      case MouseEvent::Kind::Hover: break;
     }
     e.x = e.x < 0 ? 0 : (e.x >= kFrameWidth ? kFrameWidth - 1 : e.x);
     e.y = e.y < 0 ? 0 : (e.y >= kFrameHeight ? kFrameHeight - 1 : e.y);

@@ -175,6 +175,22 @@ TEST(PlayMouse, ThePlayLoopTakesClicksAndIgnoresTheBlackBars) {
   EXPECT_EQ(b.f.game.play.spacesLeft, 0);
 }
 
+TEST(PlayMouse, HoverOverTheSquaresMovesAndUncoversNothing) {
+  // In continuous mode, where a move onto a square uncovers it.
+  Board b(true);
+  double t = 0.1;
+  for (int y = 1; y <= 10; ++y)
+    for (int x = 1; x <= 10; ++x) b.f.host.mouseAt(t += 0.005, other(MouseEvent::Kind::Motion, 10 * x + 5, 10 * y + 5));
+  b.f.host.actAt(t + 0.1, [&] {
+    EXPECT_EQ(b.f.game.play.cursorX, 1);
+    EXPECT_EQ(b.f.game.play.cursorY, 1);
+    EXPECT_EQ(b.hiddenCount(), 100);
+  });
+  b.f.host.endAt(t + 0.2);
+  EXPECT_THROW(tb::playLoop(b.f.game), tb::HostStop);  // the run ends with the game still on
+  EXPECT_EQ(b.hiddenCount(), 100);
+}
+
 TEST(MenuMouse, ClicksAndTheWheelInTheMainMenu) {
   struct Case {
     const char* name;
@@ -209,6 +225,9 @@ TEST(MenuMouse, ClicksAndTheWheelInTheMainMenu) {
       {"the wheel stops at the ends", {wheel(-20), wheel(-1)}, {key::enter}, ScreenId::Quit, 11},
       {"the wheel up at the top", {wheel(4)}, {key::enter}, ScreenId::NewGame, 1},
       {"the wheel back up to the top", {wheel(-2), wheel(3)}, {key::enter}, ScreenId::NewGame, 1},
+      // The pointer passing over the items with no button held chooses nothing.
+      {"hovering over Misc and Quit", {other(MouseEvent::Kind::Motion, 150, 8 * 7 + 90), other(MouseEvent::Kind::Motion, 150, 8 * 11 + 90)},
+       {key::enter}, ScreenId::NewGame, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -61,9 +61,12 @@ TEST(PointerFilter, PressesInTheBarsAreIgnoredWithTheirDragAndRelease) {
   tb::PointerFilter filter;
   auto passes = [&filter](MouseEvent e) { return filter.accept(e); };
   EXPECT_FALSE(passes(event(Kind::Press, -1, 50)));
-  EXPECT_FALSE(passes(event(Kind::Motion, 100, 50)));
+  // Its drag holds no button that counted: over the picture a hover, which clicks nothing.
+  MouseEvent left = event(Kind::Motion, 100, 50);
+  EXPECT_TRUE(filter.accept(left));
+  EXPECT_EQ(left.kind, Kind::Hover);
   EXPECT_FALSE(passes(event(Kind::Release, 100, 50)));
-  EXPECT_FALSE(passes(event(Kind::Motion, 100, 50)));  // no button held
+  EXPECT_FALSE(passes(event(Kind::Motion, -1, 50)));  // a hover in the bars
   EXPECT_TRUE(passes(wheel(1)));                      // the wheel needs no place
   // A press on the picture counts; its drag and release are kept on the picture's edge.
   MouseEvent press = event(Kind::Press, 319, 199, MouseButton::Right);
@@ -75,6 +78,11 @@ TEST(PointerFilter, PressesInTheBarsAreIgnoredWithTheirDragAndRelease) {
   EXPECT_TRUE(filter.accept(release));
   EXPECT_EQ(release, event(Kind::Release, 319, 199, MouseButton::Right));
   EXPECT_FALSE(passes(event(Kind::Release, 5, 5, MouseButton::Right)));  // released already
+  // Every button up again: motion is a hover, kept where it is.
+  MouseEvent hover = event(Kind::Motion, 319, 199, MouseButton::Right);
+  EXPECT_TRUE(filter.accept(hover));
+  EXPECT_EQ(hover, event(Kind::Hover, 319, 199));
+  EXPECT_FALSE(passes(event(Kind::Motion, 320, 100)));
 }
 
 // With both buttons held the motion is the left button's drag, whichever was pressed first.

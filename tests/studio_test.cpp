@@ -137,6 +137,9 @@ TEST(Studio, MouseShapesFollowThePointerAndAreOneStep) {
                     {{2, 4}, 1}, {{3, 4}, 1}, {{4, 4}, 1}, {{5, 4}, 1}}},
       {"filled box", 'E', {{{2, 2}, 1}, {{3, 2}, 1}, {{4, 2}, 1}, {{5, 2}, 1}, {{2, 3}, 1}, {{3, 3}, 1},
                            {{4, 3}, 1}, {{5, 3}, 1}, {{2, 4}, 1}, {{3, 4}, 1}, {{4, 4}, 1}, {{5, 4}, 1}}},
+      // The filled box's key again: rings, one colour up from the edge's ring to the next in.
+      {"rings", 'E', {{{2, 2}, 1}, {{3, 2}, 1}, {{4, 2}, 1}, {{5, 2}, 1}, {{2, 3}, 1}, {{3, 3}, 2},
+                      {{4, 3}, 2}, {{5, 3}, 1}, {{2, 4}, 1}, {{3, 4}, 1}, {{4, 4}, 1}, {{5, 4}, 1}}, 2},
   };
   for (const Case& c : cases) {
     EditorRun e;
@@ -160,6 +163,27 @@ TEST(Studio, MouseShapesFollowThePointerAndAreOneStep) {
     EXPECT_EQ(show(tileOf(e.file("OUT.GFX"), 1)), show(c.drawn)) << c.name;
     EXPECT_EQ(tileOf(e.file("BACK.GFX"), 1), Cells{}) << c.name;
   }
+}
+
+TEST(Studio, RingsGoInToTheMiddleAndStopAtTheLastColour) {
+  EditorRun e;
+  // Colour 254 from the corner to the corner: five rings, the last three at 256.
+  e.keys("C254\r").press(key::control('E'), 2).drag({cellPoint(1, 1), cellPoint(10, 10)});
+  // On the next tile a narrow one, from the top to the bottom: the rings count from each side.
+  e.press(key::end).drag({cellPoint(3, 1), cellPoint(7, 10)}).keys("SOUT\r");
+  EXPECT_EQ(e.run(), 3);
+  const Cells narrow = tileOf(e.file("OUT.GFX"), 2);
+  EXPECT_EQ(narrow.at({5, 1}), 254);
+  EXPECT_EQ(narrow.at({5, 2}), 255);
+  EXPECT_EQ(narrow.at({3, 5}), 254);
+  EXPECT_EQ(narrow.at({4, 9}), 255);
+  EXPECT_EQ(narrow.at({5, 5}), 256);
+  EXPECT_EQ(narrow.count({2, 5}), 0u);
+  const Cells tile = tileOf(e.file("OUT.GFX"), 1);
+  const int expected[5] = {254, 255, 256, 256, 256};
+  for (int ring = 0; ring < 5; ++ring)
+    for (const auto& at : {std::pair{1 + ring, 1 + ring}, {10 - ring, 1 + ring}, {5, 1 + ring}, {1 + ring, 6}, {10 - ring, 10 - ring}})
+      EXPECT_EQ(tile.at(at), expected[ring]) << at.first << "," << at.second;
 }
 
 TEST(Studio, MouseFillAndReplaceActWhereClicked) {
@@ -190,8 +214,8 @@ TEST(Studio, SymmetryPaintsInFourPlaces) {
   // The pen at (2, 3), then a filled box from (1, 1) to (2, 1) in colour 2, each in four places.
   e.press(key::del).snap(on).click(cellPoint(2, 3).first, cellPoint(2, 3).second).keys("X").press(key::control('E'));
   e.drag({cellPoint(1, 1), cellPoint(2, 1)}).keys("SOUT\r").press(key::control('Z')).keys("SBACK\r");
-  // Off again: one place.
-  e.press(key::del).press(key::control('D')).click(cellPoint(5, 5).first, cellPoint(5, 5).second).keys("SOFF\r");
+  // Round the eight, the diagonal and off again: one place.
+  e.press(key::del).press(key::del).press(key::del).press(key::control('D')).click(cellPoint(5, 5).first, cellPoint(5, 5).second).keys("SOFF\r");
   EXPECT_EQ(e.run(), 3);
   EXPECT_EQ(row(on, 11).substr(21), "Tool Pen (4)");
   const Cells pen = {{{2, 3}, 1}, {{9, 3}, 1}, {{2, 8}, 1}, {{9, 8}, 1}};
@@ -204,13 +228,47 @@ TEST(Studio, SymmetryPaintsInFourPlaces) {
   EXPECT_EQ(show(tileOf(e.file("OFF.GFX"), 1)), show(off));
 }
 
+TEST(Studio, DelGoesRoundTheSymmetries) {
+  struct Case {
+    int presses;
+    const char* tool;
+    Cells cells;  // a click on (2, 3), and one on the diagonal at (4, 4)
+  };
+  const Case cases[] = {
+      {0, "Tool Pen", {{{2, 3}, 1}, {{4, 4}, 1}}},
+      {1, "Tool Pen (4)", {{{2, 3}, 1}, {{9, 3}, 1}, {{2, 8}, 1}, {{9, 8}, 1}, {{4, 4}, 1}, {{7, 4}, 1}, {{4, 7}, 1}, {{7, 7}, 1}}},
+      // Across the diagonals too: (2, 3) in eight places, (4, 4) on a diagonal in four.
+      {2, "Tool Pen (8)", {{{2, 3}, 1}, {{9, 3}, 1}, {{2, 8}, 1}, {{9, 8}, 1}, {{3, 2}, 1}, {{8, 2}, 1}, {{3, 9}, 1}, {{8, 9}, 1},
+                           {{4, 4}, 1}, {{7, 4}, 1}, {{4, 7}, 1}, {{7, 7}, 1}}},
+      // The diagonal from the top left alone: (4, 4) lies on it.
+      {3, "Tool Pen (2)", {{{2, 3}, 1}, {{3, 2}, 1}, {{4, 4}, 1}}},
+      {4, "Tool Pen", {{{2, 3}, 1}, {{4, 4}, 1}}},
+  };
+  for (const Case& c : cases) {
+    EditorRun e;
+    Display shown;
+    for (int i = 0; i < c.presses; ++i) e.press(key::del);
+    e.snap(shown).click(cellPoint(2, 3).first, cellPoint(2, 3).second).click(cellPoint(4, 4).first, cellPoint(4, 4).second);
+    e.keys("SOUT\r").press(key::control('Z')).keys("SBACK\r");
+    EXPECT_EQ(e.run(), 3);
+    EXPECT_EQ(row(shown, 11).substr(21), c.tool) << c.presses;
+    EXPECT_EQ(show(tileOf(e.file("OUT.GFX"), 1)), show(c.cells)) << c.presses;
+    // The second click, in all its places, is one undo step.
+    Cells first;
+    for (const auto& [at, colour] : c.cells)
+      if (at != std::pair{4, 4} && at != std::pair{7, 4} && at != std::pair{4, 7} && at != std::pair{7, 7}) first[at] = colour;
+    EXPECT_EQ(show(tileOf(e.file("BACK.GFX"), 1)), show(first)) << c.presses;
+  }
+}
+
 TEST(Studio, TheToolAndTheFileNameStandOnTheEditScreen) {
   EditorRun e;
-  Display start, boxed, saved;
-  e.snap(start).press(key::control('E')).snap(boxed).keys("SNIGHT\r").snap(saved);
+  Display start, boxed, rings, saved;
+  e.snap(start).press(key::control('E')).snap(boxed).press(key::control('E')).snap(rings).keys("SNIGHT\r").snap(saved);
   EXPECT_EQ(e.run(), 3);
   EXPECT_EQ(row(start, 11).substr(21), "Tool Pen");
   EXPECT_EQ(row(boxed, 11).substr(21), "Tool Filled box");
+  EXPECT_EQ(row(rings, 11).substr(21), "Tool Rings");
   EXPECT_EQ(row(start, 10).substr(21), "File (none)");
   EXPECT_EQ(row(saved, 10).substr(21), "File NIGHT.GFX");
   EXPECT_EQ(row(start, 20), "               (F1) More keys");
@@ -219,17 +277,27 @@ TEST(Studio, TheToolAndTheFileNameStandOnTheEditScreen) {
 
 TEST(Studio, TheColourNumberUnderTheCursorAndThePointer) {
   EditorRun e;
-  Display start, moved, pressed, released;
+  Display start, moved, pressed, released, hovered, hoveredAway, leftTile, arrow;
   e.dir.write("FIX.GFX", gfxWith(kFixture));
   e.keys("LFIX\r").snap(start).press(key::right).snap(moved);
-  // A right press takes the colour and shows the number under the pointer while it is held.
+  // A right press takes the colour and shows the number under the pointer, held and let go.
   e.mouse(Kind::Press, cellPoint(10, 10).first, cellPoint(10, 10).second, tb::MouseButton::Right).snap(pressed);
   e.mouse(Kind::Release, cellPoint(10, 10).first, cellPoint(10, 10).second, tb::MouseButton::Right).snap(released);
+  // With no button held: the cell the pointer passes over, the cursor's once it leaves the
+  // tile or an arrow moves the cursor.
+  e.mouse(Kind::Motion, cellPoint(6, 5).first, cellPoint(6, 5).second).snap(hovered);
+  e.mouse(Kind::Motion, cellPoint(1, 2).first, cellPoint(1, 2).second).snap(hoveredAway);
+  e.mouse(Kind::Motion, 250, 150).snap(leftTile);
+  e.mouse(Kind::Motion, cellPoint(6, 5).first, cellPoint(6, 5).second).press(key::left).snap(arrow);
   EXPECT_EQ(e.run(), 3);
   EXPECT_EQ(textAt(start, 6, 22, 10), "Under  1  ");
   EXPECT_EQ(textAt(moved, 6, 22, 10), "Under  2  ");
   EXPECT_EQ(textAt(pressed, 6, 22, 10), "Under  4  ");
-  EXPECT_EQ(textAt(released, 6, 22, 10), "Under  2  ");
+  EXPECT_EQ(textAt(released, 6, 22, 10), "Under  4  ");
+  EXPECT_EQ(textAt(hovered, 6, 22, 10), "Under  5  ");
+  EXPECT_EQ(textAt(hoveredAway, 6, 22, 10), "Under  3  ");
+  EXPECT_EQ(textAt(leftTile, 6, 22, 10), "Under  2  ");
+  EXPECT_EQ(textAt(arrow, 6, 22, 10), "Under  1  ");
 }
 
 TEST(Studio, SheetViewShowsEveryTileAndChooses) {

@@ -1007,7 +1007,8 @@ const TB = (() => {
       } else if (event.button >= 0 && event.button <= 2) {
         // A second button pressed, or one let go while another stays held, comes as a move.
         pointer(event.buttons & [1, 4, 2][event.button] ? 0 : 1, event.button, event, 0);
-      } else if (event.buttons & 7) {
+      } else {
+        // Held or not: with no button the programs hear a hover (the editor's colour under it).
         pointer(2, event.buttons & 1 ? 0 : (event.buttons & 2 ? 2 : 1), event, 0);
       }
     });
