@@ -32,35 +32,13 @@ std::optional<TileNumbers> readIfWhole(Editor& editor, const std::string& fileNa
   }
 }
 
+constexpr const char* kGfxHint = "(No .GFX extension)(Enter to cancel)";
+
 // The load screen's note on the autosaves that hold unsaved work.
 std::string autosaveNote(const std::vector<std::string>& pending) {
   if (pending.empty()) return "";
   if (pending.size() == 1) return "(" + pending[0] + " holds work left unsaved)";
   return "(" + pending[0] + " and " + std::to_string(pending.size() - 1) + " more hold unsaved work)";
-}
-
-// The file commands' question: title, the hint, then the typed name in colour 23. The load
-// screen names its extras at the foot of the screen, out of the way of the answer.
-// Returns "" when nothing was typed; a name too long for DOS is asked for again.
-std::string askFileName(Editor& editor, const char* title, bool loading) {
-  Screen& screen = editor.p.screen;
-  const std::string note = loading ? autosaveNote(pendingAutosaves(editor)) : "";
-  for (;;) {
-    screen.clearScreen();
-    if (loading) {
-      screen.printAt(22, 1, 32, "(*BUILTIN for the built-in set)", false);
-      if (!note.empty()) {
-        screen.locate(23, 1);
-        screen.printText(note, false);
-      }
-      screen.locate(1, 1);
-    }
-    printLine(screen, 48, title);
-    printLine(screen, 32, "(No .GFX extension)(Enter to cancel)");
-    screen.setTextColour(23);
-    std::string name = editor.p.input.inputText();
-    if (fitsGfxBaseName(name)) return name;
-  }
 }
 
 // A file error on the prompt screen, below the answer; a key or a click goes back.
@@ -82,6 +60,27 @@ void reportFileError(Editor& editor, const FatalError& error, const char* outcom
 }
 
 }  // namespace
+
+std::string askFileName(Editor& editor, const char* title, const char* hint, bool loading) {
+  Screen& screen = editor.p.screen;
+  const std::string note = loading ? autosaveNote(pendingAutosaves(editor)) : "";
+  for (;;) {
+    screen.clearScreen();
+    if (loading) {
+      screen.printAt(22, 1, 32, "(*BUILTIN for the built-in set)", false);
+      if (!note.empty()) {
+        screen.locate(23, 1);
+        screen.printText(note, false);
+      }
+      screen.locate(1, 1);
+    }
+    printLine(screen, 48, title);
+    printLine(screen, 32, hint);
+    screen.setTextColour(23);
+    std::string name = editor.p.input.inputText();
+    if (fitsGfxBaseName(name)) return name;
+  }
+}
 
 std::string autosaveName(int number) {
   if (number <= 1) return "AUTOSAVE";
@@ -163,7 +162,7 @@ void chooseColour(Editor& editor) {
 }
 
 void loadTileFile(Editor& editor) {
-  const std::string name = askFileName(editor, "Input filename to load from disk", true);
+  const std::string name = askFileName(editor, "Input filename to load from disk", kGfxHint, true);
   if (upper(name) == kBuiltInName) {
     replaceAllTiles(editor, builtInTileData());
   } else if (!name.empty()) {
@@ -183,7 +182,7 @@ void loadTileFile(Editor& editor) {
 }
 
 void saveTileFile(Editor& editor) {
-  const std::string name = askFileName(editor, "Input Filename to save to.", false);
+  const std::string name = askFileName(editor, "Input Filename to save to.", kGfxHint, false);
   if (!name.empty()) {
     editor.p.screen.setTextColour(15);
     try {

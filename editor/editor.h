@@ -273,6 +273,10 @@ std::string autosaveName(int number);
 bool isAutosaveName(const std::string& baseName);
 // The autosaves of the folder that hold tiles no other tile set of the folder holds, in order.
 std::vector<std::string> pendingAutosaves(Editor& editor);
+// The file commands' question: title, the hint, then the typed name in colour 23; loading adds
+// the load screen's extras at its foot, out of the way of the answer. Returns "" when nothing
+// was typed; a name too long for DOS is asked for again.
+std::string askFileName(Editor& editor, const char* title, const char* hint, bool loading);
 // What became of unsaved tiles at the end.
 struct KeptWork {
   bool written = false;  // they are in the file

@@ -14,22 +14,11 @@ namespace tb {
 
 namespace {
 
+constexpr const char* kPngHint = "(No .PNG extension)(Enter to cancel)";
+
 void printLine(Screen& screen, float colour, const std::string& text) {
   screen.setTextColour(colour);
   screen.printText(text, true);
-}
-
-// The question of the sheet keys: a base name of up to 8 characters, "" to cancel.
-std::string askSheetName(Editor& editor, const char* title) {
-  Screen& screen = editor.p.screen;
-  for (;;) {
-    screen.clearScreen();
-    printLine(screen, 48, title);
-    printLine(screen, 32, "(No .PNG extension)(Enter to cancel)");
-    screen.setTextColour(23);
-    std::string name = editor.p.input.inputText();
-    if (fitsGfxBaseName(name)) return name;
-  }
 }
 
 // A failure below the question; a key or a click goes back.
@@ -76,7 +65,7 @@ void quickSave(Editor& editor) {
 }
 
 void exportSheet(Editor& editor) {
-  const std::string name = askSheetName(editor, "Input filename for the tile sheet.");
+  const std::string name = askFileName(editor, "Input filename for the tile sheet.", kPngHint, false);
   if (!name.empty()) {
     try {
       const std::string path = sheetPath(name);
@@ -101,7 +90,7 @@ void exportSheet(Editor& editor) {
 }
 
 void importSheet(Editor& editor) {
-  const std::string name = askSheetName(editor, "Input filename of the tile sheet.");
+  const std::string name = askFileName(editor, "Input filename of the tile sheet.", kPngHint, false);
   if (!name.empty()) {
     try {
       std::string path = sheetPath(name);

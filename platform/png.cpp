@@ -72,15 +72,6 @@ std::vector<unsigned char> encodePng(const Image& image) {
   return file;
 }
 
-Image expandIndexed(const IndexedImage& image) {
-  Image out;
-  out.width = image.width;
-  out.height = image.height;
-  out.rgb.reserve(image.index.size());
-  for (std::uint8_t i : image.index) out.rgb.push_back(i < image.palette.size() ? image.palette[i] : 0);
-  return out;
-}
-
 void saveIndexedPng(const IndexedImage& image, const std::string& path) {
   if (image.width <= 0 || image.height <= 0 || image.palette.empty() || image.palette.size() > 256 ||
       image.index.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))

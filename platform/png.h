@@ -25,8 +25,15 @@ struct IndexedImage {
 // Writes it as an indexed PNG file (colour type 3, its palette as the PLTE chunk); throws
 // std::runtime_error on failure.
 void saveIndexedPng(const IndexedImage& image, const std::string& path);
-// The same picture with each index turned into its colour.
-Image expandIndexed(const IndexedImage& image);
+// The same picture with each index turned into its colour (0, black, past the palette).
+inline Image expandIndexed(const IndexedImage& image) {
+  Image out;
+  out.width = image.width;
+  out.height = image.height;
+  out.rgb.reserve(image.index.size());
+  for (std::uint8_t i : image.index) out.rgb.push_back(i < image.palette.size() ? image.palette[i] : 0);
+  return out;
+}
 
 // The most pixels loadPng takes (4096 × 4096, far more than any picture of the programs): a
 // small file may declare a picture of gigabytes.

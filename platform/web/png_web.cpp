@@ -110,13 +110,4 @@ Image fromRgba(const std::uint8_t* rgba, int width, int height) {
 // The browser's encoder writes colour pictures only: the same colours, unindexed.
 void saveIndexedPng(const IndexedImage& image, const std::string& path) { savePng(expandIndexed(image), path); }
 
-Image expandIndexed(const IndexedImage& image) {
-  Image out;
-  out.width = image.width;
-  out.height = image.height;
-  out.rgb.reserve(image.index.size());
-  for (std::uint8_t i : image.index) out.rgb.push_back(i < image.palette.size() ? image.palette[i] : 0);
-  return out;
-}
-
 }  // namespace tb
