@@ -73,13 +73,7 @@ TEST(Lose, SweepExplosionCrackleThenEveryMine) {
   const std::vector<std::pair<int, int>> letters = {{4, 32},  {5, 33},  {6, 34},  {7, 35},  {8, 36},
                                                     {10, 37}, {11, 38}, {13, 46}, {14, 45}, {15, 44},
                                                     {16, 43}, {17, 42}, {18, 41}, {19, 40}};
-  auto inks = [&shown](int row, int column, int length) {
-    std::set<int> colours;
-    for (int y = 8 * (row - 1); y < 8 * row; ++y)
-      for (int x = 8 * (column - 1); x < 8 * (column - 1 + length); ++x)
-        if (shown.pixel(x, y) != 0) colours.insert(shown.pixel(x, y));
-    return colours;
-  };
+  auto inks = [&shown](int row, int column, int length) { return tbtest::inkColours(shown, row, column, length); };
   for (const auto& [column, colour] : letters) EXPECT_EQ(inks(22, column, 1), std::set<int>{colour}) << column;
   EXPECT_EQ(inks(23, 13, 25), std::set<int>{23});
   // The rest of the status area (15, 161)-(305, 199) is cleared: the panel is gone.

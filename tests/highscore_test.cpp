@@ -187,13 +187,7 @@ TEST(HighScoreList, HeadingPanelAndTextsAsLaidOut) {
            {13, 60, 40}, {300, 187, 40}, {13, 120, 40}, {300, 120, 40}, {150, 60, 40}, {150, 187, 40},
            {14, 92, 40}, {299, 124, 40}, {150, 156, 40}, {14, 61, 0}, {299, 186, 0}, {299, 157, 0}})
     EXPECT_EQ(shown.pixel(pt.x, pt.y), pt.colour) << pt.x << "," << pt.y;
-  auto inks = [&shown](int row, int column, int length) {
-    std::set<int> colours;
-    for (int y = 8 * (row - 1); y < 8 * row; ++y)
-      for (int x = 8 * (column - 1); x < 8 * (column - 1 + length); ++x)
-        if (shown.pixel(x, y) != 0) colours.insert(shown.pixel(x, y));
-    return colours;
-  };
+  auto inks = [&shown](int row, int column, int length) { return tbtest::inkColours(shown, row, column, length); };
   EXPECT_EQ(inks(4, 11, 17), std::set<int>{15});  // the frame crosses the last pixel column
   struct Band {
     int row, label, name;

@@ -75,12 +75,7 @@ inline std::string textAt(const std::vector<std::string>& text, int row, int col
 // The colours other than black in the cells of a row from column on, length cells long,
 // with the bar taken away.
 inline std::set<int> cellColours(const tb::Display& shown, int row, int column, int length) {
-  const tb::Display d = withoutBar(shown);
-  std::set<int> colours;
-  for (int y = 8 * (row - 1); y < 8 * row; ++y)
-    for (int x = 8 * (column - 1); x < 8 * (column - 1 + length); ++x)
-      if (d.pixel(x, y) != 0) colours.insert(d.pixel(x, y));
-  return colours;
+  return inkColours(withoutBar(shown), row, column, length);
 }
 
 // True when every pixel of the menu area (20, 86)-(299, 189) is black.

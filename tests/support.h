@@ -2,9 +2,11 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/host.h"
 
 namespace tbtest {
@@ -57,5 +59,14 @@ struct Ran {
 // Runs a shell command line, its output caught in files of a folder of its own, so that the
 // current folder holds only what the command itself writes there.
 Ran runCommand(const std::string& command);
+
+// The colours other than black in the text cells of row, from column on for length cells.
+inline std::set<int> inkColours(const tb::Display& shown, int row, int column, int length) {
+  std::set<int> colours;
+  for (int y = 8 * (row - 1); y < 8 * row; ++y)
+    for (int x = 8 * (column - 1); x < 8 * (column - 1 + length); ++x)
+      if (shown.pixel(x, y) != 0) colours.insert(shown.pixel(x, y));
+  return colours;
+}
 
 }  // namespace tbtest
