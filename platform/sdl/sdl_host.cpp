@@ -25,6 +25,7 @@
 #include "platform/png.h"
 #include "platform/pointer_map.h"
 #include "platform/sdl/display_check.h"
+#include "platform/sdl/key_backlog.h"
 #include "platform/sdl/shots.h"
 #include "platform/sdl/window_manager.h"
 #include "platform/sharp_scaler.h"
@@ -46,6 +47,7 @@ constexpr int kAudioFrames = 1024;
 // the sound's latency.
 constexpr double kQuietBeforeClose = 2.0;
 constexpr int kMaxPrescaledSide = 4096;
+constexpr double kWaitingFresh = 0.0005;  // the time waited to run is read again after this
 constexpr int kDefaultWidth = 3 * 320;
 constexpr int kDefaultHeight = 3 * 240;
 
@@ -120,6 +122,9 @@ bool hasRenderNode() {
     if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
   return false;
 }
+
+// The time the thread has waited to run so far, from the kernel's scheduling figures (fd).
+double readWaiting(int fd);
 
 timespec monotonicNow() {
   timespec ts{};
@@ -204,14 +209,26 @@ class SurfaceView : public View {
       scaler_.plan(image.width, image.height, area.w, area.h, kMaxPrescaledSide);
       full = true;
     }
-    int top = 0, bottom = image.height;
+    int top = 0, bottom = image.height, left = 0, right = image.width;
     if (!full && last_.width == image.width && last_.height == image.height) {
-      // Only the rows that differ from the picture last shown.
+      // Only the rows that differ from the picture last shown, and within them the columns.
       const auto rowBytes = static_cast<std::size_t>(image.width) * sizeof(std::uint32_t);
       auto row = [&](const Image& im, int y) { return im.rgb.data() + static_cast<std::size_t>(y * im.width); };
       while (top < image.height && std::memcmp(row(image, top), row(last_, top), rowBytes) == 0) ++top;
       while (bottom > top && std::memcmp(row(image, bottom - 1), row(last_, bottom - 1), rowBytes) == 0) --bottom;
       if (top == bottom) return;
+      left = image.width;
+      right = 0;
+      for (int y = top; y < bottom; ++y) {
+        const std::uint32_t* a = row(image, y);
+        const std::uint32_t* b = row(last_, y);
+        int x = 0;
+        while (x < left && a[x] == b[x]) ++x;
+        left = x;
+        x = image.width;
+        while (x > right && a[x - 1] == b[x - 1]) --x;
+        right = x;
+      }
     } else {
       full = true;
     }
@@ -220,33 +237,37 @@ class SurfaceView : public View {
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     const auto [first, last] = full ? std::make_pair(0, area.h) : scaler_.rowsReached(top, bottom);
-    draw(surface, area, shown, first, last);
+    const auto [from, to] = full ? std::make_pair(0, area.w) : scaler_.columnsReached(left, right);
+    draw(surface, area, shown, first, last, from, to);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (full) {
       SDL_UpdateWindowSurface(window_);
     } else {
-      const SDL_Rect band{area.x, area.y + first, area.w, last - first};
+      const SDL_Rect band{area.x + from, area.y + first, to - from, last - first};
       SDL_UpdateWindowSurfaceRects(window_, &band, 1);
     }
   }
 
  private:
-  void draw(SDL_Surface* surface, const ViewRect& area, const Image& image, int first, int last) {
-    if (last <= first) return;
+  // Output rows [first, last) and columns [from, to) of the 4:3 area.
+  void draw(SDL_Surface* surface, const ViewRect& area, const Image& image, int first, int last, int from, int to) {
+    if (last <= first || to <= from) return;
     const Uint32 format = surface->format->format;
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     const auto pitch = static_cast<std::size_t>(surface->pitch);
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
       auto* out = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(area.y + first) * pitch) + area.x;
-      scaler_.scaleRows(image.rgb.data(), first, last, out, pitch / sizeof(std::uint32_t));
+      scaler_.scaleRows(image.rgb.data(), first, last, out, pitch / sizeof(std::uint32_t), from, to);
       return;
     }
     // Any other layout of the window's pixels: scaled as 0xRRGGBB, then converted.
+    const int w = to - from;
     band_.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(last - first));
-    scaler_.scaleRows(image.rgb.data(), first, last, band_.data(), static_cast<std::size_t>(area.w));
+    scaler_.scaleRows(image.rgb.data(), first, last, band_.data(), static_cast<std::size_t>(area.w), from, to);
     const int bytes = surface->format->BytesPerPixel;
-    SDL_ConvertPixels(area.w, last - first, SDL_PIXELFORMAT_RGB888, band_.data(), area.w * 4, format,
-                      pixels + static_cast<std::size_t>(area.y + first) * pitch + static_cast<std::size_t>(area.x * bytes),
+    SDL_ConvertPixels(w, last - first, SDL_PIXELFORMAT_RGB888, band_.data() + from, area.w * 4, format,
+                      pixels + static_cast<std::size_t>(area.y + first) * pitch +
+                          static_cast<std::size_t>((area.x + from) * bytes),
                       surface->pitch);
   }
 
@@ -342,6 +363,16 @@ struct SdlHost::Impl {
   ~Impl();
 
   double now() const { return secondsOf(monotonicNow()) - start; }
+  // The program's time: the clock, or where a pause let off early has taken the program.
+  double programNow() const { return std::max(now(), ahead); }
+  // Whether the picture on the screen is the program's latest.
+  bool still() const {
+    return !fullRedraw && noticeUntil < 0 && (display ? display->version : 0) == presentedVersion;
+  }
+  // A picture drawn since a pause was let off early is shown no sooner than the program's time.
+  void catchUp() {
+    if (ahead > now() && !still()) sleepTill(ahead);
+  }
   void openWindow();
   void openAudio();
   void openDevice();
@@ -361,6 +392,13 @@ struct SdlHost::Impl {
   void sleepOrEvent(double t);
   double nextClockChange();
   void handle(const SDL_Event& e);
+  // The window's events are about to be read: the keys among them learn how late they are.
+  void reading() {
+    const double t = now();
+    keys.reading(t, lastPump);
+    if (keyLog && lastPump >= 0 && t - lastPump >= KeyBacklog::kHeldUp)
+      keyLog.line("held %.6f %.6f %.6f\n", t, lastPump, readWaiting(schedstat));
+  }
   void toggleFullScreen();
   void saveShot();
   void notice(const std::string& text);
@@ -384,11 +422,19 @@ struct SdlHost::Impl {
   std::uint64_t passVersion = 0;  // the picture as the last pass saw it
   double clockChange = 0;         // when the time of day's text changes next
   double soundEnd = 0;            // where the last tone scheduled ends
+  double ahead = 0;               // the end of the last pause let off before the clock got there
+  std::uint64_t presentedVersion = 0;  // the picture last shown
   LogLines frameLog{"TB_FRAME_LOG"};  // each frame's time and the hash of its picture
+  // TB_KEY_LOG: when each key's event was read (the clock, and SDL's milliseconds), when the
+  // program took keys and how many were waiting, and each read of the window that came late
+  // (its time, the read before, and the seconds the thread has waited to run so far).
+  LogLines keyLog{"TB_KEY_LOG"};
 
   // The kernel's scheduling figures of the program's thread (Linux): the second is the time it
   // has waited to run, in nanoseconds.
   int schedstat = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+  double waiting = 0;          // the time waited to run, as last read ...
+  double waitingReadAt = -1;   // ... at this time on the clock
 
   bool closed = false;
   // Full screen made by the host itself (no window manager): the window's place before it.
@@ -396,7 +442,7 @@ struct SdlHost::Impl {
   SDL_Rect beforeFullScreen{};
   std::string noticeText;   // shown over the picture's foot and in the title until noticeUntil
   double noticeUntil = -1;
-  std::vector<std::string> keys;
+  KeyBacklog keys;
   unsigned takes = 0;
   std::vector<MouseEvent> mice;
   PointerFilter pointer;
@@ -445,6 +491,7 @@ SdlHost::Impl::~Impl() {
   if (window) SDL_DestroyWindow(window);
   SDL_Quit();
   writeLog("TB_FRAME_LOG", {&frameLog});
+  writeLog("TB_KEY_LOG", {&keyLog});
   writeLog("TB_AUDIO_LOG", {&audioLog, &audioBuffers});
 }
 
@@ -547,6 +594,7 @@ void SdlHost::Impl::renderAudio(float* out, int count) {
 
 // Every event of the window in one place; each kind goes to its own handler.
 void SdlHost::Impl::pump() {
+  reading();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
   lastPump = now();
@@ -556,8 +604,14 @@ void SdlHost::Impl::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: closed = true; break;
     case SDL_WINDOWEVENT: onWindowEvent(e.window); break;
-    case SDL_KEYDOWN: onKey(e.key); break;
-    case SDL_TEXTINPUT: onText(e.text.text); break;
+    case SDL_KEYDOWN:
+      keyLog.line("down %.6f %u\n", now(), e.key.timestamp);
+      onKey(e.key);
+      break;
+    case SDL_TEXTINPUT:
+      keyLog.line("text %.6f %u\n", now(), e.text.timestamp);
+      onText(e.text.text);
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
@@ -617,7 +671,7 @@ void SdlHost::Impl::onKey(const SDL_KeyboardEvent& e) {
       s = key::control(static_cast<char>(k.sym));
   }
   if (!s.empty()) {
-    keys.push_back(std::move(s));
+    keys.add(std::move(s));
     inputArrived = true;
   }
 }
@@ -671,7 +725,7 @@ void SdlHost::Impl::onMouse(const SDL_Event& e) {
 void SdlHost::Impl::onText(const char* text) {
   for (const char* c = text; *c; ++c)
     if (*c >= 32 && *c <= 126) {
-      keys.emplace_back(1, *c);
+      keys.add(std::string(1, *c));
       inputArrived = true;
     }
 }
@@ -743,6 +797,7 @@ void SdlHost::Impl::present() {
   const std::uint64_t hash = frameLog ? pictureHash(image) : 0;
   view->show(image, fullRedraw);
   fullRedraw = false;
+  presentedVersion = display ? display->version : 0;
   const double ended = now();
   planner.presented(display ? display->version : 0, began, ended);
   if (frameLog) frameLog.line("%.6f %016llx\n", ended, static_cast<unsigned long long>(hash));
@@ -777,6 +832,7 @@ void SdlHost::Impl::sleepOrEvent(double t) {
     }
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min(left - 0.001, kLongestSleep) * 1000))) {
+      reading();
       handle(e);
       pump();
       return;
@@ -787,14 +843,16 @@ void SdlHost::Impl::sleepOrEvent(double t) {
 // Waits until the clock reaches until, reading the window's events at least every few
 // milliseconds and showing a changed picture when the planner says so.
 void SdlHost::Impl::wait(double until, bool precise) {
+  // Where the window's events wake a sleep, they are read as they come: the pause sleeps on.
+  const double slice = eventsWake ? kLongestSleep : FramePlanner::kSlice;
   for (;;) {
     pumpIfDue();
     if (closed) throw HostStop{0};
     endNoticeIfDue();
-    const FramePlanner::Step step = planner.next(now(), until, precise, display ? display->version : 0);
+    const FramePlanner::Step step = planner.next(now(), until, precise, display ? display->version : 0, slice);
     switch (step.action) {
       case FramePlanner::Action::Present: present(); break;
-      case FramePlanner::Action::Sleep: sleepTill(step.until); break;
+      case FramePlanner::Action::Sleep: sleepOrEvent(step.until); break;
       case FramePlanner::Action::Return: return;
     }
   }
@@ -863,13 +921,20 @@ void SdlHost::pass() {
   if (h.now() >= h.clockChange) h.clockChange = h.nextClockChange();
 }
 
-double SdlHost::now() { return impl_->now(); }
+double SdlHost::now() { return impl_->programNow(); }
 
 void SdlHost::sleepUntil(double t) {
   Impl& h = *impl_;
-  h.wait(t, true);
+  h.catchUp();
+  if (RunAhead::skipsWait(h.now(), t, h.still(), h.clockChange)) {
+    h.ahead = std::max(h.ahead, t);
+    h.pumpIfDue();
+    if (h.closed) throw HostStop{0};
+  } else {
+    h.wait(t, true);
+  }
   // Passes after a wait start their own count: the time slept owes the loop nothing.
-  h.pacer.restart(h.now());
+  h.pacer.restart(h.programNow());
 }
 
 long SdlHost::timeOfDayHundredths() { return localTimeOfDayHundredths(); }
@@ -881,10 +946,12 @@ void SdlHost::takeKeys(std::vector<std::string>& out) {
   // clock is looked at only now and then.
   if (++h.takes % 8 == 0) h.pumpIfDue();
   if (h.closed) throw HostStop{0};
-  if (!h.keys.empty()) h.answerPasses = 2;
-  for (auto& k : h.keys) out.push_back(std::move(k));
-  h.keys.clear();
-  h.inputArrived = !h.mice.empty();
+  if (!h.keys.empty()) {
+    h.answerPasses = 2;
+    h.keyLog.line("take %.6f %zu\n", h.now(), h.keys.size());
+  }
+  h.keys.take(out);
+  h.inputArrived = !h.keys.empty() || !h.mice.empty();
 }
 
 void SdlHost::speakerPlay(double start, double end, int freq) {
@@ -911,7 +978,19 @@ void SdlHost::speakerStop(double t) {
 }
 
 double SdlHost::waitingToRun() {
-  const int fd = impl_->schedstat;
+  Impl& h = *impl_;
+  // Asked twice a tone, hundreds of times a second in a siren: read again only once the clock
+  // has moved on, as any time spent waiting to run moves it. What is missed stays below that.
+  const double t = h.now();
+  if (t - h.waitingReadAt < kWaitingFresh) return h.waiting;
+  h.waitingReadAt = t;
+  h.waiting = readWaiting(h.schedstat);
+  return h.waiting;
+}
+
+namespace {
+
+double readWaiting(int fd) {
   char text[96];
   const ssize_t n = fd >= 0 ? pread(fd, text, sizeof text - 1, 0) : -1;
   if (n <= 0) return 0;
@@ -925,6 +1004,8 @@ double SdlHost::waitingToRun() {
   if (end == second) return 0;
   return static_cast<double>(waiting) / 1e9;
 }
+
+}  // namespace
 
 bool SdlHost::closed() const { return impl_->closed; }
 
