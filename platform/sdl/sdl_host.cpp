@@ -171,14 +171,65 @@ void writeLog(const char* variable, std::initializer_list<const LogLines*> parts
 }
 
 // Where the picture goes: the whole window, black around the 4:3 area.
+// The part of a picture that changed since the one before: rows [top, bottom), columns
+// [left, right); empty when top == bottom.
+struct Region {
+  int top = 0, bottom = 0, left = 0, right = 0;
+};
+
+// Composes the graphics screen's picture in the same storage frame after frame, turning only the
+// rows whose palette indices changed into colours, and says which part changed. Other pictures
+// (the text screen, the input line's cursor, a notice over the picture) are composed whole.
+class FrameComposer {
+ public:
+  // Composes display's picture into image; true with *changed set when only that part changed.
+  bool compose(const Display& display, Image& image, Region* changed) {
+    const bool graphics = display.mode == ScreenMode::Graphics && !display.cursorShown;
+    if (!graphics || !known_ || image.width != kFrameWidth || image.height != kFrameHeight) {
+      composeImage(display, image);
+      known_ = graphics;
+      if (graphics) indices_ = display.frame;
+      return false;
+    }
+    static const std::array<std::uint32_t, 256> palette = [] {
+      std::array<std::uint32_t, 256> colours{};
+      for (int i = 0; i < 256; ++i) colours[static_cast<std::size_t>(i)] = paletteRgb(i);
+      return colours;
+    }();
+    Region r{kFrameHeight, 0, kFrameWidth, 0};
+    for (int y = 0; y < kFrameHeight; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * kFrameWidth;
+      const std::uint8_t* now = display.frame.data() + at;
+      std::uint8_t* was = indices_.data() + at;
+      if (std::memcmp(now, was, kFrameWidth) == 0) continue;
+      int x0 = 0, x1 = kFrameWidth;
+      while (now[x0] == was[x0]) ++x0;
+      while (now[x1 - 1] == was[x1 - 1]) --x1;
+      std::uint32_t* out = image.rgb.data() + at;
+      for (int x = x0; x < x1; ++x) out[x] = palette[now[x]];
+      std::memcpy(was + x0, now + x0, static_cast<std::size_t>(x1 - x0));
+      r = Region{std::min(r.top, y), y + 1, std::min(r.left, x0), std::max(r.right, x1)};
+    }
+    if (r.bottom == 0) r = Region{};
+    *changed = r;
+    return true;
+  }
+  // The picture composed last was drawn over (a notice): the next is composed whole.
+  void forget() { known_ = false; }
+
+ private:
+  bool known_ = false;
+  std::array<std::uint8_t, kFrameWidth * kFrameHeight> indices_{};  // those of the picture composed
+};
+
 class View {
  public:
   virtual ~View() = default;
   // The name of the way of drawing, for the benchmarks.
   virtual std::string name() const = 0;
-  // Shows image; full: the whole window is to be drawn again (it was resized or uncovered). The
-  // view may swap the image with one it keeps: the caller composes the next picture over it.
-  virtual void show(Image& image, bool full) = 0;
+  // Shows image; full: the whole window is to be drawn again (it was resized or uncovered);
+  // changed, when known, the part of the picture that changed since the one shown before.
+  virtual void show(const Image& image, bool full, const Region* changed) = 0;
   // The size of what is drawn on, in pixels (more than the window's points on a dense screen).
   virtual void outputSize(int& w, int& h) const = 0;
   // The drawing device was lost: what was kept on it must be made again.
@@ -197,9 +248,12 @@ class SurfaceView : public View {
   std::string name() const override { return "window surface"; }
   void outputSize(int& w, int& h) const override { SDL_GetWindowSizeInPixels(window_, &w, &h); }
 
-  void show(Image& image, bool full) override {
+  void show(const Image& image, bool full, const Region* changed) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface || image.width <= 0 || image.height <= 0) return;
+    if (!surface || image.width <= 0 || image.height <= 0) {
+      last_.width = 0;  // not shown: the next picture is drawn whole
+      return;
+    }
     if (surface != surface_ || surface->w != surfaceW_ || surface->h != surfaceH_) full = true;
     surface_ = surface;
     surfaceW_ = surface->w;
@@ -210,7 +264,14 @@ class SurfaceView : public View {
       full = true;
     }
     int top = 0, bottom = image.height, left = 0, right = image.width;
-    if (!full && last_.width == image.width && last_.height == image.height) {
+    const bool same = last_.width == image.width && last_.height == image.height;
+    if (!full && same && changed) {
+      if (changed->top == changed->bottom) return;
+      top = changed->top;
+      bottom = changed->bottom;
+      left = changed->left;
+      right = changed->right;
+    } else if (!full && same) {
       // Only the rows that differ from the picture last shown, and within them the columns.
       const auto rowBytes = static_cast<std::size_t>(image.width) * sizeof(std::uint32_t);
       auto row = [&](const Image& im, int y) { return im.rgb.data() + static_cast<std::size_t>(y * im.width); };
@@ -232,8 +293,16 @@ class SurfaceView : public View {
     } else {
       full = true;
     }
-    std::swap(last_, image);  // the picture shown is kept to compare the next one with
-    const Image& shown = last_;
+    // The picture shown is kept to compare the next one with.
+    if (full) {
+      last_ = image;
+    } else {
+      const auto at = static_cast<std::size_t>(top) * static_cast<std::size_t>(image.width);
+      const auto count = static_cast<std::size_t>(bottom - top) * static_cast<std::size_t>(image.width);
+      std::copy_n(image.rgb.begin() + static_cast<std::ptrdiff_t>(at), count,
+                  last_.rgb.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    const Image& shown = image;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     const auto [first, last] = full ? std::make_pair(0, area.h) : scaler_.rowsReached(top, bottom);
@@ -307,7 +376,7 @@ class RendererView : public View {
     sourceW_ = sourceH_ = targetW_ = targetH_ = 0;
   }
 
-  void show(Image& image, bool) override {
+  void show(const Image& image, bool, const Region*) override {
     if (image.width > 0 && image.height > 0) {
       if (!source_ || image.width != sourceW_ || image.height != sourceH_) {
         if (source_) SDL_DestroyTexture(source_);
@@ -416,6 +485,7 @@ struct SdlHost::Impl {
   bool fullRedraw = true;
   const Display* display = nullptr;
   Image image;                    // the picture composed for the frame
+  FrameComposer composer;
   bool eventsWake = false;        // whether the video driver can sleep until its next event
   bool inputArrived = false;      // a key or a click came that the program has not taken
   int answerPasses = 0;           // passes left in which a changed picture answers a key
@@ -786,16 +856,22 @@ void SdlHost::Impl::endNoticeIfDue() {
 // composed into the same storage every time: a frame allocates nothing.
 void SdlHost::Impl::present() {
   const double began = now();
+  Region changed;
+  bool known = false;
   if (display) {
-    composeImage(*display, image);
+    known = composer.compose(*display, image, &changed);
   } else {
     image.width = kFrameWidth;
     image.height = kFrameHeight;
     image.rgb.assign(static_cast<std::size_t>(kFrameWidth * kFrameHeight), 0);
   }
-  if (noticeUntil >= 0) drawNoticeLine(image, noticeText);
+  if (noticeUntil >= 0) {
+    drawNoticeLine(image, noticeText);
+    composer.forget();
+    known = false;
+  }
   const std::uint64_t hash = frameLog ? pictureHash(image) : 0;
-  view->show(image, fullRedraw);
+  view->show(image, fullRedraw, known ? &changed : nullptr);
   fullRedraw = false;
   presentedVersion = display ? display->version : 0;
   const double ended = now();

@@ -504,6 +504,9 @@ def window_run(build, work, out, plan, expected_dat, farewell):
                 shutil.move(recording, os.path.join(work, "speaker.raw"))
     print("%-34s %d" % ("exit status", status))
     ok &= status == 0
+    if status != 0:
+        with open(os.path.join(work, "tblast.err"), encoding="utf-8", errors="replace") as f:
+            print("  its standard error: %r" % f.read()[-1000:])
     with open(os.path.join(work, "tblast.out"), encoding="utf-8", errors="replace") as f:
         printed = farewell_lines(f.read())
     same = printed == farewell
