@@ -458,7 +458,7 @@ struct SdlHost::Impl {
   void wait(double until, bool precise);
   void waitPass(double until, double pictureAt);
   void sleepTill(double t) const;
-  void sleepOrEvent(double t);
+  void sleepOrEvent(double t, bool exact = true);
   double nextClockChange();
   void handle(const SDL_Event& e);
   // The window's events are about to be read: the keys among them learn how late they are.
@@ -893,7 +893,7 @@ void SdlHost::Impl::sleepTill(double t) const {
 
 // Sleeps until the clock reaches t or an event of the window comes, whichever is first. Where
 // the video driver cannot wait for its events (SDL's dummy driver) it sleeps, as sleepTill.
-void SdlHost::Impl::sleepOrEvent(double t) {
+void SdlHost::Impl::sleepOrEvent(double t, bool exact) {
   if (!eventsWake) {
     sleepTill(t);
     return;
@@ -901,13 +901,17 @@ void SdlHost::Impl::sleepOrEvent(double t) {
   for (;;) {
     const double left = t - now();
     if (!(left > 0)) return;
-    // SDL counts in milliseconds: the last of the time on the kernel's finer timer.
-    if (left < 0.002) {
+    // SDL counts in milliseconds: the last of the time on the kernel's finer timer, where the
+    // time must be kept exactly; else the sleep ends within the millisecond after it, in one
+    // wake-up instead of two.
+    if (exact && left < 0.002) {
       sleepTill(t);
       return;
     }
+    const double ms = exact ? std::floor(std::min(left - 0.001, kLongestSleep) * 1000)
+                            : std::ceil(std::min(left, kLongestSleep) * 1000);
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min(left - 0.001, kLongestSleep) * 1000))) {
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
       reading();
       handle(e);
       pump();
@@ -946,13 +950,13 @@ void SdlHost::Impl::waitPass(double until, double pictureAt) {
     if (inputArrived) return;
     const double t = now();
     if (t < pictureAt && pictureAt <= until) {
-      sleepOrEvent(pictureAt);
+      sleepOrEvent(pictureAt, false);
       continue;
     }
     const FramePlanner::Step step = planner.next(t, until, false, display ? display->version : 0, slice);
     switch (step.action) {
       case FramePlanner::Action::Present: present(); break;
-      case FramePlanner::Action::Sleep: sleepOrEvent(step.until); break;
+      case FramePlanner::Action::Sleep: sleepOrEvent(step.until, false); break;
       case FramePlanner::Action::Return: return;
     }
   }
