@@ -66,7 +66,7 @@ TEST(KeyBacklog, KeysOfAHeldUpReadGoOneALookTheOthersAllAtOnce) {
 TEST(KeyBacklog, AReadIsHeldUpFromTheGapOnThatReachesTheLimit) {
   for (const double gap : {tb::KeyBacklog::kHeldUp - 0.001, tb::KeyBacklog::kHeldUp}) {
     tb::KeyBacklog backlog;
-    backlog.reading(10.0, 10.0 - gap);
+    backlog.reading(gap, 0.0);
     backlog.add("a");
     backlog.add("b");
     EXPECT_EQ(looks(backlog, 1)[0].size(), gap >= tb::KeyBacklog::kHeldUp ? 1u : 2u) << gap;
