@@ -557,12 +557,16 @@ SdlHost::Impl::Impl(const std::string& windowTitle) : title(windowTitle) {
 SdlHost::Impl::~Impl() {
   if (schedstat >= 0) close(schedstat);
   if (device) SDL_CloseAudioDevice(device);
-  view.reset();
-  if (window) SDL_DestroyWindow(window);
-  SDL_Quit();
+  // No thread of SDL's left to wake the window's event wait once the window is gone.
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // The logs first: whatever the closing of the window runs into, they are kept.
   writeLog("TB_FRAME_LOG", {&frameLog});
   writeLog("TB_KEY_LOG", {&keyLog});
   writeLog("TB_AUDIO_LOG", {&audioLog, &audioBuffers});
+  SDL_StopTextInput();
+  view.reset();
+  if (window) SDL_DestroyWindow(window);
+  SDL_Quit();
 }
 
 // The window is made once, with the way of drawing chosen before it: a renderer where there is a
