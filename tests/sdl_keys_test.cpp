@@ -57,8 +57,14 @@ TEST(SdlKeys, KeyPressesAsKeyStringsOrHostKeys) {
       // The keypad without Num Lock is the cursor block; with it, text input types the digits.
       {SDLK_KP_8, SDL_SCANCODE_KP_8, 0, HostKey::None, extended('H')},
       {SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_LCTRL, HostKey::None, extended('H')},
+      {SDLK_KP_2, SDL_SCANCODE_KP_2, 0, HostKey::None, extended('P')},
+      {SDLK_KP_4, SDL_SCANCODE_KP_4, 0, HostKey::None, extended('K')},
+      {SDLK_KP_6, SDL_SCANCODE_KP_6, 0, HostKey::None, extended('M')},
+      {SDLK_KP_7, SDL_SCANCODE_KP_7, 0, HostKey::None, extended('G')},
       {SDLK_KP_1, SDL_SCANCODE_KP_1, 0, HostKey::None, extended('O')},
+      {SDLK_KP_9, SDL_SCANCODE_KP_9, 0, HostKey::None, extended('I')},
       {SDLK_KP_3, SDL_SCANCODE_KP_3, 0, HostKey::None, extended('Q')},
+      {SDLK_KP_0, SDL_SCANCODE_KP_0, 0, HostKey::None, extended('R')},
       {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 0, HostKey::None, extended('S')},
       {SDLK_KP_8, SDL_SCANCODE_KP_8, num, HostKey::None, ""},
       {SDLK_KP_5, SDL_SCANCODE_KP_5, 0, HostKey::None, ""},
@@ -90,7 +96,7 @@ TEST(SdlKeys, KeyPressesAsKeyStringsOrHostKeys) {
 
 TEST(SdlKeys, TextInputTypesItsPrintableCharacters) {
   EXPECT_EQ(tb::sdlTextKeys("a B~"), (std::vector<std::string>{"a", " ", "B", "~"}));
-  EXPECT_EQ(tb::sdlTextKeys("\xc3\xa9z\t"), (std::vector<std::string>{"z"}));  // é and Tab are not
+  EXPECT_EQ(tb::sdlTextKeys("\xc3\xa9z\t\x7f"), (std::vector<std::string>{"z"}));  // é, Tab, Delete are not
   EXPECT_TRUE(tb::sdlTextKeys("").empty());
 }
 

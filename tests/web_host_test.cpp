@@ -59,6 +59,8 @@ TEST(WebKeys, KeydownsAsKeyStringsHostKeysOrTheBrowsers) {
       {"I", "KeyI", true, false, true, false, WebKey::Browser, ""},
       {"5", "Digit5", true, false, false, false, WebKey::Browser, ""},
       {"ArrowLeft", "ArrowLeft", false, true, false, false, WebKey::Browser, ""},
+      {"ArrowRight", "ArrowRight", true, false, false, false, WebKey::Program, tb::key::extended('t')},
+      {"ArrowUp", "ArrowUp", true, false, true, false, WebKey::Browser, ""},
       {"c", "KeyC", false, false, false, true, WebKey::Browser, ""},
       {"F12", "F12", false, false, false, false, WebKey::Browser, ""},
       {"Shift", "ShiftLeft", false, false, true, false, WebKey::Browser, ""},

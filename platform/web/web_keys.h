@@ -44,7 +44,7 @@ inline WebKey readWebKey(std::string key, const std::string& code, bool ctrl, bo
     if ((ctrl || alt) && !altGr) return {};
     return program(key);
   }
-  if (named == nullptr || named->text().empty()) return {};
+  if (named == nullptr) return {};
   // Ctrl with an arrow has codes of its own, as on a PC; other combinations with Ctrl or Alt
   // are the browser's.
   if (ctrl && !alt && !shift && named->ctrled) return program(named->text(false, true));
