@@ -90,7 +90,7 @@ TEST(WebKeys, OnScreenKeysByName) {
       {"right", tb::key::right}, {"pgup", tb::key::pageUp}, {"pgdn", tb::key::pageDown},
       {"f1", tb::key::function(1)}, {"f10", tb::key::function(10)}, {"ctrl-z", std::string(1, '\x1a')},
       {"ctrl-Y", std::string(1, '\x19')}, {"f11", ""}, {"f0", ""}, {"fx", ""}, {"ctrl-1", ""}, {"", ""},
-      {"\x7f", ""}, {"enterx", ""},
+      {"\x7f", ""}, {"enterx", ""}, {"PGDN", tb::key::pageDown},
   };
   for (const auto& [name, text] : cases) EXPECT_EQ(tb::keyByName(name), text) << name;
 }
