@@ -1,4 +1,4 @@
-#include "platform/web/page.h"
+#include "web/page.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>
