@@ -14,6 +14,7 @@
 
 #include "platform/png.h"
 #include "platform/sdl/display_check.h"
+#include "platform/sdl/frame_composer.h"
 #include "platform/sdl/key_backlog.h"
 #include "platform/sdl/screen_copy.h"
 #include "platform/sdl/shots.h"
@@ -73,6 +74,48 @@ TEST(KeyBacklog, AReadIsHeldUpFromTheGapOnThatReachesTheLimit) {
   }
   // The host reads its window at least every 0.1 s: that is never held up.
   EXPECT_GT(tb::KeyBacklog::kHeldUp, 0.1);
+}
+
+TEST(FrameComposer, OnlyTheChangedPartIsComposedAndTheWholeIsAsComposedAnew) {
+  tb::Display display;
+  display.mode = tb::ScreenMode::Graphics;
+  for (std::size_t i = 0; i < display.frame.size(); ++i) display.frame[i] = static_cast<std::uint8_t>(i * 7);
+  tb::FrameComposer composer;
+  tb::Image image;
+  tb::Region changed{1, 2, 3, 4};
+  EXPECT_FALSE(composer.compose(display, image, &changed));  // the first picture whole
+  EXPECT_EQ(image.rgb, tb::composeImage(display).rgb);
+  // Pixels (10, 20), (200, 20) and (50, 120) change: rows 20 to 120, columns 10 to 200.
+  display.pixel(10, 20) ^= 0x55;
+  display.pixel(200, 20) ^= 0x55;
+  display.pixel(50, 120) ^= 0x55;
+  ASSERT_TRUE(composer.compose(display, image, &changed));
+  EXPECT_EQ(changed.top, 20);
+  EXPECT_EQ(changed.bottom, 121);
+  EXPECT_EQ(changed.left, 10);
+  EXPECT_EQ(changed.right, 201);
+  EXPECT_EQ(image.rgb, tb::composeImage(display).rgb);
+  // Nothing changed: an empty part; a changed last column reaches the right edge.
+  ASSERT_TRUE(composer.compose(display, image, &changed));
+  EXPECT_EQ(changed.top, changed.bottom);
+  display.pixel(319, 199) ^= 1;
+  ASSERT_TRUE(composer.compose(display, image, &changed));
+  EXPECT_EQ(changed.left, 319);
+  EXPECT_EQ(changed.right, 320);
+  EXPECT_EQ(changed.top, 199);
+  EXPECT_EQ(image.rgb, tb::composeImage(display).rgb);
+  // The input line's cursor and the text screen are composed whole, and after them the next
+  // graphics picture too (a notice drawn over a picture is forgotten the same way).
+  display.cursorShown = true;
+  EXPECT_FALSE(composer.compose(display, image, &changed));
+  EXPECT_EQ(image.rgb, tb::composeImage(display).rgb);
+  display.cursorShown = false;
+  EXPECT_FALSE(composer.compose(display, image, &changed));
+  composer.forget();
+  EXPECT_FALSE(composer.compose(display, image, &changed));
+  display.mode = tb::ScreenMode::Text;
+  EXPECT_FALSE(composer.compose(display, image, &changed));
+  EXPECT_EQ(image.width, 640);
 }
 
 TEST(ViewGeometry, FourThreeAreaAndWholeNumberEnlargement) {
