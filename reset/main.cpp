@@ -10,13 +10,15 @@ constexpr tb::ProgramUsage kUsage{
     "It writes TBLAST.HIS (every best time 999 seconds, held by Pim) and TBLAST.DAT (the\n"
     "options: a 10 x 10 grid with 10 mines, sound on) in the current folder (or DIR),\n"
     "replacing what they held. The game's launcher keeps them in ~/.local/share/tumbleblast\n"
-    "(or $XDG_DATA_HOME/tumbleblast): reset those with tbclear --dir ~/.local/share/tumbleblast\n"};
+    "(or $XDG_DATA_HOME/tumbleblast): reset those with tbclear --dir ~/.local/share/tumbleblast\n",
+    "missing", "write only the files that are missing, and name them"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto status = tb::readCommandLine(argc, argv, kUsage)) return *status;
+  bool missing = false;
+  if (const auto status = tb::readCommandLine(argc, argv, kUsage, &missing)) return *status;
   tb::TerminalHost host;
   tb::Platform platform(host);
-  return tb::runTbclear(platform);
+  return missing ? tb::runTbclearMissing(platform) : tb::runTbclear(platform);
 }
