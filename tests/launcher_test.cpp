@@ -1,5 +1,5 @@
-// The launchers tumbleblast and tumbleblast-pixsmith (packaging/), with stand-ins for the game
-// and the editor that note how they were started, and the build's tbclear.
+// The launchers tumbleblast and tumbleblast-pixsmith as the build makes them (packaging/), with
+// stand-ins for the game and the editor that note how they were started, and the build's tbclear.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,7 +29,7 @@ struct Launch {
   // Runs the launcher with the environment settings env (such as "XDG_DATA_HOME=/x").
   tbtest::Ran run(const std::string& launcher, const std::string& env, const std::string& arguments = "") {
     return tbtest::runCommand("env -u XDG_DATA_HOME " + env + " PATH='" + (dir.path() / "bin").string() + ":" +
-                              TB_BUILD_DIR + "/reset:/usr/bin:/bin' " + TB_SOURCE_DIR + "/packaging/" + launcher +
+                              TB_BUILD_DIR + "/reset:/usr/bin:/bin' " + TB_BUILD_DIR + "/packaging/" + launcher +
                               " " + arguments);
   }
   std::string path(const std::string& name) const { return (dir.path() / name).string(); }
