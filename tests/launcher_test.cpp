@@ -130,6 +130,7 @@ TEST(Launcher, HelpAndWrongOptionsTouchNothing) {
   const tbtest::Ran help = launch.run("tumbleblast", env, "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: tumbleblast [--dir DIR]\n", 0), 0u);
+  EXPECT_NE(help.out.find("with the default TBLAST.DAT and TBLAST.HIS of tbclear.\n"), std::string::npos) << help.out;
   for (const char* arguments : {"--bogus", "play", "--dir", "--dir ''", "--dir=", "--vers", "--he", "--d play"}) {
     const tbtest::Ran r = launch.run("tumbleblast-pixsmith", env, arguments);
     EXPECT_EQ(r.status, 2) << arguments;
