@@ -114,7 +114,7 @@ TEST(RunProgram, ReportOnTheGraphicsScreenWaitsForAKeyThenShowsTheTextScreen) {
 TEST(RunProgram, AMissingFileOfTbclearsSaysToRunIt) {
   const struct {
     const char* name;
-    const char* lays;  // a file laid first, empty
+    const char* lays;  // a file laid first, empty (a folder for a name ending in /)
     std::function<void(tb::TextFiles&)> read;
     const char* line;
   } cases[] = {
@@ -124,13 +124,18 @@ TEST(RunProgram, AMissingFileOfTbclearsSaysToRunIt) {
        "File not found in module TBLAST   at address 3000:0010 (TBLAST.HIS: run tbclear in this folder to create it)"},
       {"empty best times", "TBLAST.HIS", [](tb::TextFiles& f) { (void)tb::loadHighScores(f); },
        "Input past end of file in module TBLAST   at address 3000:0030 (TBLAST.HIS)"},
+      {"options a folder", "TBLAST.DAT/", [](tb::TextFiles& f) { (void)tb::loadSettings(f); },
+       "Path/File access error in module TBLAST   at address 3000:0010 (TBLAST.DAT)"},
       {"tile set", nullptr, [](tb::TextFiles& f) { (void)tb::readGfxFile(f, "TILES.GFX"); },
        "File not found in module TBLAST   at address 3000:0010 (TILES.GFX)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     tbtest::TempDir dir;
-    if (c.lays) dir.write(c.lays, "");
+    if (c.lays && std::string(c.lays).ends_with('/'))
+      std::filesystem::create_directory(std::string(c.lays));
+    else if (c.lays)
+      dir.write(c.lays, "");
     WatchedHost host;
     host.console = false;
     tb::Platform p(host);
