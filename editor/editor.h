@@ -42,8 +42,9 @@ constexpr int kPreviewDelay = 200;
 // rectangle's outline or a filled rectangle from the press to the release, or replace the
 // colour of the cell pressed by the current colour over the whole tile; or a ramp, a line whose
 // colour goes up by one from cell to cell (as the palette's grey ramp and hues run); or rings,
-// a filled rectangle whose colour goes up by one from each ring to the next inwards (a bevel).
-enum class Tool { Pen, Fill, Line, Box, FilledBox, Replace, Ramp, Rings };
+// a filled rectangle whose colour goes up by one from each ring to the next inwards (a bevel);
+// or swap, the colour of the cell pressed and the current colour exchanged over the whole tile.
+enum class Tool { Pen, Fill, Line, Box, FilledBox, Replace, Ramp, Rings, Swap };
 
 // Where a stroke of the mouse lands as well: nowhere else; in the tile's mirror images left to
 // right and top to bottom (four places); in those and across both diagonals (eight); across
@@ -197,7 +198,7 @@ void drawCopiedTile(Editor& editor);
 // The studio (editor/studio.cpp, editor/views.cpp, editor/sheet_files.cpp).
 // Ctrl+D, Ctrl+B, Ctrl+L, Ctrl+R, Ctrl+E, Ins: the tool of the left button, shown on the edit
 // screen; Ctrl+L with the line already the tool gives the ramp, Ctrl+E with the filled box the
-// rings.
+// rings, Ins with Replace the swap.
 void setTool(Editor& editor, Tool tool);
 const char* toolName(Tool tool);
 // Ctrl+G: the grid between the cells and the two-tone cursor, on and off.
@@ -231,6 +232,8 @@ void mirrorBottomOntoTop(Editor& editor);
 void replaceColour(Editor& editor, bool everyTile);
 // The Replace tool: the colour number of cell (x, y) replaced by currentColour in this tile.
 void replaceColourAt(Editor& editor, int x, int y);
+// The Swap tool: the colour number of cell (x, y) and currentColour exchanged in this tile.
+void swapColourAt(Editor& editor, int x, int y);
 // The cells of a line (every cell the straight line crosses, ends included) or of a rectangle
 // between two cells, as a shape tool draws them.
 std::vector<std::pair<int, int>> lineCells(int x0, int y0, int x1, int y1);
@@ -248,7 +251,8 @@ void drawStudioPanel(Editor& editor);
 void showColourUnder(Editor& editor);
 
 // Tab, or a click on the tile at actual size or its name: the sixteen tiles at once; arrows
-// and Enter or a click choose the tile to edit, Esc or Tab go back.
+// and Enter or a click choose the tile to edit, Esc or Tab go back; a right click on a tile, or
+// Ctrl+V, pastes it over the tile being edited and goes back.
 void sheetView(Editor& editor);
 // F2, or a click on the swatch: the 256 colours as 16 × 16 swatches with the number and RGB of
 // the one under the cursor or the pointer; arrows and Enter or a click choose, Esc goes back.

@@ -231,10 +231,11 @@ void showHelp(Editor& editor) {
       {2, 25, "    More keys (page 1 of 2)"},
       {4, 40, "Views and tiles"},
       {5, 48, "Tab    All the tiles (the sheet)"},
-      {6, 48, "F2     All the colors (the palette)"},
-      {7, 48, "Home   End   Previous, next tile"},
-      {8, 48, "Ctrl+G Grid and a two-tone cursor"},
-      {9, 48, "Ctrl+O Onion skin under CURSOR 2-4"},
+      {6, 32, "  In it, right click: paste that tile"},
+      {7, 48, "F2     All the colors (the palette)"},
+      {8, 48, "Home   End   Previous, next tile"},
+      {9, 48, "Ctrl+G Grid and a two-tone cursor"},
+      {10, 48, "Ctrl+O Onion skin under CURSOR 2-4"},
       {11, 40, "Colors"},
       {12, 48, "PgUp   PgDn   Color up, down by 24"},
       {13, 48, "Ctrl+K Take the color under it"},
@@ -268,7 +269,7 @@ void showHelp(Editor& editor) {
       {19, 48, "Ctrl+L Line (again: Ramp)  Ctrl+R Box"},
       {20, 48, "Ctrl+E Filled box (again: Rings)"},
       {21, 32, "Ramp, Rings: color +1 a cell, a ring."},
-      {22, 32, "Ins Replace: a cell's color all over."},
+      {22, 32, "Ins Replace a color; again: Swap two."},
       {24, 23, "Hit any key to return"},
   };
   auto show = [&](const auto& lines) {
@@ -312,6 +313,8 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
           fillFrom(editor, cellAt(e.x), cellAt(e.y));
         } else if (editor.tool == Tool::Replace) {
           replaceColourAt(editor, cellAt(e.x), cellAt(e.y));
+        } else if (editor.tool == Tool::Swap) {
+          swapColourAt(editor, cellAt(e.x), cellAt(e.y));
         } else if (editor.tool != Tool::Pen) {
           startShape(editor, cellAt(e.x), cellAt(e.y));
         } else {
