@@ -180,7 +180,10 @@ void flipTopBottom(Editor& editor);
 // Ctrl+K, and a right click: takes the colour number of a cell as currentColour (one outside
 // 0 to 256 as the palette index it draws as).
 void takeColour(Editor& editor, int x, int y);
-// F1: the extras on a panel over the edit screen, until a key or a click.
+// The edit screen's keys (editor/keys.cpp): one table gives what each does and the F1 panel.
+// Does what key k does; false for Q, which leaves the edit screen.
+bool handleKey(Editor& editor, const std::string& k);
+// F1: the extras on a panel over the edit screen, grouped, until a key or a click a page.
 void showHelp(Editor& editor);
 // The mouse on the edit screen: paint, take a colour, choose on the colour bar, the wheel.
 void handleEditorMouse(Editor& editor, const MouseEvent& e);
