@@ -1,9 +1,13 @@
 // The edit screen's keys in one table: the key, the group it is listed under on the F1 panel,
 // its words there, and what it does. The dispatch and the F1 panel both follow from it, so a
 // new key is one line here.
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/editor.h"
+#include "platform/text_panel.h"
 
 namespace tb {
 
@@ -132,15 +136,9 @@ bool handleKey(Editor& editor, const std::string& k) {
 }
 
 void showHelp(Editor& editor) {
-  Screen& screen = editor.p.screen;
   std::size_t size = 0;
   const EditorKey* keys = keyTable(size);
-  // The pages: each a run of groups with its lines, as (row, colour, text) in order.
-  struct Line {
-    int row;
-    float colour;
-    const char* text;
-  };
+  // The pages: each a run of groups with its lines.
   std::vector<std::vector<std::pair<Group, std::vector<const EditorKey*>>>> pages;
   for (std::size_t i = 0; i < size; ++i) {
     const EditorKey& k = keys[i];
@@ -158,22 +156,18 @@ void showHelp(Editor& editor) {
     for (const auto& [group, lines] : pages[p]) rows += 1 + static_cast<int>(lines.size());
     const int gaps = static_cast<int>(pages[p].size()) - 1;
     const int dropped = std::max(0, rows + gaps - (kLastRow - kFirstRow + 1));
-    std::vector<Line> shown;
+    const std::string title = "    More keys (page " + std::to_string(p + 1) + " of " + std::to_string(pages.size()) + ")";
+    std::vector<PanelLine> shown = {{2, 25, title.c_str()}};
     int row = kFirstRow;
     for (std::size_t g = 0; g < pages[p].size(); ++g) {
       if (g > 0 && static_cast<int>(g) > dropped) ++row;
-      shown.push_back({row++, 40, kGroups[pages[p][g].first].title});
-      for (const EditorKey* k : pages[p][g].second) shown.push_back({row++, k->note ? 32.0f : 48.0f, k->words});
+      shown.push_back({static_cast<float>(row++), 40, kGroups[pages[p][g].first].title});
+      for (const EditorKey* k : pages[p][g].second) shown.push_back({static_cast<float>(row++), k->note ? 32.0f : 48.0f, k->words});
     }
-    // The whole screen, so that nothing of the edit screen shows through at the edges.
-    screen.fillBox(0, 0, 319, 199, 0);
-    screen.drawBox(2, 2, 317, 197, 23);
-    const std::string title = "    More keys (page " + std::to_string(p + 1) + " of " + std::to_string(pages.size()) + ")";
-    screen.printAt(2, 2, 25, title, false);
-    for (const Line& line : shown) screen.printAt(static_cast<float>(line.row), 2, line.colour, line.text, false);
     // A key or a click turns to the next page, and from the last back.
-    screen.printAt(24, 2, 23, p + 1 < pages.size() ? "Hit any key for more" : "Hit any key to return", false);
-    screen.setTextColour(15);
+    shown.push_back({24, 23, p + 1 < pages.size() ? "Hit any key for more" : "Hit any key to return"});
+    // The whole screen, so that nothing of the edit screen shows through at the edges.
+    drawTextPanel(editor.p.screen, 0, 0, 319, 199, 2, 2, shown);
     editor.p.keyboard.waitForKey();
   }
   rebuildEditScreen(editor);
