@@ -9,7 +9,7 @@ the saved file is the set, and prints the actions of each way (the save not coun
   keys   every key, the new ones too (Ctrl+F fill, mirrors, Ctrl+C and Ctrl+V, PgUp, PgDn, End)
   mouse  the mouse and the keys: a click on the colour bar for a colour, a drag or a click for
          each line, rectangle or cell (the tools of Ctrl+E, Ctrl+L, Ctrl+R), the Replace tool
-         (Ins) and the Swap tool (Ins again), the mirrors and turns (F5 to F10), copy and paste,
+         (Ins) and the Swap tool (Ins again; a click or a drag), the mirrors and turns (F5 to F10), copy and paste,
          a right click in the sheet (Tab) to paste any tile, End for the next tile
 
 The mouse way is planned backwards, as a painter's plan: the last stroke is one whose cells all
@@ -236,10 +236,17 @@ class Editor:
         self.tiles[self.tile - 1] = [new if c == old else c for c in self.cells]
 
     def swap(self, old, new):
-        """The Swap tool: old, under the click, and the current colour new exchanged."""
+        """The Swap tool: old, under the click, and the current colour new exchanged; or a drag
+        from old to new when both are in the tile."""
         at = self.cells.index(old)
-        self.use("swap", new)
-        self.actions.append("{click %s}" % point(at % SIZE + 1, at // SIZE + 1))
+        if new in self.cells and new != self.colour:
+            # Both in the tile: a drag from one to the other, the colour left as it is.
+            to = self.cells.index(new)
+            self.use("swap", self.colour)
+            self.actions.append("{drag %s %s}" % (point(at % SIZE + 1, at // SIZE + 1), point(to % SIZE + 1, to // SIZE + 1)))
+        else:
+            self.use("swap", new)
+            self.actions.append("{click %s}" % point(at % SIZE + 1, at // SIZE + 1))
         self.tiles[self.tile - 1] = [new if c == old else old if c == new else c for c in self.cells]
 
     def paste_from_sheet(self, t):

@@ -43,7 +43,8 @@ constexpr int kPreviewDelay = 200;
 // colour of the cell pressed by the current colour over the whole tile; or a ramp, a line whose
 // colour goes up by one from cell to cell (as the palette's grey ramp and hues run); or rings,
 // a filled rectangle whose colour goes up by one from each ring to the next inwards (a bevel);
-// or swap, the colour of the cell pressed and the current colour exchanged over the whole tile.
+// or swap, the colour of the cell clicked and the current colour exchanged over the whole tile
+// (dragged from one cell to another: the colours of the two).
 enum class Tool { Pen, Fill, Line, Box, FilledBox, Replace, Ramp, Rings, Swap };
 
 // Where a stroke of the mouse lands as well: nowhere else; in the tile's mirror images left to
@@ -62,7 +63,7 @@ struct EditStep {
 // A left-button drag on the edit screen: painting over the enlarged tile, or choosing along
 // the colour bar.
 struct Stroke {
-  enum class Kind { None, Paint, Colour, Shape };
+  enum class Kind { None, Paint, Colour, Shape, Swap };
   Kind kind = Kind::None;
   int lastX = 0;  // the cell painted last, 0 once the pointer left the tile
   int lastY = 0;
@@ -235,8 +236,9 @@ void mirrorBottomOntoTop(Editor& editor);
 void replaceColour(Editor& editor, bool everyTile);
 // The Replace tool: the colour number of cell (x, y) replaced by currentColour in this tile.
 void replaceColourAt(Editor& editor, int x, int y);
-// The Swap tool: the colour number of cell (x, y) and currentColour exchanged in this tile.
-void swapColourAt(Editor& editor, int x, int y);
+// The Swap tool: the colour numbers of cell (x, y) and of (toX, toY) exchanged in this tile; of
+// (x, y) and currentColour when they are the same cell.
+void swapColours(Editor& editor, int x, int y, int toX, int toY);
 // The cells of a line (every cell the straight line crosses, ends included) or of a rectangle
 // between two cells, as a shape tool draws them.
 std::vector<std::pair<int, int>> lineCells(int x0, int y0, int x1, int y1);

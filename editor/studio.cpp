@@ -204,9 +204,10 @@ void replaceColourAt(Editor& editor, int x, int y) {
   });
 }
 
-void swapColourAt(Editor& editor, int x, int y) {
+void swapColours(Editor& editor, int x, int y, int toX, int toY) {
   const float old = editor.cell(editor.currentTile, x, y);
-  const float colour = editor.currentColour;
+  const bool click = x == toX && y == toY;
+  const float colour = click ? editor.currentColour : editor.cell(editor.currentTile, toX, toY);
   changeTile(editor, [&](TileCells& cells) {
     for (float& c : cells)
       if (sameNumber(c, old))

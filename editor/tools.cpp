@@ -248,7 +248,10 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
         } else if (editor.tool == Tool::Replace) {
           replaceColourAt(editor, cellAt(e.x), cellAt(e.y));
         } else if (editor.tool == Tool::Swap) {
-          swapColourAt(editor, cellAt(e.x), cellAt(e.y));
+          // Done on the release, at the cell it comes on.
+          stroke.kind = Stroke::Kind::Swap;
+          stroke.startX = cellAt(e.x);
+          stroke.startY = cellAt(e.y);
         } else if (editor.tool != Tool::Pen) {
           startShape(editor, cellAt(e.x), cellAt(e.y));
         } else {
@@ -290,6 +293,9 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
       }
       break;
     case MouseEvent::Kind::Release:
+      // A swap let go off the tile does nothing.
+      if (e.button == MouseButton::Left && stroke.kind == Stroke::Kind::Swap && onEnlargedTile(e))
+        swapColours(editor, stroke.startX, stroke.startY, cellAt(e.x), cellAt(e.y));
       if (e.button == MouseButton::Left) endStroke(editor);
       if (!onEnlargedTile(e) && editor.pointerX != 0) {
         editor.pointerX = editor.pointerY = 0;

@@ -209,12 +209,13 @@ TEST(Studio, MouseFillAndReplaceActWhereClicked) {
 }
 
 // Ins a second time gives the Swap tool: the colour of the cell clicked and the current colour
-// change places over the whole tile, as one undo step.
+// change places over the whole tile; dragged from one cell to another, their two colours do.
+// Each is one undo step.
 TEST(Studio, SwapExchangesTwoColoursInTheTile) {
   struct Case {
     const char* name;
-    int current;                // the current colour, after that many X from 1
-    std::pair<int, int> click;  // the cell clicked with the Swap tool
+    int current;                        // the current colour, after that many X from 1
+    std::pair<int, int> from, to;       // the press and the release, as picture points
     Cells after;
     bool step = true;  // false: no undo step of its own, so Ctrl+Z takes back the load
   };
@@ -227,19 +228,27 @@ TEST(Studio, SwapExchangesTwoColoursInTheTile) {
   blankSwapped[{2, 1}] = blankSwapped[{3, 3}] = 2;
   blankSwapped.erase({1, 2});
   const Case cases[] = {
-      {"both in the tile", 2, {1, 1}, {{{1, 1}, 2}, {{2, 1}, 1}, {{3, 3}, 1}, {{1, 2}, 3}}},
+      {"both in the tile", 2, cellPoint(1, 1), cellPoint(1, 1), {{{1, 1}, 2}, {{2, 1}, 1}, {{3, 3}, 1}, {{1, 2}, 3}}},
       // The current colour not in the tile: as a replace.
-      {"one in the tile", 7, {2, 1}, {{{1, 1}, 1}, {{2, 1}, 7}, {{3, 3}, 7}, {{1, 2}, 3}}},
+      {"one in the tile", 7, cellPoint(2, 1), cellPoint(2, 1), {{{1, 1}, 1}, {{2, 1}, 7}, {{3, 3}, 7}, {{1, 2}, 3}}},
       // A blank cell: every 0 becomes 3 and the 3 becomes 0.
-      {"the blank", 3, {5, 5}, blankSwapped},
-      {"the same colour", 1, {1, 1}, before, false},
+      {"the blank", 3, cellPoint(5, 5), cellPoint(5, 5), blankSwapped},
+      {"the same colour", 1, cellPoint(1, 1), cellPoint(1, 1), before, false},
+      // A drag: the colours of its two ends, whatever the current colour.
+      {"dragged", 7, cellPoint(1, 1), cellPoint(3, 3), {{{1, 1}, 2}, {{2, 1}, 1}, {{3, 3}, 1}, {{1, 2}, 3}}},
+      {"dragged along the row", 7, cellPoint(1, 1), cellPoint(2, 1), {{{1, 1}, 2}, {{2, 1}, 1}, {{3, 3}, 1}, {{1, 2}, 3}}},
+      {"dragged back", 7, cellPoint(1, 2), cellPoint(2, 1), {{{1, 1}, 1}, {{2, 1}, 3}, {{3, 3}, 3}, {{1, 2}, 2}}},
+      {"let go off the tile", 7, cellPoint(1, 1), {150, 5}, before, false},
   };
   for (const Case& c : cases) {
     EditorRun e;
     Display once, shown;
     e.dir.write("FIX.GFX", gfxWith(before));
     e.keys("LFIX\r").keys(std::string(static_cast<std::size_t>(c.current - 1), 'X')).press(key::ins).snap(once).press(key::ins).snap(shown);
-    e.click(cellPoint(c.click.first, c.click.second).first, cellPoint(c.click.first, c.click.second).second);
+    if (c.from == c.to)
+      e.click(c.from.first, c.from.second);
+    else
+      e.drag({c.from, c.to});
     e.keys("SOUT\r").press(key::control('Z')).keys("SBACK\r");
     EXPECT_EQ(e.run(), 3);
     EXPECT_EQ(row(once, 11).substr(21), "Tool Replace") << c.name;
