@@ -215,14 +215,22 @@ TEST(PagePasses, ACursorAnimatingWakesThePageOnceAFrameAndShowsEachAtItsPasssTim
   EXPECT_NEAR(loop.clock, 10.0, 0.1);
 }
 
-TEST(PagePasses, AtRestTheLoopKeepsItsPaceAtAFewWakeUpsASecond) {
-  PageLoop loop;
-  loop.run(20000);
-  EXPECT_TRUE(loop.shownAt.empty());
-  EXPECT_EQ(loop.animationFrames, 0);
-  EXPECT_LE(loop.sleeps, 10 * 11);
-  EXPECT_GE(loop.sleeps, 10 * 5);
-  EXPECT_NEAR(loop.clock, 10.0, 0.1);
+TEST(PagePasses, AtRestTheLoopKeepsItsPaceAtAWakeUpASecondOrTenWhileAButtonIsHeld) {
+  struct Case {
+    bool held;
+    int fewest, most;  // sleeps in 10 s
+  };
+  for (const Case c : {Case{false, 9, 11}, Case{true, 10 * 5, 10 * 11}}) {
+    PageLoop loop;
+    loop.passes.mouseHeld(true);
+    if (!c.held) loop.passes.mouseHeld(false);  // pressed, then let go
+    loop.run(20000);
+    EXPECT_TRUE(loop.shownAt.empty());
+    EXPECT_EQ(loop.animationFrames, 0);
+    EXPECT_LE(loop.sleeps, c.most) << c.held;
+    EXPECT_GE(loop.sleeps, c.fewest) << c.held;
+    EXPECT_NEAR(loop.clock, 10.0, 0.1) << c.held;
+  }
 }
 
 TEST(PagePasses, TheTimeOfDaysPassRunsOnlyOnceItsTextHasChanged) {
@@ -266,11 +274,12 @@ TEST(PagePasses, APictureChangingEveryPassGoesToTheCanvasAtMostOnceARefresh) {
 TEST(PagePasses, WhileAToneSoundsTheLoopRunsAtMostAFrameAhead) {
   PageLoop loop;
   loop.passes.toneUntil(1.0);
-  loop.run(4000);
+  loop.run(6000);
   for (long i = 0; i < 1900; ++i)
     EXPECT_LT(static_cast<double>(i + 1) * kPass - loop.clockAfter[static_cast<std::size_t>(i)], 1.0 / 60 + 16 * kPass) << i;
-  EXPECT_GE(loop.sleeps, 50);  // and then a tenth of a second in silence
-  EXPECT_NEAR(loop.clock, 2.0, 0.1);
+  EXPECT_GE(loop.sleeps, 40);      // a frame's lead while it sounds, slept off in 3 batches
+  EXPECT_LE(loop.sleeps, 45 + 3);  // and then a second's lead in silence
+  EXPECT_NEAR(loop.clock, 3.0, 1.0);
 }
 
 TEST(PagePasses, AfterAWaitThePassesCountFromItsEnd) {

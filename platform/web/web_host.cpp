@@ -215,6 +215,8 @@ void WebHost::onMouse(MouseEvent e, double x, double y, int width, int height, i
   e.x = p.x;
   e.y = p.y;
   clicks_.count(e, now());
+  if (e.kind == MouseEvent::Kind::Press) passes_.mouseHeld(true);
+  if (e.kind == MouseEvent::Kind::Release) passes_.mouseHeld(false);
   if (!pointer_.accept(e)) return;
   mice_.push_back(e);
   tb_js_wake();

@@ -64,7 +64,7 @@ class PagePasses {
   Step next(double now) {
     const double due = batch_ ? pacer_.due(now) : pacer_.at();
     if (changed_ && answering_) return {now, true};
-    return {RunAhead::sleepUntil(now, due, changed_, soundEnd_, clockChange_), changed_};
+    return {RunAhead::sleepUntil(now, due, changed_, soundEnd_, clockChange_, held_), changed_};
   }
 
   // A picture shown now goes to the canvas at once (false: on the next animation frame, which
@@ -74,6 +74,8 @@ class PagePasses {
 
   // The program took a key or a click: the picture it changes, in the pass or two after, is its answer.
   void answer() { answerPasses_ = 2; }
+  // A mouse button went down (true) or up (false).
+  void mouseHeld(bool held) { held_ = held; }
   // A tone was scheduled to end at end.
   void toneUntil(double end) { soundEnd_ = end > soundEnd_ ? end : soundEnd_; }
   // The time of day's text changes next at t.
@@ -87,6 +89,7 @@ class PagePasses {
   bool batch_ = false;
   bool changed_ = false;
   bool answering_ = false;
+  bool held_ = false;  // a mouse button is down
   std::uint64_t passVersion_ = 0;  // the picture as the last pass that looked saw it
   int answerPasses_ = 0;           // passes left in which a changed picture answers a key
   double clockChange_ = 0;
