@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/headless_host.h"
@@ -155,6 +156,39 @@ TEST(WebPictures, OnlyTheRowsThatDifferGoToTheCanvas) {
     EXPECT_EQ(rows.top, c.top) << c.what;
     EXPECT_EQ(rows.bottom, c.bottom) << c.what;
   }
+}
+
+// A picture of 320 × 200 in one colour, with the pixels (x, y) given painted another.
+tb::Image dotted(std::vector<std::pair<int, int>> dots) {
+  tb::Image image = picture(320, 200);
+  for (auto [x, y] : dots) image.rgb[static_cast<std::size_t>(y * 320 + x)] = 0xFFFF55;
+  return image;
+}
+
+TEST(WebPictures, OnlyTheRectangleThatDiffersGoesToTheCanvas) {
+  struct Case {
+    const char* what;
+    tb::Image before, after;
+    int left, top, right, bottom;
+  };
+  const Case cases[] = {
+      {"the cursor's square", picture(320, 200), dotted({{100, 50}, {107, 57}, {103, 54}}), 100, 50, 108, 58},
+      {"one pixel", picture(320, 200), dotted({{319, 0}}), 319, 0, 320, 1},
+      {"a pixel put back, beside one unchanged", dotted({{5, 9}, {6, 9}}), dotted({{6, 9}}), 5, 9, 6, 10},
+      {"opposite corners", picture(320, 200), dotted({{0, 199}, {319, 0}}), 0, 0, 320, 200},
+      {"the text screen after the graphics", picture(320, 200), picture(640, 400), 0, 0, 640, 400},
+      {"nothing on the canvas yet", tb::Image{}, picture(320, 200), 0, 0, 320, 200},
+  };
+  for (const Case& c : cases) {
+    const tb::PictureArea area = tb::changedArea(c.before, c.after);
+    EXPECT_EQ(area.left, c.left) << c.what;
+    EXPECT_EQ(area.top, c.top) << c.what;
+    EXPECT_EQ(area.right, c.right) << c.what;
+    EXPECT_EQ(area.bottom, c.bottom) << c.what;
+  }
+  const tb::PictureArea none = tb::changedArea(picture(320, 200), picture(320, 200));
+  EXPECT_EQ(none.top, none.bottom) << "the same picture";
+  EXPECT_EQ(none.left, none.right) << "the same picture";
 }
 
 // A polling loop of the page on a simulated clock: passes take no time, a sleep moves the

@@ -17,8 +17,8 @@
 // The page's side of the host lives in page.js (the TB object); these are its doors.
 // clang-format off
 EM_JS(void, tb_js_want_frame, (), { TB.view.wantFrame(); });
-EM_JS(void, tb_js_present, (const unsigned char* rgba, int width, int height, int top, int bottom), {
-  TB.view.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, top, bottom);
+EM_JS(void, tb_js_present, (const unsigned char* rgba, int width, int height, int left, int top, int right, int bottom), {
+  TB.view.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, top, bottom, left, right);
 });
 EM_JS(void, tb_js_shot, (const unsigned char* rgba, int width, int height), {
   TB.view.shot(HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
@@ -130,11 +130,12 @@ void WebHost::presentFrame() {
   frameRequested_ = false;
   if (!display_ || (shownAny_ && display_->version == shownVersion_)) return;
   composeImage(*display_, image_);
-  // Only the rows that differ from the picture on the canvas are put there again.
-  const RowSpan rows = shownAny_ ? changedRows(shown_, image_) : RowSpan{0, image_.height};
-  if (rows.top < rows.bottom) {
+  // Only the rectangle that differs from the picture on the canvas is put there again.
+  const PictureArea area =
+      shownAny_ ? changedArea(shown_, image_) : PictureArea{0, 0, image_.width, image_.height};
+  if (area.top < area.bottom) {
     toRgba(image_, rgba_);
-    tb_js_present(rgba_.data(), image_.width, image_.height, rows.top, rows.bottom);
+    tb_js_present(rgba_.data(), image_.width, image_.height, area.left, area.top, area.right, area.bottom);
     std::swap(shown_, image_);
   }
   shownVersion_ = display_->version;

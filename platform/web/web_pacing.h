@@ -33,6 +33,35 @@ inline RowSpan changedRows(const Image& before, const Image& after) {
   return rows;
 }
 
+// Columns left to right - 1 of rows top to bottom - 1; none when the rows are none.
+struct PictureArea {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// The least rectangle of after that holds every pixel differing from before (the cursor's small
+// square, not the whole rows it spans): all of it when before has another size.
+inline PictureArea changedArea(const Image& before, const Image& after) {
+  const RowSpan rows = changedRows(before, after);
+  PictureArea area{0, rows.top, after.width, rows.bottom};
+  if (rows.top == rows.bottom) return {0, rows.top, 0, rows.bottom};
+  if (before.width != after.width || before.height != after.height || before.rgb.size() != after.rgb.size())
+    return area;
+  const std::size_t width = static_cast<std::size_t>(after.width);
+  auto sameColumn = [&](int x) {
+    for (int y = rows.top; y < rows.bottom; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
+      if (before.rgb[at] != after.rgb[at]) return false;
+    }
+    return true;
+  };
+  while (area.left < area.right && sameColumn(area.left)) ++area.left;
+  while (area.right > area.left && sameColumn(area.right - 1)) --area.right;
+  return area;
+}
+
 // A polling loop's passes in the page: ahead of their times while nothing is due, a changed
 // picture shown at its pass's time, a key's answer at once. The host counts each pass with
 // pass() and, only when that says so, reads its clock and asks next().
