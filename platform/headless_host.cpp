@@ -52,6 +52,7 @@ long HeadlessHost::timeOfDayHundredths() {
 }
 
 void HeadlessHost::takeKeys(std::vector<std::string>& out) {
+  if (typed_.empty()) return;
   for (auto& key : typed_) out.push_back(std::move(key));
   typed_.clear();
 }
@@ -66,17 +67,27 @@ void HeadlessHost::speakerStop(double t) {
 }
 
 void HeadlessHost::takeMouse(std::vector<MouseEvent>& out) {
+  if (moved_.empty()) return;
   for (auto& e : moved_) out.push_back(e);
   moved_.clear();
 }
 
-void HeadlessHost::typeAt(double t, const std::string& key) { keys_.emplace(t, key); }
+void HeadlessHost::typeAt(double t, const std::string& key) {
+  keys_.emplace(t, key);
+  nextDue_ = std::min(nextDue_, t);
+}
 
-void HeadlessHost::mouseAt(double t, const MouseEvent& e) { mice_.emplace(t, e); }
+void HeadlessHost::mouseAt(double t, const MouseEvent& e) {
+  mice_.emplace(t, e);
+  nextDue_ = std::min(nextDue_, t);
+}
 
 void HeadlessHost::closeAt(double t) { closeAt_ = t; }
 
-void HeadlessHost::actAt(double t, std::function<void()> action) { actions_.emplace(t, std::move(action)); }
+void HeadlessHost::actAt(double t, std::function<void()> action) {
+  actions_.emplace(t, std::move(action));
+  nextDue_ = std::min(nextDue_, t);
+}
 
 void HeadlessHost::endAt(double t) { endAt_ = t; }
 
@@ -91,6 +102,12 @@ void HeadlessHost::notePicture() {
 }
 
 void HeadlessHost::advanceTo(double t, bool polling) {
+  // Most passes find nothing due: no event, no close, no end.
+  const double until = t + kEpsilon;
+  if (!(nextDue_ <= until) && !(closeAt_ >= 0 && closeAt_ <= until) && !(endAt_ >= 0 && endAt_ <= until)) {
+    now_ = t;
+    return;
+  }
   // Events fire in time order as the clock passes them, keys and the mouse before actions of
   // the same moment, so a long wait sees every key, click and shot that falls inside it.
   for (;;) {
@@ -98,6 +115,7 @@ void HeadlessHost::advanceTo(double t, bool polling) {
     const double mouseAt = mice_.empty() ? INFINITY : mice_.begin()->first;
     const double actionAt = actions_.empty() ? INFINITY : actions_.begin()->first;
     const double first = std::min({keyAt, mouseAt, actionAt});
+    nextDue_ = first;
     if (!(first <= t + kEpsilon)) break;
     now_ = std::max(now_, first);
     if (keyAt == first) {

@@ -3,6 +3,7 @@
 // pass moves the virtual clock on by 1/kPassesPerSecond and a wait moves it to its end at once;
 // the tones are recorded, not played; it is a console unless told otherwise.
 #pragma once
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -84,6 +85,7 @@ class HeadlessHost : public Host {
   PointerFilter pointer_;
   double closeAt_ = -1;
   std::multimap<double, std::function<void()>> actions_;
+  double nextDue_ = INFINITY;  // the earliest key, mouse event or action waiting
   std::vector<std::string> typed_;
   std::size_t unread_ = 0;  // keys typed that a polling program has not yet had a pass to read
   std::vector<ToneRecord> tones_;

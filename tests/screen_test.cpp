@@ -632,4 +632,22 @@ TEST_F(ScreenTest, EllipsesAreClippedLikeTheWholeOutline) {
     }
 }
 
+TEST_F(ScreenTest, EllipsesAreClippedAtTheTopAndBottomLikeTheWholeOutline) {
+  graphics();
+  screen.drawEllipse(160, 100, 60, 8);  // rows 50 to 150
+  const auto whole = display.frame;
+  for (int dy : {-149, -99, -51, -50, -1, 1, 49, 50, 51, 99, 149}) {
+    SCOPED_TRACE(::testing::Message() << "moved by " << dy);
+    screen.clearScreen();
+    screen.drawEllipse(160, static_cast<float>(100 + dy), 60, 8);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const int source = y - dy;
+        const std::uint8_t expected =
+            source >= 0 && source < 200 ? whole[static_cast<std::size_t>(source * 320 + x)] : 0;
+        ASSERT_EQ(px(x, y), expected) << x << "," << y;
+      }
+  }
+}
+
 }  // namespace
