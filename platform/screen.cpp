@@ -408,17 +408,23 @@ void Screen::rasterNearLine(double x1, double y1, double x2, double y2, std::uin
   const long long numerator = twiceMinor * j + major - 1;
   long long v = v1 + sv * (numerator / twiceMajor);
   long long rest = numerator % twiceMajor;
-  // u and v step through the frame by these many bytes.
-  const long long stepU = xMajor ? 1 : kFrameWidth, stepV = xMajor ? kFrameWidth : 1;
-  std::uint8_t* const frame = display_.frame.data();
+  // A step along u, and one of v towards the line's far end, move this far in the frame.
+  const long long stepU = xMajor ? 1 : kFrameWidth;
   const long long towards = away ? sv : -sv;
+  const long long stepV = (xMajor ? kFrameWidth : 1) * towards;
   const long long restStep = away ? twiceMinor : -twiceMinor;
+  std::uint8_t* const frame = display_.frame.data();
+  long long at = xMajor ? v * kFrameWidth + lo : lo * kFrameWidth + v;  // meaningful while v is on the screen
   for (long long u = lo;; ++u) {
-    if (v >= 0 && v <= limitV) frame[u * stepU + v * stepV] = colour;
+    if (static_cast<unsigned long long>(v) <= static_cast<unsigned long long>(limitV)) frame[at] = colour;
     if (u == hi) break;
+    at += stepU;
     rest += restStep;
-    if (rest >= twiceMajor) rest -= twiceMajor, v += towards;
-    else if (rest < 0) rest += twiceMajor, v += towards;
+    if (rest >= twiceMajor || rest < 0) {
+      rest -= away ? twiceMajor : -twiceMajor;
+      v += towards;
+      at += stepV;
+    }
   }
 }
 
