@@ -72,21 +72,23 @@ void HeadlessHost::takeMouse(std::vector<MouseEvent>& out) {
   moved_.clear();
 }
 
+void HeadlessHost::dueAt(double t) { nextDue_ = std::min(nextDue_, t); }
+
 void HeadlessHost::typeAt(double t, const std::string& key) {
   keys_.emplace(t, key);
-  nextDue_ = std::min(nextDue_, t);
+  dueAt(t);
 }
 
 void HeadlessHost::mouseAt(double t, const MouseEvent& e) {
   mice_.emplace(t, e);
-  nextDue_ = std::min(nextDue_, t);
+  dueAt(t);
 }
 
 void HeadlessHost::closeAt(double t) { closeAt_ = t; }
 
 void HeadlessHost::actAt(double t, std::function<void()> action) {
   actions_.emplace(t, std::move(action));
-  nextDue_ = std::min(nextDue_, t);
+  dueAt(t);
 }
 
 void HeadlessHost::endAt(double t) { endAt_ = t; }

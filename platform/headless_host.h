@@ -73,6 +73,8 @@ class HeadlessHost : public Host {
 
  private:
   void advanceTo(double t, bool polling);
+  // A key, mouse event or action waits from t.
+  void dueAt(double t);
   // Notes the picture that shows while the clock moves on from now.
   void notePicture();
   const Display* display_ = nullptr;
