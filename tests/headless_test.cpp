@@ -73,6 +73,20 @@ TEST(HeadlessHost, EndsOnlyAfterTheLastEvent) {
   EXPECT_EQ(sleeper.now(), 2);  // the wait stops where the script ended
 }
 
+TEST(HeadlessHost, ClosingStopsAPollingProgramAtOnceWithKeysStillToCome) {
+  HeadlessHost host;
+  host.closeAt(1);
+  host.typeAt(6, "x");
+  host.endAt(7);
+  tb::Keyboard keyboard(host);
+  try {
+    for (;;) keyboard.pollKey();
+  } catch (const tb::HostStop& stop) {
+    EXPECT_EQ(stop.status, 0);
+  }
+  EXPECT_NEAR(host.now(), 1, 0.001);
+}
+
 TEST(HeadlessHost, StopCutsTheRecordedSound) {
   HeadlessHost host;
   host.speakerPlay(0, 1, 440);
