@@ -125,116 +125,174 @@ std::vector<int> parseInts(const std::string& item, const std::string& arg, std:
   return values;
 }
 
+// A script read item by item: t_ is when the next key, click or recording happens, and each key
+// or click takes gap_ seconds.
+class ScriptReader {
+ public:
+  ScriptReader(HeadlessHost& host, const std::string& outputDir) : host_(host), base_(outputDir) {}
+
+  void read(std::string_view script) {
+    for (std::size_t i = 0; i < script.size(); ++i) {
+      const char ch = script[i];
+      // Line breaks only lay the script out; Enter is written {Enter}.
+      if (ch == '\n' || ch == '\r') continue;
+      if (ch != '{') {
+        type(std::string(1, ch));
+        continue;
+      }
+      const std::size_t close = script.find('}', i);
+      if (close == std::string_view::npos) throw std::runtime_error("script: '{' without '}'");
+      item(std::string(script.substr(i + 1, close - i - 1)));
+      i = close;
+    }
+    host_.endAt(t_);
+  }
+
+ private:
+  using Kind = MouseEvent::Kind;
+
+  // One {...}: its name in lower case and what follows, without the blanks around it.
+  struct Item {
+    std::string text, name, arg;
+    std::runtime_error error(const std::string& what) const {
+      return std::runtime_error("script: {" + text + "} " + what);
+    }
+  };
+
+  void item(const std::string& text) {
+    const std::size_t blank = text.find(' ');
+    Item it{text, lower(text.substr(0, blank)), blank == std::string::npos ? "" : text.substr(blank + 1)};
+    it.arg.erase(0, it.arg.find_first_not_of(' '));
+    it.arg.erase(it.arg.find_last_not_of(' ') + 1);
+    if (keyItem(it) || mouseItem(it) || timeItem(it) || recordItem(it)) return;
+    throw std::runtime_error("script: unknown item {" + text + "}");
+  }
+
+  void type(const std::string& k) {
+    host_.typeAt(t_, k);
+    t_ += gap_;
+  }
+
+  void mouse(double at, const MouseEvent& e) { host_.mouseAt(at, e); }
+
+  // {Enter} and the other named keys, {Ctrl Left} and the other arrows, {Ctrl X}.
+  bool keyItem(const Item& it) {
+    if (const std::string k = namedKey(it.name); !k.empty()) {
+      if (!it.arg.empty()) throw it.error("takes nothing after the key");
+      type(k);
+    } else if (const std::string arrow = ctrlArrow(it.name, it.arg); !arrow.empty()) {
+      type(arrow);
+    } else if (it.name == "ctrl") {
+      const char letter = it.arg.size() == 1 ? upperAscii(it.arg[0]) : 0;
+      if (!key::hasControlCode(letter)) throw it.error("needs one letter, [, \\ or ]");
+      type(key::control(letter));
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  bool mouseItem(const Item& it) {
+    const std::string& name = it.name;
+    if (name == "click" || name == "rclick" || name == "mclick") {
+      const auto v = parseInts(it.text, it.arg, 2);
+      const MouseButton button =
+          name == "click" ? MouseButton::Left : (name == "rclick" ? MouseButton::Right : MouseButton::Middle);
+      mouse(t_, MouseEvent{.kind = Kind::Press, .button = button, .x = v[0], .y = v[1]});
+      mouse(t_ + gap_ / 2, MouseEvent{.kind = Kind::Release, .button = button, .x = v[0], .y = v[1]});
+    } else if (name == "dclick") {
+      // Two presses of the left button, the second reported as a double click's.
+      const auto v = parseInts(it.text, it.arg, 2);
+      for (int n = 1; n <= 2; ++n) {
+        const double at = t_ + gap_ * (n - 1) / 2;
+        mouse(at, MouseEvent{.kind = Kind::Press, .x = v[0], .y = v[1], .clicks = n});
+        mouse(at + gap_ / 4, MouseEvent{.kind = Kind::Release, .x = v[0], .y = v[1]});
+      }
+    } else if (name == "press" || name == "release") {
+      buttonItem(it);
+    } else if (name == "move") {
+      // The pointer moved to (X, Y) with the buttons held as they are.
+      const auto v = parseInts(it.text, it.arg, 2);
+      mouse(t_, MouseEvent{.kind = Kind::Motion, .x = v[0], .y = v[1]});
+    } else if (name == "drag") {
+      dragItem(it);
+    } else if (name == "wheel") {
+      // {wheel N}, or {wheel N X Y} with the pointer at (X, Y).
+      const bool placed = std::count(it.arg.begin(), it.arg.end(), ' ') >= 2;
+      const auto v = parseInts(it.text, it.arg, placed ? 3 : 1);
+      if (v[0] == 0) throw it.error("needs a number of notches other than 0");
+      mouse(t_, MouseEvent{.kind = Kind::Wheel, .x = placed ? v[1] : 0, .y = placed ? v[2] : 0, .wheel = v[0]});
+    } else {
+      return false;
+    }
+    t_ += gap_;
+    return true;
+  }
+
+  // {press B X Y}, {release B X Y}: one button, left, right or middle, down or up alone.
+  void buttonItem(const Item& it) {
+    const std::size_t space = it.arg.find(' ');
+    const std::string which = lower(it.arg.substr(0, space));
+    const MouseButton button = which == "left"     ? MouseButton::Left
+                               : which == "right"  ? MouseButton::Right
+                               : which == "middle" ? MouseButton::Middle
+                                                   : throw it.error("needs left, right or middle");
+    const auto v = parseInts(it.text, space == std::string::npos ? "" : it.arg.substr(space + 1), 2);
+    mouse(t_, MouseEvent{.kind = it.name == "press" ? Kind::Press : Kind::Release, .button = button, .x = v[0],
+                         .y = v[1]});
+  }
+
+  // Pressed at the start, moved in steps of at most 8 pixels, let go at the end.
+  void dragItem(const Item& it) {
+    const auto v = parseInts(it.text, it.arg, 4);
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(v[2] - v[0], v[3] - v[1]) / 8)));
+    mouse(t_, MouseEvent{.kind = Kind::Press, .x = v[0], .y = v[1]});
+    for (int step = 1; step <= steps; ++step) {
+      const double at = t_ + gap_ * step / (steps + 1);
+      const int x = v[0] + static_cast<int>(std::lround(static_cast<double>(v[2] - v[0]) * step / steps));
+      const int y = v[1] + static_cast<int>(std::lround(static_cast<double>(v[3] - v[1]) * step / steps));
+      mouse(at, MouseEvent{.kind = Kind::Motion, .x = x, .y = y});
+      if (step == steps) mouse(at, MouseEvent{.kind = Kind::Release, .x = x, .y = y});
+    }
+  }
+
+  // {close}, {gap S}, {wait S}.
+  bool timeItem(const Item& it) {
+    if (it.name == "close") {
+      if (!it.arg.empty()) throw it.error("takes nothing after it");
+      host_.closeAt(t_);
+    } else if (it.name == "gap") {
+      gap_ = parseSeconds(it.text, it.arg);
+    } else if (it.name == "wait") {
+      t_ += parseSeconds(it.text, it.arg);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // {shot FILE}, {frame FILE}, {text FILE}, {sound FILE}, {frames FILE}.
+  bool recordItem(const Item& it) {
+    const std::string& name = it.name;
+    if (name != "shot" && name != "frame" && name != "text" && name != "sound" && name != "frames") return false;
+    if (it.arg.empty()) throw it.error("needs a file name");
+    if (name == "frames") host_.keepPictures();
+    const std::string path = (base_ / it.arg).string();
+    HeadlessHost& host = host_;
+    host_.actAt(t_, [&host, name, path] { record(host, name, path); });
+    return true;
+  }
+
+  HeadlessHost& host_;
+  std::filesystem::path base_;
+  double t_ = 0;
+  double gap_ = 0.1;
+};
+
 }  // namespace
 
 void loadScript(HeadlessHost& host, std::string_view script, const std::string& outputDir) {
-  double t = 0;
-  double gap = 0.1;
-  auto type = [&](const std::string& k) {
-    host.typeAt(t, k);
-    t += gap;
-  };
-  const std::filesystem::path base(outputDir);
-  for (std::size_t i = 0; i < script.size(); ++i) {
-    const char ch = script[i];
-    // Line breaks only lay the script out; Enter is written {Enter}.
-    if (ch == '\n' || ch == '\r') continue;
-    if (ch != '{') {
-      type(std::string(1, ch));
-      continue;
-    }
-    const std::size_t close = script.find('}', i);
-    if (close == std::string_view::npos) throw std::runtime_error("script: '{' without '}'");
-    const std::string item(script.substr(i + 1, close - i - 1));
-    i = close;
-    const std::size_t blank = item.find(' ');
-    const std::string name = lower(item.substr(0, blank));
-    std::string arg = blank == std::string::npos ? "" : item.substr(blank + 1);
-    arg.erase(0, arg.find_first_not_of(' '));
-    arg.erase(arg.find_last_not_of(' ') + 1);
-
-    using Kind = MouseEvent::Kind;
-    if (const std::string k = namedKey(name); !k.empty()) {
-      if (!arg.empty()) throw std::runtime_error("script: {" + item + "} takes nothing after the key");
-      type(k);
-    } else if (const std::string arrow = ctrlArrow(name, arg); !arrow.empty()) {
-      type(arrow);
-    } else if (name == "ctrl") {
-      const char letter = arg.size() == 1 ? upperAscii(arg[0]) : 0;
-      if (!key::hasControlCode(letter))
-        throw std::runtime_error("script: {" + item + "} needs one letter, [, \\ or ]");
-      type(key::control(letter));
-    } else if (name == "click" || name == "rclick" || name == "mclick") {
-      const auto v = parseInts(item, arg, 2);
-      const MouseButton button =
-          name == "click" ? MouseButton::Left : (name == "rclick" ? MouseButton::Right : MouseButton::Middle);
-      host.mouseAt(t, MouseEvent{.kind = Kind::Press, .button = button, .x = v[0], .y = v[1]});
-      host.mouseAt(t + gap / 2, MouseEvent{.kind = Kind::Release, .button = button, .x = v[0], .y = v[1]});
-      t += gap;
-    } else if (name == "dclick") {
-      // Two presses of the left button, the second reported as a double click's.
-      const auto v = parseInts(item, arg, 2);
-      for (int n = 1; n <= 2; ++n) {
-        const double at = t + gap * (n - 1) / 2;
-        host.mouseAt(at, MouseEvent{.kind = Kind::Press, .x = v[0], .y = v[1], .clicks = n});
-        host.mouseAt(at + gap / 4, MouseEvent{.kind = Kind::Release, .x = v[0], .y = v[1]});
-      }
-      t += gap;
-    } else if (name == "press" || name == "release") {
-      // {press B X Y}, {release B X Y}: one button, left, right or middle, down or up alone.
-      const std::size_t space = arg.find(' ');
-      const std::string which = lower(arg.substr(0, space));
-      const MouseButton button = which == "left" ? MouseButton::Left
-                                 : which == "right" ? MouseButton::Right
-                                 : which == "middle" ? MouseButton::Middle
-                                                     : throw std::runtime_error("script: {" + item +
-                                                                                "} needs left, right or middle");
-      const auto v = parseInts(item, space == std::string::npos ? "" : arg.substr(space + 1), 2);
-      host.mouseAt(t, MouseEvent{.kind = name == "press" ? Kind::Press : Kind::Release, .button = button, .x = v[0],
-                                 .y = v[1]});
-      t += gap;
-    } else if (name == "move") {
-      // The pointer moved to (X, Y) with the buttons held as they are.
-      const auto v = parseInts(item, arg, 2);
-      host.mouseAt(t, MouseEvent{.kind = Kind::Motion, .x = v[0], .y = v[1]});
-      t += gap;
-    } else if (name == "drag") {
-      // Pressed at the start, moved in steps of at most 8 pixels, let go at the end.
-      const auto v = parseInts(item, arg, 4);
-      const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(v[2] - v[0], v[3] - v[1]) / 8)));
-      host.mouseAt(t, MouseEvent{.kind = Kind::Press, .x = v[0], .y = v[1]});
-      for (int step = 1; step <= steps; ++step) {
-        const double at = t + gap * step / (steps + 1);
-        const int x = v[0] + static_cast<int>(std::lround(static_cast<double>(v[2] - v[0]) * step / steps));
-        const int y = v[1] + static_cast<int>(std::lround(static_cast<double>(v[3] - v[1]) * step / steps));
-        host.mouseAt(at, MouseEvent{.kind = Kind::Motion, .x = x, .y = y});
-        if (step == steps) host.mouseAt(at, MouseEvent{.kind = Kind::Release, .x = x, .y = y});
-      }
-      t += gap;
-    } else if (name == "wheel") {
-      // {wheel N}, or {wheel N X Y} with the pointer at (X, Y).
-      const bool placed = std::count(arg.begin(), arg.end(), ' ') >= 2;
-      const auto v = parseInts(item, arg, placed ? 3 : 1);
-      if (v[0] == 0) throw std::runtime_error("script: {" + item + "} needs a number of notches other than 0");
-      host.mouseAt(t, MouseEvent{.kind = Kind::Wheel, .x = placed ? v[1] : 0, .y = placed ? v[2] : 0, .wheel = v[0]});
-      t += gap;
-    } else if (name == "close") {
-      if (!arg.empty()) throw std::runtime_error("script: {" + item + "} takes nothing after it");
-      host.closeAt(t);
-    } else if (name == "gap") {
-      gap = parseSeconds(item, arg);
-    } else if (name == "wait") {
-      t += parseSeconds(item, arg);
-    } else if (name == "shot" || name == "frame" || name == "text" || name == "sound" || name == "frames") {
-      if (arg.empty()) throw std::runtime_error("script: {" + item + "} needs a file name");
-      if (name == "frames") host.keepPictures();
-      const std::string path = (base / arg).string();
-      host.actAt(t, [&host, name, path] { record(host, name, path); });
-    } else {
-      throw std::runtime_error("script: unknown item {" + item + "}");
-    }
-  }
-  host.endAt(t);
+  ScriptReader(host, outputDir).read(script);
 }
 
 }  // namespace tb
