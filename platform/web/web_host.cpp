@@ -166,12 +166,23 @@ void WebHost::wait(double until) {
 
 void WebHost::pass() {
   checkStop();
-  if (!passes_.pass(display_ ? display_->version : 0)) return;
+  if (!passes_.pass(visibleVersion())) return;
   const double t = now();
   const PagePasses::Step step = passes_.next(t);
   if (step.sleepUntil > t) nap(step.sleepUntil);
   if (step.show) showChanged();
   if (now() >= passes_.clockChange()) passes_.clockChangesAt(nextClockChange());
+}
+
+std::uint64_t WebHost::visibleVersion() {
+  if (!display_ || display_->version == seenVersion_) return visible_;
+  seenVersion_ = display_->version;
+  if (!shownAny_) return ++visible_;
+  composeImage(*display_, image_);
+  const PictureArea area = changedArea(shown_, image_);
+  if (area.top < area.bottom) return ++visible_;
+  shownVersion_ = display_->version;  // the canvas shows it already
+  return visible_;
 }
 
 void WebHost::showChanged() {
