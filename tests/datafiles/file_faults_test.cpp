@@ -32,7 +32,7 @@
 #include "platform/numbers.h"
 #include "platform/text_reader.h"
 #include "reset/tbclear.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 #include "tools/mash_engine.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "datafiles/record_layout.h"
 #include "datafiles/settings.h"
 #include "platform/fatal.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

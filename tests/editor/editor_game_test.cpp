@@ -10,7 +10,7 @@
 #include "editor/pixsmith.h"
 #include "game/tblast.h"
 #include "platform/headless_host.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

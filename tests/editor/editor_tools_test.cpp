@@ -10,7 +10,7 @@
 
 #include "datafiles/gfx_file.h"
 #include "platform/numbers.h"
-#include "tests/editor_run.h"
+#include "tests/editor/editor_run.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/editor_run.h"
 #include "platform/text_reader.h"
+#include "tests/editor/editor_run.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include "datafiles/gfx_file.h"
 #include "platform/display.h"
-#include "platform/png.h"
 #include "platform/numbers.h"
-#include "tests/editor_run.h"
+#include "platform/png.h"
+#include "tests/editor/editor_run.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "datafiles/highscores.h"
-#include "tests/game_fixture.h"
 #include "platform/text_reader.h"
+#include "tests/game/game_fixture.h"
 
 using namespace tb;
 using tbtest::GameFixture;

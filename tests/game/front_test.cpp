@@ -11,7 +11,7 @@
 #include "game/title.h"
 #include "platform/headless_host.h"
 #include "platform/text_reader.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/play.h"
 #include "platform/headless_host.h"
 #include "platform/text_reader.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace tbtest {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/game.h"
-#include "tests/game_fixture.h"
-#include "tests/menu_scenario.h"
+#include "tests/game/game_fixture.h"
+#include "tests/game/menu_scenario.h"
 
 namespace {
 

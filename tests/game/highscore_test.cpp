@@ -7,9 +7,9 @@
 
 #include "datafiles/highscores.h"
 #include "platform/numbers.h"
-#include "tests/game_fixture.h"
-#include "tests/support.h"
 #include "platform/text_reader.h"
+#include "tests/game/game_fixture.h"
+#include "tests/support/support.h"
 
 using namespace tb;
 using tbtest::GameFixture;

@@ -12,7 +12,7 @@
 #include "game/title.h"
 #include "platform/headless_host.h"
 #include "platform/text_reader.h"
-#include "tests/game_fixture.h"
+#include "tests/game/game_fixture.h"
 
 namespace tbtest {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/text_reader.h"
-#include "tests/menu_scenario.h"
-#include "tests/support.h"
+#include "tests/game/menu_scenario.h"
+#include "tests/support/support.h"
 
 using tb::ScreenId;
 namespace key = tb::key;

@@ -9,8 +9,8 @@
 
 #include "game/game.h"
 #include "game/menus.h"
-#include "tests/game_fixture.h"
-#include "tests/menu_scenario.h"
+#include "tests/game/game_fixture.h"
+#include "tests/game/menu_scenario.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "tests/menu_scenario.h"
-#include "tests/support.h"
+#include "tests/game/menu_scenario.h"
+#include "tests/support/support.h"
 
 using tb::ScreenId;
 using tb::Settings;

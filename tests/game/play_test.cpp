@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/game_fixture.h"
-#include "tests/support.h"
+#include "tests/game/game_fixture.h"
+#include "tests/support/support.h"
 
 using namespace tb;
 using tbtest::GameFixture;

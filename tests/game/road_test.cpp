@@ -10,7 +10,7 @@
 #include "game/tblast.h"
 #include "platform/headless_host.h"
 #include "platform/text_reader.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/tiles.h"
 #include "platform/fatal.h"
 #include "platform/screen.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

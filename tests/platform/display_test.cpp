@@ -14,7 +14,7 @@
 #include "platform/png.h"
 #include "platform/screen.h"
 #include "platform/text_reader.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

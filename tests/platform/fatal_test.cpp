@@ -14,7 +14,7 @@
 #include "platform/headless_host.h"
 #include "platform/platform.h"
 #include "platform/text_reader.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

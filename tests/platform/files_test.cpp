@@ -14,7 +14,7 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 

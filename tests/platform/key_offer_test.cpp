@@ -10,7 +10,7 @@
 #include "platform/headless_host.h"
 #include "platform/platform.h"
 #include "reset/tbclear.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "platform/fatal.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

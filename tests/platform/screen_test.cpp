@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/fatal.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

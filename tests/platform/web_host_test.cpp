@@ -14,7 +14,7 @@
 #include "platform/web/web_keys.h"
 #include "platform/web/web_pacing.h"
 #include "reset/tbclear.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/sdl/screen_copy.h"
 #include "platform/sdl/shots.h"
 #include "platform/view_geometry.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "platform/terminal_host.h"
 #include "reset/tbclear.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "datafiles/gfx_file.h"
 #include "platform/display.h"
 #include "platform/png.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "datafiles/highscores.h"
 #include "datafiles/settings.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 #include "tools/mash_engine.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/headless_host.h"
 #include "platform/platform.h"
 #include "platform/png.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 
