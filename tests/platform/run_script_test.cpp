@@ -9,7 +9,7 @@
 
 #include "platform/headless_host.h"
 #include "platform/keyboard.h"
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 namespace {
 
