@@ -6,9 +6,10 @@ appstreamcli validate on both metainfo files, lintian on the .deb (no error and 
 man --warnings on every manual page; and the icons' sizes and the metainfo's screenshots are
 looked at. Then the package is installed, the game is started as its menu entry starts it
 (the entry's Exec line, the launcher) on a private X server with a fresh HOME and
-XDG_DATA_HOME, its clock frozen at noon by libfaketime: the window must show the intro, the
-title and the quit question as tbrun draws them, pixel for pixel, and the keys end it with
-status 0 after answering N. The launcher must have made XDG_DATA_HOME/tumbleblast with the
+XDG_DATA_HOME, its time of day frozen at noon by the build's tb_frozen_clock preload (it still
+sleeps as a player's copy does): the window must show the intro, the title and the quit
+question as tbrun draws them, pixel for pixel, and the keys end it with status 0 after
+answering N. The launcher must have made XDG_DATA_HOME/tumbleblast with the
 default files and nothing else anywhere in HOME. The package is removed, and none of its files
 may be left. Last, make install PREFIX=... and DESTDIR=... put the same under a prefix, whose
 menu entries and launchers name that prefix.
@@ -172,8 +173,7 @@ def play(build, work):
 
     with xwindow.Xvfb() as x:
         env = x.env(False, HOME=home, XDG_DATA_HOME=data, TMPDIR=tmp, TZ="UTC",
-                    LD_PRELOAD=xwindow.faketime_library(), FAKETIME=window_test.FROZEN,
-                    FAKETIME_DONT_FAKE_MONOTONIC="1")
+                    **window_test.frozen_clock(build))
         # As a desktop starts a program: a new session, no terminal, no folder of its own.
         with open(os.path.join(work, "launcher.out"), "wb") as stdout:
             proc = subprocess.Popen(command, cwd="/", env=env, stdin=subprocess.DEVNULL, stdout=stdout,
@@ -262,14 +262,15 @@ def main():
     build = os.path.abspath(args.build)
     debs = [args.deb] if args.deb else sorted(glob.glob(os.path.join(ROOT, "build-package", PACKAGE + "_*.deb")),
                                               key=os.path.getmtime)
-    missing = xwindow.missing_tools(TOOLS, faketime=True)
+    missing = xwindow.missing_tools(TOOLS)
     if missing:
         print("package test: missing tools; install them with: apt-get install -y " + " ".join(missing))
         return 2
     if os.geteuid() != 0:
         print("package test: it installs the package, so it runs as root")
         return 2
-    if not debs or not os.access(os.path.join(build, "tools", "tbrun"), os.X_OK):
+    if not debs or not os.access(os.path.join(build, "tools", "tbrun"), os.X_OK) \
+            or not os.path.exists(window_test.frozen_clock(build)["LD_PRELOAD"]):
         print("package test: needs the package (make package) and a build (make build)")
         return 2
     deb = os.path.abspath(debs[-1])

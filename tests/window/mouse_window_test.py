@@ -114,10 +114,9 @@ def plan(build, work):
 
 
 def window_run(build, work, out, steps):
-    faketime = xwindow.faketime_library()
     folder = road.play_folder(build, os.path.join(work, "window"))
     with xwindow.Xvfb() as x:
-        env = x.env(False, TZ="UTC", LD_PRELOAD=faketime, FAKETIME=road.FROZEN, FAKETIME_DONT_FAKE_MONOTONIC="1",
+        env = x.env(False, TZ="UTC", **road.frozen_clock(build),
                     SDL_AUDIODRIVER="dummy")
         proc = subprocess.Popen([os.path.join(build, "game", "tblast")], cwd=folder, env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
@@ -153,7 +152,7 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     out = os.path.join(os.path.abspath(args.out or os.path.join(build, "window-test")), "mouse")
-    missing = xwindow.missing_tools(faketime=True)
+    missing = xwindow.missing_tools()
     if missing:
         print("mouse window test: missing tools; install them with: apt-get install -y " + " ".join(missing))
         return 2

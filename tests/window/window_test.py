@@ -43,6 +43,13 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 START = "12:00:00"               # tbrun's start time ...
 FROZEN = "2024-03-01 12:00:00"   # ... and the window's frozen clock (TZ=UTC), the same moment
 FROZEN_SECOND = calendar.timegm(time.strptime(FROZEN, "%Y-%m-%d %H:%M:%S"))
+
+
+def frozen_clock(build):
+    """The environment that stops the wall clock alone at FROZEN (the build's tb_frozen_clock
+    preload): the program still sleeps and paces itself as a player's copy does."""
+    return {"LD_PRELOAD": os.path.join(build, "tests", "libtb_frozen_clock.so"),
+            "TB_FROZEN_WALL_CLOCK": str(FROZEN_SECOND)}
 CPU_SHARE = 0.05                 # the most of a core the played game may take
 SCREEN_TIMEOUT = 20.0            # seconds a screen may take to appear in the window
 EXIT_TIMEOUT = 15.0
@@ -430,7 +437,6 @@ def farewell_lines(text):
 
 def window_run(build, work, out, plan, expected_dat, farewell):
     """Plays the road in the window; (passed, the monotonic time each step's keys began)."""
-    frozen_clock = os.path.join(build, "tests", "libtb_frozen_clock.so")
     folder = play_folder(build, os.path.join(work, "window"))
     command = [os.path.join(build, "game", "tblast")]
     rss_file = os.path.join(work, "tblast-time.txt")
@@ -449,7 +455,7 @@ def window_run(build, work, out, plan, expected_dat, farewell):
     os.mkfifo(pipe)
     drain = Drain(pipe, recording)
     with xwindow.Xvfb() as x, drain:
-        env = x.env(False, TZ="UTC", LD_PRELOAD=frozen_clock, TB_FROZEN_WALL_CLOCK=str(FROZEN_SECOND),
+        env = x.env(False, TZ="UTC", **frozen_clock(build),
                     SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=pipe,
                     TB_FRAME_LOG=os.path.join(work, "frames.log"), TB_AUDIO_LOG=os.path.join(work, "audio.log"))
         with open(os.path.join(work, "tblast.out"), "wb") as stdout, \

@@ -7,7 +7,6 @@ imagemagick). Only the Python standard library besides.
 """
 
 import argparse
-import glob
 import os
 import select
 import shutil
@@ -20,15 +19,11 @@ TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "import": "imagemagick", "convert
          "xprop": "x11-utils"}
 
 
-def missing_tools(extra=None, faketime=False):
-    """The Debian packages holding the tools that are not on PATH (and faketime's, if asked
-    for, when its library is missing)."""
+def missing_tools(extra=None):
+    """The Debian packages holding the tools that are not on PATH."""
     needed = dict(TOOLS)
     needed.update(extra or {})
-    missing = sorted({pkg for tool, pkg in needed.items() if shutil.which(tool) is None})
-    if faketime and faketime_library() is None:
-        missing.append("faketime")
-    return missing
+    return sorted({pkg for tool, pkg in needed.items() if shutil.which(tool) is None})
 
 
 class Xvfb:
@@ -114,12 +109,6 @@ def run_window_bench(name, software, measure, extra_tools=None):
             return measure(work, x.env(software))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-
-
-def faketime_library():
-    """libfaketime's path, or None when Debian's faketime package is not installed."""
-    found = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))
-    return found[0] if found else None
 
 
 def _x(env, *args, check=True):
