@@ -32,8 +32,8 @@ import time
 os.environ["PATH"] += os.pathsep + "/usr/games"
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True  # no __pycache__ in the checkout
-sys.path.insert(0, os.path.join(ROOT, "tests", "window"))
-import xwindow  # noqa: E402
+sys.path.insert(0, ROOT)  # the checkout, whose tests/ is a package
+from tests.window import xwindow  # noqa: E402
 
 # Mode 13h, then BIOS keyboard polls until a key comes, then back to text and out: a program
 # that does nothing but wait for a key the way the game does.

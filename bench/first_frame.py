@@ -20,8 +20,8 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True  # no __pycache__ in the checkout
-sys.path.insert(0, os.path.join(ROOT, "tests", "window"))
-import xwindow  # noqa: E402
+sys.path.insert(0, ROOT)  # the checkout, whose tests/ is a package
+from tests.window import xwindow  # noqa: E402
 
 LIMIT = 30.0
 

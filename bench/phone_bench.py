@@ -25,10 +25,9 @@ import time
 
 sys.dont_write_bytecode = True
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
-sys.path.insert(0, os.path.join(ROOT, "tests", "window"))
-import touch_test  # noqa: E402
-import web_test as web  # noqa: E402
+sys.path.insert(0, ROOT)  # the checkout, whose tests/ is a package
+from tests.web import touch_test  # noqa: E402
+from tests.web import web_test as web  # noqa: E402
 
 PAGE = ["index.html", "page.css", "page.js", "tblast.js", "tblast.wasm", "manifest.webmanifest", "tblast-192.png",
         "sw.js"]

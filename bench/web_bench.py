@@ -32,9 +32,9 @@ import time
 
 sys.dont_write_bytecode = True
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
-import web_test  # noqa: E402
-from web_test import road, xwindow  # noqa: E402
+sys.path.insert(0, ROOT)  # the checkout, whose tests/ is a package
+from tests.web import web_test  # noqa: E402
+from tests.web.web_test import road, xwindow  # noqa: E402
 
 TICK = os.sysconf("SC_CLK_TCK")
 

@@ -1,14 +1,14 @@
 // The studio's file keys: Ctrl+S saves under the last name, Ctrl+P and Ctrl+U write and read a
-// tile sheet PNG (the picture of tools/tile_sheet.h) for a paint program, in the same folder.
+// tile sheet PNG (the picture of datafiles/tile_sheet.h) for a paint program, in the same folder.
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
+#include "datafiles/sheet_reader.h"
+#include "datafiles/tile_sheet.h"
 #include "editor/editor.h"
-#include "tools/sheet_reader.h"
-#include "tools/tile_sheet.h"
 
 namespace tb {
 

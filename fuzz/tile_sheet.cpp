@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/support.h"
 #include "datafiles/gfx_file.h"
-#include "tools/sheet_reader.h"
+#include "datafiles/sheet_reader.h"
+#include "fuzz/support.h"
 
 namespace {
 

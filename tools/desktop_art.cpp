@@ -9,10 +9,10 @@
 #include <string>
 
 #include "datafiles/gfx_file.h"
+#include "datafiles/tile_sheet.h"
 #include "platform/display.h"
 #include "platform/png.h"
 #include "tools/tile_icon.h"
-#include "tools/tile_sheet.h"
 
 namespace {
 

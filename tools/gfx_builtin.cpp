@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "datafiles/gfx_file.h"
+#include "datafiles/tile_sheet.h"
 #include "platform/ascii.h"
 #include "platform/png.h"
-#include "tools/tile_sheet.h"
 #include "tools/tool_arguments.h"
 #include "tools/tool_files.h"
 

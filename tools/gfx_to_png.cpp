@@ -1,13 +1,13 @@
 // gfx_to_png IN.GFX OUT.PNG: draws the sixteen tiles of a tile-set file as a sheet in the
 // VGA palette, an indexed PNG with those 256 colours as its palette (geometry in
-// tools/tile_sheet.h).
+// datafiles/tile_sheet.h).
 #include <filesystem>
 
 #include "datafiles/gfx_file.h"
+#include "datafiles/tile_sheet.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/png.h"
-#include "tools/tile_sheet.h"
 #include "tools/tool_arguments.h"
 #include "tools/tool_files.h"
 

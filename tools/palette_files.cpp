@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "datafiles/tile_sheet.h"
 #include "platform/display.h"
-#include "tools/tile_sheet.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // png_to_gfx IN.PNG OUT.GFX: turns a tile sheet (as gfx_to_png draws it) back into a tile-set
-// file (the sheet's rules in tools/sheet_reader.h).
+// file (the sheet's rules in datafiles/sheet_reader.h).
 #include <string>
 
 #include "datafiles/gfx_file.h"
-#include "tools/sheet_reader.h"
-#include "tools/tile_sheet.h"
+#include "datafiles/sheet_reader.h"
+#include "datafiles/tile_sheet.h"
 #include "tools/tool_arguments.h"
 #include "tools/tool_files.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/tile_sheet.h"
+#include "datafiles/tile_sheet.h"
 
 namespace tbtools {
 

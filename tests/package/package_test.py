@@ -32,9 +32,8 @@ import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the checkout
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(ROOT, "tests", "window"))
-import window_test  # noqa: E402
-import xwindow  # noqa: E402
+from tests.window import window_test  # noqa: E402
+from tests.window import xwindow  # noqa: E402
 
 PACKAGE = "tumbleblast"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)

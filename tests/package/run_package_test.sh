@@ -8,4 +8,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 make package
-exec timeout --kill-after=30 600 python3 tests/package/package_test.py "$@"
+exec timeout --kill-after=30 600 python3 -B -m tests.package.package_test "$@"

@@ -9,6 +9,6 @@ cd "$(dirname "$0")/../.."
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 status=0
-timeout --kill-after=15 300 "$python" tests/web/web_test.py "$@" || status=$?
-timeout --kill-after=15 210 "$python" tests/web/touch_test.py "$@" || status=$?
+timeout --kill-after=15 300 "$python" -B -m tests.web.web_test "$@" || status=$?
+timeout --kill-after=15 210 "$python" -B -m tests.web.touch_test "$@" || status=$?
 exit $status

@@ -41,11 +41,9 @@ import time
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(ROOT, "tests", "window"))
-import web_test as web  # noqa: E402  the server, the browser, the canvas and the comparisons
-import window_test as road  # noqa: E402
-import xwindow  # noqa: E402
+from tests.web import web_test as web  # noqa: E402  the server, the browser, the canvas and the comparisons
+from tests.window import window_test as road  # noqa: E402
+from tests.window import xwindow  # noqa: E402
 
 CLOCK = web.CLOCK
 NAME = "Fingers"

@@ -42,9 +42,8 @@ import time
 sys.dont_write_bytecode = True  # no __pycache__ in the checkout
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(ROOT, "tests", "window"))
-import window_test as road  # noqa: E402  the window test's road, keys and comparisons
-import xwindow  # noqa: E402
+from tests.window import window_test as road  # noqa: E402  the window test's road, keys and comparisons
+from tests.window import xwindow  # noqa: E402
 
 SCREEN_TIMEOUT = 20.0   # seconds a screen may take to appear on the canvas
 CLOCK = "12:00:00"

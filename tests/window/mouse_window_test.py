@@ -26,9 +26,8 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the checkout
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import window_test as road  # noqa: E402
-import xwindow  # noqa: E402
+from tests.window import window_test as road  # noqa: E402
+from tests.window import xwindow  # noqa: E402
 
 BUTTONS = {"click": "1", "mclick": "2", "rclick": "3"}
 

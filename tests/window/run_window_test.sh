@@ -5,5 +5,5 @@
 # tests/window/packages.txt. Bounded to eight minutes and two.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-timeout --kill-after=15 480 python3 tests/window/window_test.py "$@"
-exec timeout --kill-after=15 120 python3 tests/window/mouse_window_test.py "$@"
+timeout --kill-after=15 480 python3 -B -m tests.window.window_test "$@"
+exec timeout --kill-after=15 120 python3 -B -m tests.window.mouse_window_test "$@"

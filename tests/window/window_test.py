@@ -35,9 +35,7 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the checkout
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import moving_parts  # noqa: E402
-import xwindow  # noqa: E402
+from tests.window import moving_parts, xwindow  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 START = "12:00:00"               # tbrun's start time ...

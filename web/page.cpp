@@ -1,4 +1,4 @@
-#include "platform/web/page.h"
+#include "web/page.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -9,10 +9,10 @@
 
 #include "datafiles/gfx_file.h"
 #include "datafiles/record_layout.h"
+#include "datafiles/sheet_reader.h"
 #include "platform/view_geometry.h"
 #include "platform/web/picture.h"
 #include "platform/web/web_host.h"
-#include "tools/sheet_reader.h"
 
 // clang-format off
 // Waits for the player: the first start, or a start again after the program ended with status.

@@ -1,5 +1,5 @@
 // The editor's page (pixsmith.html): pixsmith in the same browser folder as the game.
 #include "editor/pixsmith.h"
-#include "platform/web/page.h"
+#include "web/page.h"
 
 int main() { tb::runPage({tb::runPixsmith, nullptr}); }

@@ -10,9 +10,9 @@
 #include "game/tblast.h"
 #include "platform/headless_host.h"
 #include "platform/text_reader.h"
-#include "platform/web/page.h"
 #include "platform/web/web_host.h"
 #include "reset/tbclear.h"
+#include "web/page.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <unordered_map>
 
 #include "datafiles/gfx_file.h"
+#include "datafiles/tile_sheet.h"
 #include "platform/display.h"
 #include "platform/png.h"
-#include "tools/tile_sheet.h"
 
 namespace tbtools {
 

@@ -1,0 +1,1 @@
+"""The Debian package, checked, installed and played (package_test)."""

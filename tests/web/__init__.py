@@ -1,0 +1,1 @@
+"""The browser edition in headless Chromium (web_test, touch_test)."""
