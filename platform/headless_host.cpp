@@ -210,29 +210,15 @@ void record(HeadlessHost& host, const std::string& what, const std::string& path
 
 // The key string of a named key ({Enter}, {PgUp}, {F5}, ...), or "" for no such name.
 std::string namedKey(const std::string& name) {
-  static const std::pair<const char*, const std::string*> names[] = {
-      {"enter", &key::enter}, {"esc", &key::esc},         {"up", &key::up},
-      {"down", &key::down},   {"left", &key::left},       {"right", &key::right},
-      {"backspace", &key::backspace}, {"home", &key::home}, {"end", &key::end},
-      {"ins", &key::ins},     {"del", &key::del},         {"tab", &key::tab},
-      {"pgup", &key::pageUp}, {"pgdn", &key::pageDown},
-  };
-  for (const auto& [n, k] : names)
-    if (name == n) return *k;
-  for (int f = 1; f <= 10; ++f)
-    if (name == "f" + std::to_string(f)) return key::function(f);
-  return "";
+  const NamedKey* k = keyNamed(name);
+  return k ? k->text() : "";
 }
 
 // {Ctrl Left} and the other arrows with Ctrl, or "" for any other item.
-std::string ctrlArrow(const std::string& name, std::string arg) {
+std::string ctrlArrow(const std::string& name, const std::string& arg) {
   if (name != "ctrl") return "";
-  for (char& c : arg) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (arg == "left") return key::ctrlLeft;
-  if (arg == "right") return key::ctrlRight;
-  if (arg == "up") return key::ctrlUp;
-  if (arg == "down") return key::ctrlDown;
-  return "";
+  const NamedKey* k = keyNamed(arg);
+  return k && k->ctrled ? k->text(false, true) : "";
 }
 
 // The whole numbers of an item's argument, as many as the item takes.
@@ -289,7 +275,7 @@ void loadScript(HeadlessHost& host, std::string_view script, const std::string& 
       type(arrow);
     } else if (name == "ctrl") {
       const char letter = arg.size() == 1 ? upperAscii(arg[0]) : 0;
-      if (!((letter >= 'A' && letter <= 'Z') || letter == '[' || letter == '\\' || letter == ']'))
+      if (!key::hasControlCode(letter))
         throw std::runtime_error("script: {" + item + "} needs one letter, [, \\ or ]");
       type(key::control(letter));
     } else if (name == "click" || name == "rclick" || name == "mclick") {

@@ -2,7 +2,9 @@
 // or character 0 followed by the scan code of an extended key. The programs compare keys by
 // these names, never by their codes.
 #pragma once
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace tb {
 
@@ -52,8 +54,92 @@ inline const std::string ctrlDown = extended(scan::ctrlDown);
 // F1 to F10.
 inline std::string function(int n) { return extended(static_cast<char>(scan::f1 + n - 1)); }
 // Ctrl with a letter, [, \ or ] gives its control code, as on a PC: Ctrl+Z is character 26.
+inline bool hasControlCode(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '[' || c == '\\' || c == ']';
+}
 inline std::string control(char letter) { return std::string(1, static_cast<char>(letter & 0x1F)); }
 }  // namespace key
+
+// A key without a character of its own, as every host knows it: its name (as a tbrun script
+// writes it between braces and the window test calls it), its key string alone, with Shift and
+// with Ctrl, what a browser calls it (KeyboardEvent.key) and its X key name (the window test
+// types by it). The window host's names are in platform/sdl/sdl_keys.h.
+struct NamedKey {
+  const char* name;
+  char character;  // its character, or 0 for an extended key
+  char scanCode;   // an extended key's scan code; neither: a host's own key, never the program's
+  char shifted;    // the scan code it has with Shift, or 0 where Shift changes nothing
+  char ctrled;     // the scan code it has with Ctrl, or 0 where Ctrl changes nothing
+  const char* browser;
+  const char* x;
+
+  // The key string the program sees, "" for a host's own key. Ctrl comes before Shift.
+  std::string text(bool shift = false, bool ctrl = false) const {
+    if (ctrl && ctrled) return key::extended(ctrled);
+    if (shift && shifted) return key::extended(shifted);
+    if (character) return std::string(1, character);
+    return scanCode ? key::extended(scanCode) : "";
+  }
+};
+
+inline constexpr NamedKey kNamedKeys[] = {
+    {"Enter", '\r', 0, 0, 0, "Enter", "Return"},
+    {"Esc", '\x1b', 0, 0, 0, "Escape", "Escape"},
+    {"Backspace", '\b', 0, 0, 0, "Backspace", "BackSpace"},
+    {"Tab", '\t', 0, scan::shiftTab, 0, "Tab", "Tab"},
+    {"Up", 0, scan::up, 0, scan::ctrlUp, "ArrowUp", "Up"},
+    {"Down", 0, scan::down, 0, scan::ctrlDown, "ArrowDown", "Down"},
+    {"Left", 0, scan::left, 0, scan::ctrlLeft, "ArrowLeft", "Left"},
+    {"Right", 0, scan::right, 0, scan::ctrlRight, "ArrowRight", "Right"},
+    {"Home", 0, scan::home, 0, 0, "Home", "Home"},
+    {"End", 0, scan::end, 0, 0, "End", "End"},
+    {"PgUp", 0, scan::pageUp, 0, 0, "PageUp", "Page_Up"},
+    {"PgDn", 0, scan::pageDown, 0, 0, "PageDown", "Page_Down"},
+    {"Ins", 0, scan::ins, 0, 0, "Insert", "Insert"},
+    {"Del", 0, scan::del, 0, 0, "Delete", "Delete"},
+    {"F1", 0, scan::f1, 0, 0, "F1", "F1"},
+    {"F2", 0, scan::f1 + 1, 0, 0, "F2", "F2"},
+    {"F3", 0, scan::f1 + 2, 0, 0, "F3", "F3"},
+    {"F4", 0, scan::f1 + 3, 0, 0, "F4", "F4"},
+    {"F5", 0, scan::f1 + 4, 0, 0, "F5", "F5"},
+    {"F6", 0, scan::f1 + 5, 0, 0, "F6", "F6"},
+    {"F7", 0, scan::f1 + 6, 0, 0, "F7", "F7"},
+    {"F8", 0, scan::f1 + 7, 0, 0, "F8", "F8"},
+    {"F9", 0, scan::f1 + 8, 0, 0, "F9", "F9"},
+    {"F10", 0, scan::f1 + 9, 0, 0, "F10", "F10"},
+    {"F11", 0, 0, 0, 0, "F11", "F11"},
+};
+
+// The key of that name, in any case ("pgup" is PgUp), or nullptr.
+inline const NamedKey* keyNamed(std::string_view name) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (const NamedKey& k : kNamedKeys) {
+    const std::string_view n = k.name;
+    if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(),
+                                              [&](char a, char b) { return lower(a) == lower(b); }))
+      return &k;
+  }
+  return nullptr;
+}
+
+// The key a browser calls so (KeyboardEvent.key), or nullptr.
+inline const NamedKey* keyOfBrowser(std::string_view browserName) {
+  for (const NamedKey& k : kNamedKeys)
+    if (browserName == k.browser) return &k;
+  return nullptr;
+}
+
+// The hosts' own keys, which the programs never see: F11 or Alt+Enter switches full screen,
+// Ctrl+F5 saves a screenshot, Ctrl+F8 mutes the sound.
+enum class HostKey { None, FullScreen, Shot, Mute };
+inline HostKey hostKey(const NamedKey* k, bool ctrl, bool alt) {
+  if (k == nullptr) return HostKey::None;
+  const std::string_view name = k->name;
+  if (name == "F11" || (alt && name == "Enter")) return HostKey::FullScreen;
+  if (ctrl && name == "F5") return HostKey::Shot;
+  if (ctrl && name == "F8") return HostKey::Mute;
+  return HostKey::None;
+}
 
 // The step of a cursor that an arrow key moves: Up (0, −1), Down (0, 1), Left (−1, 0),
 // Right (1, 0); no step for any other key.

@@ -271,7 +271,7 @@ TEST(Script, MouseItemsControlKeysAndTheWindowClosing) {
 TEST(Script, MalformedMouseAndControlItemsAreRefused) {
   for (const char* script : {"{click}", "{click 1}", "{click 1 2 3}", "{click a b}", "{drag 1 2 3}", "{wheel}",
                              "{wheel 0}", "{wheel 1.5}", "{ctrl}", "{ctrl 1}", "{ctrl ab}", "{close now}",
-                             "{rclick 99999999 1}", "{F11}", "{PgUp 1}"}) {
+                             "{rclick 99999999 1}", "{F11}", "{PgUp 1}", "{Ctrl Home}"}) {
     HeadlessHost host;
     EXPECT_THROW(tb::loadScript(host, script, "."), std::runtime_error) << script;
   }

@@ -59,6 +59,8 @@ TEST(WebKeys, KeydownsAsKeyStringsHostKeysOrTheBrowsers) {
       {"I", "KeyI", true, false, true, false, WebKey::Browser, ""},
       {"5", "Digit5", true, false, false, false, WebKey::Browser, ""},
       {"ArrowLeft", "ArrowLeft", false, true, false, false, WebKey::Browser, ""},
+      {"ArrowRight", "ArrowRight", true, false, false, false, WebKey::Program, tb::key::extended('t')},
+      {"ArrowUp", "ArrowUp", true, false, true, false, WebKey::Browser, ""},
       {"c", "KeyC", false, false, false, true, WebKey::Browser, ""},
       {"F12", "F12", false, false, false, false, WebKey::Browser, ""},
       {"Shift", "ShiftLeft", false, false, true, false, WebKey::Browser, ""},
@@ -88,7 +90,7 @@ TEST(WebKeys, OnScreenKeysByName) {
       {"right", tb::key::right}, {"pgup", tb::key::pageUp}, {"pgdn", tb::key::pageDown},
       {"f1", tb::key::function(1)}, {"f10", tb::key::function(10)}, {"ctrl-z", std::string(1, '\x1a')},
       {"ctrl-Y", std::string(1, '\x19')}, {"f11", ""}, {"f0", ""}, {"fx", ""}, {"ctrl-1", ""}, {"", ""},
-      {"\x7f", ""}, {"enterx", ""},
+      {"\x7f", ""}, {"enterx", ""}, {"PGDN", tb::key::pageDown},
   };
   for (const auto& [name, text] : cases) EXPECT_EQ(tb::keyByName(name), text) << name;
 }

@@ -25,6 +25,7 @@
 #include "platform/png.h"
 #include "platform/pointer_map.h"
 #include "platform/sdl/display_check.h"
+#include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/shots.h"
 #include "platform/sdl/window_manager.h"
 #include "platform/sharp_scaler.h"
@@ -48,49 +49,6 @@ constexpr double kQuietBeforeClose = 2.0;
 constexpr int kMaxPrescaledSide = 4096;
 constexpr int kDefaultWidth = 3 * 320;
 constexpr int kDefaultHeight = 3 * 240;
-
-// The key string of a key without a character of its own, or "" for keys the programs never
-// see. Printable characters come from text input instead.
-std::string keyString(const SDL_Keysym& k) {
-  const bool shift = (k.mod & KMOD_SHIFT) != 0;
-  const bool ctrl = (k.mod & KMOD_CTRL) != 0;
-  switch (k.sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return key::enter;
-    case SDLK_ESCAPE: return key::esc;
-    case SDLK_BACKSPACE: return key::backspace;
-    case SDLK_TAB: return shift ? key::shiftTab : key::tab;
-    case SDLK_UP: return ctrl ? key::ctrlUp : key::up;
-    case SDLK_DOWN: return ctrl ? key::ctrlDown : key::down;
-    case SDLK_LEFT: return ctrl ? key::ctrlLeft : key::left;
-    case SDLK_RIGHT: return ctrl ? key::ctrlRight : key::right;
-    case SDLK_HOME: return key::home;
-    case SDLK_END: return key::end;
-    case SDLK_PAGEUP: return key::pageUp;
-    case SDLK_PAGEDOWN: return key::pageDown;
-    case SDLK_INSERT: return key::ins;
-    case SDLK_DELETE: return key::del;
-    default: break;
-  }
-  if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10) return key::function(static_cast<int>(k.sym - SDLK_F1) + 1);
-  // Without Num Lock the keypad is the cursor block, as on a PC.
-  if ((k.mod & KMOD_NUM) == 0) {
-    switch (k.scancode) {
-      case SDL_SCANCODE_KP_8: return key::up;
-      case SDL_SCANCODE_KP_2: return key::down;
-      case SDL_SCANCODE_KP_4: return key::left;
-      case SDL_SCANCODE_KP_6: return key::right;
-      case SDL_SCANCODE_KP_7: return key::home;
-      case SDL_SCANCODE_KP_1: return key::end;
-      case SDL_SCANCODE_KP_9: return key::pageUp;
-      case SDL_SCANCODE_KP_3: return key::pageDown;
-      case SDL_SCANCODE_KP_0: return key::ins;
-      case SDL_SCANCODE_KP_PERIOD: return key::del;
-      default: break;
-    }
-  }
-  return "";
-}
 
 // True for an OpenGL renderer that draws on the processor (Mesa's llvmpipe on a plain X
 // server): SDL calls it accelerated, but the software renderer does the same work for less.
@@ -592,32 +550,22 @@ void SdlHost::Impl::onWindowEvent(const SDL_WindowEvent& e) {
 }
 
 void SdlHost::Impl::onKey(const SDL_KeyboardEvent& e) {
-  const SDL_Keysym& k = e.keysym;
-  const bool alt = (k.mod & KMOD_ALT) != 0;
-  const bool ctrl = (k.mod & KMOD_CTRL) != 0;
+  SdlKey k = readSdlKey(e.keysym.sym, e.keysym.scancode, e.keysym.mod);
   const bool repeat = e.repeat != 0;
-  if (k.sym == SDLK_F11 || (alt && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER))) {
-    if (!repeat) toggleFullScreen();
-    return;
+  switch (k.host) {
+    case HostKey::FullScreen:
+      if (!repeat) toggleFullScreen();
+      return;
+    case HostKey::Shot:
+      if (!repeat) saveShot();
+      return;
+    case HostKey::Mute:
+      if (!repeat) muted = !muted;
+      return;
+    case HostKey::None: break;
   }
-  if (ctrl && k.sym == SDLK_F5) {
-    if (!repeat) saveShot();
-    return;
-  }
-  if (ctrl && k.sym == SDLK_F8) {
-    if (!repeat) muted = !muted;
-    return;
-  }
-  std::string s = keyString(k);
-  // Ctrl with a letter gives its control code, as a PC keyboard did (text input has none);
-  // with Alt too it is AltGr, which types a character of its own.
-  if (s.empty() && ctrl && !alt) {
-    if (k.sym >= SDLK_a && k.sym <= SDLK_z) s = key::control(static_cast<char>('a' + (k.sym - SDLK_a)));
-    if (k.sym == SDLK_LEFTBRACKET || k.sym == SDLK_BACKSLASH || k.sym == SDLK_RIGHTBRACKET)
-      s = key::control(static_cast<char>(k.sym));
-  }
-  if (!s.empty()) {
-    keys.push_back(std::move(s));
+  if (!k.text.empty()) {
+    keys.push_back(std::move(k.text));
     inputArrived = true;
   }
 }
@@ -669,11 +617,10 @@ void SdlHost::Impl::onMouse(const SDL_Event& e) {
 }
 
 void SdlHost::Impl::onText(const char* text) {
-  for (const char* c = text; *c; ++c)
-    if (*c >= 32 && *c <= 126) {
-      keys.emplace_back(1, *c);
-      inputArrived = true;
-    }
+  for (std::string& k : sdlTextKeys(text)) {
+    keys.push_back(std::move(k));
+    inputArrived = true;
+  }
 }
 
 void SdlHost::Impl::toggleFullScreen() {

@@ -54,10 +54,12 @@ EXIT_TIMEOUT = 15.0
 WIN_GAP = 0.02                   # seconds between the keys that win the Hard game
 HARD = (30, 15)                  # the Hard grid: columns, rows
 
-# Keys by name: how a tbrun script types it, and its X key name.
+# Keys by name: how a tbrun script types it, and its X key name (the C++ test WindowTestKeys
+# checks each against platform/keys.h).
 KEYS = {
-    "Enter": ("{Enter}", "Return"), "Up": ("{Up}", "Up"), "Down": ("{Down}", "Down"),
-    "Left": ("{Left}", "Left"), "Right": ("{Right}", "Right"), "space": (" ", "space"),
+    "Enter": ("{Enter}", "Return"), "Esc": ("{Esc}", "Escape"), "Up": ("{Up}", "Up"),
+    "Down": ("{Down}", "Down"), "Left": ("{Left}", "Left"), "Right": ("{Right}", "Right"),
+    "space": (" ", "space"),
     "y": ("y", "y"), "n": ("n", "n"), "m": ("m", "m"), "t": ("t", "t"),
     # Ctrl with a letter is its control code: Ctrl+M is Enter.
     "ctrl+m": ("{Ctrl m}", "ctrl+m"),
