@@ -60,7 +60,7 @@ web-serve: web
 
 # The launchers of the menu entries, with the build's programs first on PATH and play/ for
 # the player's folder: they make it and its default files when missing, and start the program.
-LAUNCH = PATH="$(abspath $(BUILD))/game:$(abspath $(BUILD))/editor:$(abspath $(BUILD))/reset:$$PATH" packaging/
+LAUNCH = PATH="$(abspath $(BUILD))/game:$(abspath $(BUILD))/editor:$(abspath $(BUILD))/reset:$$PATH" $(BUILD)/packaging/
 
 play: build
 	$(LAUNCH)tumbleblast --dir play

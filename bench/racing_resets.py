@@ -7,6 +7,9 @@
    the while: how many runs failed, and how many reads saw no whole file.
 2. ROUNDS rounds of two tbclear runs at once, one of them killed (SIGKILL) at a random moment:
    how many survivors failed, and after how many rounds a data file was not whole.
+3. ROUNDS rounds of two tbclear --missing at once in a folder emptied before each (as two
+   launchers started together on a new account): how many runs failed, and how many rounds
+   left a file that was not whole.
 Both files are always the defaults, so "whole" means byte for byte those.
 """
 import argparse
@@ -81,6 +84,20 @@ def kills(tbclear, folder, rounds):
     return survivors_failed, rounds_not_whole
 
 
+def missing(tbclear, folder, rounds):
+    failed = rounds_not_whole = 0
+    for _ in range(rounds):
+        for name in os.listdir(folder):
+            os.remove(os.path.join(folder, name))
+        runs = [subprocess.Popen([tbclear, "--missing"], cwd=folder, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL) for _ in range(2)]
+        failed += sum(run.wait() != 0 for run in runs)
+        if (sorted(os.listdir(folder)) != ["TBLAST.DAT", "TBLAST.HIS"]
+                or read(os.path.join(folder, "TBLAST.DAT")) != DAT or read(os.path.join(folder, "TBLAST.HIS")) != HIS):
+            rounds_not_whole += 1
+    return failed, rounds_not_whole
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default="build")
@@ -97,6 +114,11 @@ def main():
         survivors_failed, not_whole = kills(tbclear, folder, args.rounds)
         print(f"{args.rounds} rounds of two runs, one killed: {survivors_failed} survivors failed; "
               f"{not_whole} rounds left a file that was not whole ({time.monotonic() - began:.1f} s)")
+    with tempfile.TemporaryDirectory() as folder:
+        began = time.monotonic()
+        failed, not_whole = missing(tbclear, folder, args.rounds)
+        print(f"{args.rounds} rounds of two tbclear --missing at once: {failed} runs failed; "
+              f"{not_whole} rounds left the folder without both whole files ({time.monotonic() - began:.1f} s)")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "datafiles/highscores.h"
 
+#include "datafiles/reset_files.h"
+
 namespace tb {
 
 HighScoreTable defaultHighScores() {
@@ -10,7 +12,7 @@ HighScoreTable defaultHighScores() {
 
 HighScoreTable loadHighScores(TextFiles& files) {
   HighScoreTable table;
-  files.openInput(kHighScoreFile);
+  openResetFile(files, kHighScoreFile);
   for (auto& entry : table) {
     entry.seconds = files.readNumber();
     entry.name = files.readText();

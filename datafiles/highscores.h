@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "datafiles/grid_classes.h"
 #include "platform/files.h"
 
 namespace tb {
@@ -12,8 +13,8 @@ struct HighScoreEntry {
   std::string name;
 };
 
-// Slots in GameMode order: Custom, Easy, Moderate, Hard.
-using HighScoreTable = std::array<HighScoreEntry, 4>;
+// One slot per grid class, in GameMode order (slotOf).
+using HighScoreTable = std::array<HighScoreEntry, kGridClassCount>;
 
 inline constexpr const char* kHighScoreFile = "TBLAST.HIS";
 

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "datafiles/reset_files.h"
+
 namespace tb {
 
 namespace {
@@ -18,7 +20,7 @@ static_assert(std::size(kNumberFields) == kSettingsNumbers);
 
 Settings loadSettings(TextFiles& files) {
   Settings settings;
-  files.openInput(kSettingsFile);
+  openResetFile(files, kSettingsFile);
   for (auto field : kNumberFields) settings.*field = files.readNumber();
   settings.graphicsName = files.readText();
   files.closeFile();

@@ -41,17 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* name : {tb::kSettingsFile, tb::kHighScoreFile, "FUZZ.GFX"}) tbfuzz::writeFile(name, data, size);
 
   tb::TextFiles files;
-  read("TBLAST.DAT", [&] {
+  read(tb::kSettingsFile, [&] {
     const tb::Settings s = tb::loadSettings(files);
     for (float v : {s.columns, s.rows, s.mineCount, s.animationDelay, s.soundOn, s.continuousAtStart,
                     s.explosionOn, s.customGraphics})
-      checkNumber("TBLAST.DAT", v);
-    checkText("TBLAST.DAT", s.graphicsName);
+      checkNumber(tb::kSettingsFile, v);
+    checkText(tb::kSettingsFile, s.graphicsName);
   });
-  read("TBLAST.HIS", [&] {
+  read(tb::kHighScoreFile, [&] {
     for (const auto& entry : tb::loadHighScores(files)) {
-      checkNumber("TBLAST.HIS", entry.seconds);
-      checkText("TBLAST.HIS", entry.name);
+      checkNumber(tb::kHighScoreFile, entry.seconds);
+      checkText(tb::kHighScoreFile, entry.name);
     }
   });
   if (files.isOpen()) files.closeFile();

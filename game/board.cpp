@@ -138,12 +138,24 @@ Tile tileFor(SquareState state) {
   return HIDDEN;
 }
 
+// A fixed grid the game could not play would never be its class's.
+constexpr bool fixedGridsPlayable() {
+  for (const GridClass& grid : kGridClasses)
+    if (grid.fixed() && !(grid.columns >= kFewestColumns && grid.columns <= kMostColumns && grid.rows >= kFewestRows &&
+                          grid.rows <= kMostRows && grid.mineCount >= kFewestMines &&
+                          grid.mineCount <= mostMines(grid.columns, grid.rows)))
+      return false;
+  return true;
+}
+static_assert(fixedGridsPlayable(), "each fixed grid class's grid is within the game's limits");
+
 float gameModeOf(const Settings& settings) {
   // Exact comparisons of the stored values: 10.0001 columns is a custom grid.
-  for (const GridPreset& preset : {kEasyGrid, kModerateGrid, kHardGrid})
-    if (settings.columns == preset.columns && settings.rows == preset.rows && settings.mineCount == preset.mineCount)
-      return preset.gameMode;
-  return mode::Custom;
+  for (const GridClass& grid : kGridClasses)
+    if (grid.fixed() && settings.columns == grid.columns && settings.rows == grid.rows &&
+        settings.mineCount == grid.mineCount)
+      return grid.gameMode;
+  return kGridClasses[0].gameMode;
 }
 
 ScreenId screenFor(Outcome outcome) {

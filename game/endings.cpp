@@ -90,37 +90,21 @@ void showCustomWin(Game& game) {
   printWinTime(game, 16, 10, "You won in");
 }
 
-// The Easy and the Moderate win screen: "You win!" on row 3, five lines from row 5 in colours
-// running up from the first, the time on row 11, all in the grey frame.
-struct FramedWin {
-  bool frameFirst;  // Easy draws the frame before the text too
-  float youWinColour;
-  float firstLineColour;
-  const char* lines[5];
-};
-
-constexpr FramedWin kEasyWin = {true, 32, 40,
-                                {"    You have won the Easy playing", "    field. It's a good mode to start",
-                                 "    with. Yet, like the name, it's", "    easy! You now need to win the",
-                                 "    the Moderate and Hard modes."}};
-constexpr FramedWin kModerateWin = {false, 40, 34,
-                                    {"    You have won the Moderate mode!", "    Only one more difficulty level",
-                                     "    to master. Now try the Hard", "    mode. You are on your way to ",
-                                     "    becoming a master mine hunter!"}};
-
-void showFramedWin(Game& game, const FramedWin& win) {
+// A Framed win screen (Easy's and Moderate's): "You win!" on row 3, five lines from row 5 in
+// colours running up from the first, the time on row 11, all in the grey frame.
+void showFramedWin(Game& game, const GridClass& win) {
   Screen& screen = game.p.screen;
   if (win.frameFirst) drawGreyFrame(game);
   printYouWin(screen, 3, win.youWinColour);
   float row = 5;
   float colour = win.firstLineColour;
-  for (const char* line : win.lines) screen.printAt(row++, 1, colour++, line);
+  for (const char* line : win.winLines) screen.printAt(row++, 1, colour++, line);
   printWinTime(game, 11, 1, "        You won in");
   // The text cells wiped parts of the frame and its left band.
   drawGreyFrame(game);
 }
 
-void showHardWin(Game& game) {
+void showFinalWin(Game& game) {
   Platform& p = game.p;
   drawCornerFans(game, FanColours{false, 17, 16, 31});
   pause(p.sound, 20);
@@ -197,15 +181,12 @@ ScreenId winGame(Game& game) {
   p.screen.putBlock(10 * game.play.cursorX, 10 * game.play.cursorY, game.tiles[CURSOR1], PutMode::Copy);
   if (game.settings.soundOn == 1) playWinSiren(game);
   p.screen.clearScreen();
-  const float gameMode = game.play.gameMode;
-  if (gameMode == mode::Easy)
-    showFramedWin(game, kEasyWin);
-  else if (gameMode == mode::Moderate)
-    showFramedWin(game, kModerateWin);
-  else if (gameMode == mode::Hard)
-    showHardWin(game);
-  else
-    showCustomWin(game);
+  const GridClass& grid = gridClassOf(game.play.gameMode);
+  switch (grid.win) {
+    case WinScreen::Custom: showCustomWin(game); break;
+    case WinScreen::Framed: showFramedWin(game, grid); break;
+    case WinScreen::Final: showFinalWin(game); break;
+  }
   p.keyboard.flushKeys();
   p.keyboard.waitForKey();
   checkHighScore(game);

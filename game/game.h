@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "datafiles/grid_classes.h"
 #include "datafiles/settings.h"
 #include "game/board.h"
 #include "game/tiles.h"
@@ -21,14 +22,6 @@ enum class ScreenId {
   Exit
 };
 
-// GameMode values.
-namespace mode {
-constexpr float Custom = 1;
-constexpr float Easy = 2;
-constexpr float Moderate = 3;
-constexpr float Hard = 4;
-}  // namespace mode
-
 // The grids the game plays: the options menus keep the Settings within these limits, and
 // newGame brings an edited options file within them.
 constexpr int kFewestColumns = 3;
@@ -42,17 +35,8 @@ constexpr Number mostMines(Number columns, Number rows) {
   return columns * rows - 3;
 }
 
-// The three fixed grids that play as Easy, Moderate and Hard; any other grid is Custom.
-struct GridPreset {
-  float columns;
-  float rows;
-  float mineCount;
-  float gameMode;
-};
-constexpr GridPreset kEasyGrid{10, 10, 10, mode::Easy};
-constexpr GridPreset kModerateGrid{15, 15, 30, mode::Moderate};
-constexpr GridPreset kHardGrid{30, 15, 80, mode::Hard};
-// The GameMode of the grid the Settings ask for: a preset's when they equal it exactly.
+// The GameMode of the grid the Settings ask for: a fixed grid class's when they equal its grid
+// exactly, else Custom's.
 float gameModeOf(const Settings& settings);
 
 // Play state of the current game; only the next newGame replaces it.

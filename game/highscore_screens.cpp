@@ -45,8 +45,7 @@ void checkHighScore(Game& game) {
   p.sound.playMusic("MF");
   p.screen.clearScreen();
   HighScoreTable table = loadHighScores(p.files);
-  const int slot = std::clamp(static_cast<int>(game.play.gameMode), 1, 4) - 1;
-  HighScoreEntry& entry = table[static_cast<std::size_t>(slot)];
+  HighScoreEntry& entry = table[slotOf(gridClassOf(game.play.gameMode))];
   if (game.play.timeUsed > entry.seconds) {
     drawTitleArtwork(game);
     return;
@@ -89,31 +88,25 @@ void showHighScoreList(Game& game) {
   screen.drawLine(14, 156, 299, 156, 40);
   const HighScoreTable table = loadHighScores(p.files);
 
-  // Hard first, down to Custom; one band of four text rows each.
-  struct Band {
-    int slot;
-    float row;
-    float labelColour;
-    const char* label;
-    float nameColour;
-  };
-  constexpr Band bands[] = {{3, 9, 30, "Hard Mode....:", 44},
-                            {2, 13, 28, "Moderate Mode:", 43},
-                            {1, 17, 26, "Easy Mode....:", 42},
-                            {0, 21, 24, "Custom Mode..:", 41}};
-  for (const Band& band : bands) {
-    screen.printAt(band.row, 3, band.labelColour, band.label, false);
-    screen.setTextColour(band.nameColour);
-    screen.printText(table[static_cast<std::size_t>(band.slot)].name, true);
+  // The last class first, down to the first; one band of four text rows each from row 9, in
+  // the four parts of the box.
+  static_assert(kGridClassCount == 4, "the list's box and its bands are drawn for four grid classes");
+  const auto bandRow = [](std::size_t i) { return 9 + 4 * static_cast<float>(i); };
+  const auto bandClass = [](std::size_t i) -> const GridClass& { return kGridClasses[kGridClassCount - 1 - i]; };
+  for (std::size_t i = 0; i < kGridClassCount; ++i) {
+    const GridClass& grid = bandClass(i);
+    screen.printAt(bandRow(i), 3, grid.labelColour, grid.listLabel, false);
+    screen.setTextColour(grid.nameColour);
+    screen.printText(table[slotOf(grid)].name, true);
   }
   screen.setTextColour(48);
-  for (const Band& band : bands) {
-    screen.locate(band.row + 2, 21);
-    screen.printNumber(table[static_cast<std::size_t>(band.slot)].seconds, true);
+  for (std::size_t i = 0; i < kGridClassCount; ++i) {
+    screen.locate(bandRow(i) + 2, 21);
+    screen.printNumber(table[slotOf(bandClass(i))].seconds, true);
   }
   screen.setTextColour(21);
-  for (const Band& band : bands) {
-    screen.locate(band.row + 2, 26);
+  for (std::size_t i = 0; i < kGridClassCount; ++i) {
+    screen.locate(bandRow(i) + 2, 26);
     screen.printText("seconds", true);
   }
   if (game.settings.soundOn == 1) p.sound.playMusic("C20P30C20G");

@@ -1,5 +1,6 @@
 // The options menu (mines, delay, grid, sound) and the more options menu (grid presets and two
 // switches): one table of items each, saying what an item shows and what its keys do.
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -20,7 +21,7 @@ enum class ItemKind {
   GridSize,  // a Number that is a side of the grid: a smaller grid lowers the mines to what fits
   Mines,     // a Number whose highest is what the grid holds
   Switch,    // ON or OFF on the row below the item; Enter flips it
-  Preset,    // Enter sets the grid to the preset
+  Preset,    // Enter sets the grid to the grid class's
   Quit,      // Enter goes back to the main menu
 };
 
@@ -34,7 +35,7 @@ struct OptionItem {
   // tested before the step, so a value off the step grid keeps its offset.
   float lowest = 0;
   float highest = 0;
-  const GridPreset* preset = nullptr;
+  const GridClass* preset = nullptr;
 };
 
 // The leading blanks indent the words in the frame.
@@ -47,14 +48,27 @@ constexpr OptionItem kOptions[] = {
     {"   Quit to Main Menu", ItemKind::Quit},
 };
 
-constexpr OptionItem kMoreOptions[] = {
-    {.text = "   Set grid to default: EASY", .kind = ItemKind::Preset, .preset = &kEasyGrid},
-    {.text = "   Set grid to default: MODERATE", .kind = ItemKind::Preset, .preset = &kModerateGrid},
-    {.text = "   Set grid to default: HARD", .kind = ItemKind::Preset, .preset = &kHardGrid},
+// The more options menu: a preset for each fixed grid class, then these.
+constexpr OptionItem kMoreOptionsAfterPresets[] = {
     {"   Continuous mode at start is", ItemKind::Switch, &Settings::continuousAtStart},
     {"   Explosion is ", ItemKind::Switch, &Settings::explosionOn},
     {"   Quit to Main Menu", ItemKind::Quit},
 };
+
+constexpr std::size_t fixedGridClasses() {
+  std::size_t count = 0;
+  for (const GridClass& grid : kGridClasses) count += grid.fixed() ? 1 : 0;
+  return count;
+}
+
+constexpr auto kMoreOptions = [] {
+  std::array<OptionItem, fixedGridClasses() + std::size(kMoreOptionsAfterPresets)> items{};
+  std::size_t i = 0;
+  for (const GridClass& grid : kGridClasses)
+    if (grid.fixed()) items[i++] = {.text = grid.presetItem, .kind = ItemKind::Preset, .preset = &grid};
+  for (const OptionItem& item : kMoreOptionsAfterPresets) items[i++] = item;
+  return items;
+}();
 
 using Items = std::span<const OptionItem>;
 
@@ -115,7 +129,7 @@ void flipSwitch(Game& game, Items items, std::size_t i) {
 
 // A grid choice has no other feedback than the bar flashing, paced by inaudible tones; an even
 // number of puts leaves the bar drawn as before.
-void setGrid(Game& game, const GridPreset& preset, float position) {
+void setGrid(Game& game, const GridClass& preset, float position) {
   game.settings.columns = preset.columns;
   game.settings.rows = preset.rows;
   game.settings.mineCount = preset.mineCount;

@@ -97,6 +97,8 @@ const char* hostMessage(int error) {
 
 void checkFileName(std::string_view name) { dosName(name, where::openInput); }
 
+bool hasEntry(std::string_view name) { return findEntry(dosName(name, where::openInput)).has_value(); }
+
 TextFiles::~TextFiles() { abandon(); }
 
 bool TextFiles::isOpen() const { return state_ != State::Closed; }

@@ -20,6 +20,10 @@ constexpr std::size_t kDosExtensionLength = 3;
 // a bad one is the fatal "Bad file name".
 void checkFileName(std::string_view name);
 
+// Whether the current directory holds an entry of this name, case ignored, whatever it is: a
+// file, a folder, or a link that leads nowhere yet. A bad name is the fatal "Bad file name".
+bool hasEntry(std::string_view name);
+
 class TextFiles {
  public:
   TextFiles() = default;

@@ -25,11 +25,8 @@ std::string printable(std::string text) {
 std::string errorLine(const FatalError& error, const std::string& moduleName) {
   std::string line = lower(moduleName) + ": " + fatalReportLine(error, moduleName);
   if (!error.fileName.empty()) {
-    const std::string upperName = upper(error.fileName);
     line += " (" + printable(error.fileName);
-    if (error.text == message::fileNotFound && (upperName == "TBLAST.DAT" || upperName == "TBLAST.HIS"))
-      line += ": run tbclear in this folder to create it";
-    else if (!error.cause.empty())
+    if (!error.cause.empty())
       line += ": " + printable(error.cause);
     line += ")";
   }

@@ -1,11 +1,40 @@
 #include "reset/tbclear.h"
 
 #include <cmath>
+#include <string>
 
 #include "datafiles/highscores.h"
 #include "datafiles/settings.h"
 
 namespace tb {
+
+namespace {
+
+// The defaults of the files, in the order the written ones are named.
+struct DefaultFile {
+  const char* name;
+  void (*write)(TextFiles& files);
+};
+constexpr DefaultFile kDefaultFiles[] = {
+    {kSettingsFile, [](TextFiles& files) { saveSettings(files, Settings{}); }},
+    {kHighScoreFile, [](TextFiles& files) { saveHighScores(files, defaultHighScores()); }},
+};
+
+void writeMissingFiles(Platform& p) {
+  std::string written;
+  for (const DefaultFile& file : kDefaultFiles) {
+    if (hasEntry(file.name)) continue;
+    file.write(p.files);
+    written += std::string(" ") + file.name;
+  }
+  if (!written.empty()) p.screen.printText("wrote the default" + written, true);
+}
+
+}  // namespace
+
+int runTbclearMissing(Platform& platform) {
+  return runProgram(platform, "TBCLEAR", [&platform] { writeMissingFiles(platform); });
+}
 
 int runTbclear(Platform& platform) {
   return runProgram(platform, "TBCLEAR", [&p = platform] {

@@ -15,6 +15,11 @@ std::string program(const std::string& name) {
   return std::string(TB_BUILD_DIR) + "/reset/tbclear";
 }
 
+// The usage's first line; tbclear has a switch of its own.
+std::string usageLine(const std::string& name) {
+  return "usage: " + name + " [--dir DIR]" + (name == "tbclear" ? " [--missing]" : "") + "\n";
+}
+
 int entries(const std::filesystem::path& folder) {
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) (void)entry, ++count;
@@ -28,7 +33,7 @@ TEST_P(CommandLine, HelpAndVersionPrintAndTouchNothing) {
   const std::string name = GetParam();
   const tbtest::Ran help = tbtest::runCommand(program(name) + " --help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: " + name + " [--dir DIR]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind(usageLine(name), 0), 0u) << help.out;
   EXPECT_NE(help.out.find("--version"), std::string::npos);
   EXPECT_NE(help.out.find(".local/share/tumbleblast"), std::string::npos);
   EXPECT_EQ(help.err, "");
@@ -48,11 +53,12 @@ TEST_P(CommandLine, WrongCommandLineIsUsageOnStandardErrorAndStatus2) {
   };
   for (const Case& c : {Case{"--bogus", "unknown option --bogus"}, Case{"-x", "unknown option -x"},
                         Case{"--help=yes", "unknown option --help=yes"}, Case{"--dir", "--dir needs a folder"},
-                        Case{"PLAY", "unexpected argument PLAY"}, Case{"--dir . again", "unexpected argument again"}}) {
+                        Case{"PLAY", "unexpected argument PLAY"}, Case{"--dir . again", "unexpected argument again"},
+                        Case{"--missing=yes", "unknown option --missing=yes"}}) {
     const tbtest::Ran r = tbtest::runCommand(program(name) + " " + c.arguments);
     EXPECT_EQ(r.status, 2) << c.arguments;
     EXPECT_EQ(r.out, "") << c.arguments;
-    EXPECT_EQ(r.err.rfind(name + ": " + c.says + "\nusage: " + name + " [--dir DIR]\n", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind(name + ": " + c.says + "\n" + usageLine(name), 0), 0u) << r.err;
   }
   EXPECT_EQ(entries(dir.path()), 0);
 }
@@ -68,12 +74,11 @@ TEST_P(CommandLine, ShortenedLongOptionsAreUnknown) {
   };
   for (const Case& c : {Case{"--vers", "--vers"}, Case{"--versio", "--versio"}, Case{"--he", "--he"},
                         Case{"--h", "--h"}, Case{"--d .", "--d"}, Case{"--di=.", "--di=."},
-                        Case{"--dir . --hel", "--hel"}}) {
+                        Case{"--dir . --hel", "--hel"}, Case{"--miss", "--miss"}}) {
     const tbtest::Ran r = tbtest::runCommand(program(name) + " " + c.arguments);
     EXPECT_EQ(r.status, 2) << c.arguments;
     EXPECT_EQ(r.out, "") << c.arguments;
-    EXPECT_EQ(r.err.rfind(name + ": unknown option " + c.unknown + "\nusage: " + name + " [--dir DIR]\n", 0), 0u)
-        << r.err;
+    EXPECT_EQ(r.err.rfind(name + ": unknown option " + c.unknown + "\n" + usageLine(name), 0), 0u) << r.err;
   }
   // A folder may be named like an option; it is --dir's, not another option.
   std::filesystem::create_directory("--vers");
@@ -93,6 +98,23 @@ TEST_P(CommandLine, FolderThatCannotBeEnteredIsStatus1) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CommandLine, testing::Values("tblast", "pixsmith", "tbclear"));
+
+// tbclear's own switch is no one else's.
+TEST(CommandLineTbclear, OnlyTbclearKnowsMissing) {
+  tbtest::TempDir dir;
+  for (const char* name : {"tblast", "pixsmith"}) {
+    const tbtest::Ran r = tbtest::runCommand(program(name) + " --missing");
+    EXPECT_EQ(r.status, 2) << name;
+    EXPECT_EQ(r.err.rfind(std::string(name) + ": unknown option --missing\n" + usageLine(name), 0), 0u) << r.err;
+  }
+  const tbtest::Ran help = tbtest::runCommand(program("tbclear") + " --help");
+  EXPECT_NE(help.out.find("\n  --dir DIR   use the files in DIR, as if started there\n"
+                          "  --missing   write only the files that are missing, and name them\n"
+                          "  --help      show this help and end\n"),
+            std::string::npos)
+      << help.out;
+  EXPECT_EQ(entries(dir.path()), 0);
+}
 
 // tbclear once reset the files whatever it was given; a player's records must survive --help.
 TEST(CommandLineTbclear, HelpAndWrongOptionsKeepTheRecords) {

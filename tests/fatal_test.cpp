@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/gfx_file.h"
+#include "datafiles/highscores.h"
+#include "datafiles/settings.h"
 #include "platform/fatal.h"
 #include "platform/headless_host.h"
 #include "platform/platform.h"
@@ -69,6 +72,7 @@ std::string trimmed(std::string row) {
 }
 
 TEST(RunProgram, ReportOnTheGraphicsScreenWaitsForAKeyThenShowsTheTextScreen) {
+  tbtest::TempDir dir;  // holds no TBLAST.DAT
   WatchedHost host;
   host.typeAt(0.2, "a");  // typed before the report's pause ends: discarded
   host.typeAt(2.0, "b");
@@ -79,7 +83,7 @@ TEST(RunProgram, ReportOnTheGraphicsScreenWaitsForAKeyThenShowsTheTextScreen) {
     p.screen.setGraphicsScreen();
     p.screen.setTextColour(40);
     p.screen.printText("Hello", true);
-    tb::fatalError(tb::message::fileNotFound, tb::where::openInput, "TBLAST.DAT");
+    (void)tb::loadSettings(p.files);
   });
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "tblast: File not found in module TBLAST   at address 3000:0010"
@@ -104,6 +108,41 @@ TEST(RunProgram, ReportOnTheGraphicsScreenWaitsForAKeyThenShowsTheTextScreen) {
   EXPECT_LT(host.now(), 2.1);
   EXPECT_EQ(p.screen.mode(), tb::ScreenMode::Text);
   EXPECT_EQ(host.speakerStops, 1);
+}
+
+// Only the files tbclear makes say how to make them, and only when they are missing.
+TEST(RunProgram, AMissingFileOfTbclearsSaysToRunIt) {
+  const struct {
+    const char* name;
+    const char* lays;  // a file laid first, empty (a folder for a name ending in /)
+    std::function<void(tb::TextFiles&)> read;
+    const char* line;
+  } cases[] = {
+      {"options", nullptr, [](tb::TextFiles& f) { (void)tb::loadSettings(f); },
+       "File not found in module TBLAST   at address 3000:0010 (TBLAST.DAT: run tbclear in this folder to create it)"},
+      {"best times", nullptr, [](tb::TextFiles& f) { (void)tb::loadHighScores(f); },
+       "File not found in module TBLAST   at address 3000:0010 (TBLAST.HIS: run tbclear in this folder to create it)"},
+      {"empty best times", "TBLAST.HIS", [](tb::TextFiles& f) { (void)tb::loadHighScores(f); },
+       "Input past end of file in module TBLAST   at address 3000:0030 (TBLAST.HIS)"},
+      {"options a folder", "TBLAST.DAT/", [](tb::TextFiles& f) { (void)tb::loadSettings(f); },
+       "Path/File access error in module TBLAST   at address 3000:0010 (TBLAST.DAT)"},
+      {"tile set", nullptr, [](tb::TextFiles& f) { (void)tb::readGfxFile(f, "TILES.GFX"); },
+       "File not found in module TBLAST   at address 3000:0010 (TILES.GFX)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tbtest::TempDir dir;
+    if (c.lays && std::string(c.lays).ends_with('/'))
+      std::filesystem::create_directory(std::string(c.lays));
+    else if (c.lays)
+      dir.write(c.lays, "");
+    WatchedHost host;
+    host.console = false;
+    tb::Platform p(host);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(tb::runProgram(p, "TBLAST", [&] { c.read(p.files); }), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tblast: " + std::string(c.line) + "\n");
+  }
 }
 
 TEST(RunProgram, ReportOnTheTextScreenKeepsItsColoursAndEchoes) {

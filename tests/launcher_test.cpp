@@ -1,5 +1,5 @@
-// The launchers tumbleblast and tumbleblast-pixsmith (packaging/), with stand-ins for the game
-// and the editor that note how they were started, and the build's tbclear.
+// The launchers tumbleblast and tumbleblast-pixsmith as the build makes them (packaging/), with
+// stand-ins for the game and the editor that note how they were started, and the build's tbclear.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,7 +29,7 @@ struct Launch {
   // Runs the launcher with the environment settings env (such as "XDG_DATA_HOME=/x").
   tbtest::Ran run(const std::string& launcher, const std::string& env, const std::string& arguments = "") {
     return tbtest::runCommand("env -u XDG_DATA_HOME " + env + " PATH='" + (dir.path() / "bin").string() + ":" +
-                              TB_BUILD_DIR + "/reset:/usr/bin:/bin' " + TB_SOURCE_DIR + "/packaging/" + launcher +
+                              TB_BUILD_DIR + "/reset:/usr/bin:/bin' " + TB_BUILD_DIR + "/packaging/" + launcher +
                               " " + arguments);
   }
   std::string path(const std::string& name) const { return (dir.path() / name).string(); }
@@ -130,6 +130,7 @@ TEST(Launcher, HelpAndWrongOptionsTouchNothing) {
   const tbtest::Ran help = launch.run("tumbleblast", env, "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: tumbleblast [--dir DIR]\n", 0), 0u);
+  EXPECT_NE(help.out.find("with the default TBLAST.DAT and TBLAST.HIS of tbclear.\n"), std::string::npos) << help.out;
   for (const char* arguments : {"--bogus", "play", "--dir", "--dir ''", "--dir=", "--vers", "--he", "--d play"}) {
     const tbtest::Ran r = launch.run("tumbleblast-pixsmith", env, arguments);
     EXPECT_EQ(r.status, 2) << arguments;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -149,6 +150,67 @@ TEST(Tbclear, ReadOnlyFolderIsFatal) {
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.echoed.find(" in module TBCLEAR  at address "), std::string::npos) << run.echoed;
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "TBLAST.HIS"));
+}
+
+// A file that cannot be written: its name is taken by a folder with something in it.
+void blockFile(const tbtest::TempDir& dir, const std::string& name);
+
+// tbclear --missing: only what the folder lacks is written, and named; the player's files, a
+// link that leads nowhere yet and a name in other letters are kept as they are.
+TEST(TbclearMissing, WritesAndNamesOnlyTheMissingFiles) {
+  namespace fs = std::filesystem;
+  const std::string kPlayersDat = "30\r\n15\r\n80\r\n", kPlayersHis = "37\r\n\"Ann\"\r\n";
+  const struct {
+    const char* name;
+    std::function<void(tbtest::TempDir&)> lay;
+    const char* said;
+    std::string dat, his;  // afterwards, as standing says
+  } cases[] = {
+      {"neither", [](tbtest::TempDir&) {}, "wrote the default TBLAST.DAT TBLAST.HIS\n", kDefaultDat, kDefaultHis},
+      {"no options", [&](tbtest::TempDir& d) { d.write("TBLAST.HIS", kPlayersHis); },
+       "wrote the default TBLAST.DAT\n", kDefaultDat, kPlayersHis},
+      {"no best times", [&](tbtest::TempDir& d) { d.write("TBLAST.DAT", kPlayersDat); },
+       "wrote the default TBLAST.HIS\n", kPlayersDat, kDefaultHis},
+      {"both", [&](tbtest::TempDir& d) { d.write("TBLAST.DAT", kPlayersDat), d.write("TBLAST.HIS", kPlayersHis); },
+       "", kPlayersDat, kPlayersHis},
+      {"dangling link", [](tbtest::TempDir&) { fs::create_symlink("/nowhere/TBLAST.DAT", "TBLAST.DAT"); },
+       "wrote the default TBLAST.HIS\n", "-> /nowhere/TBLAST.DAT", kDefaultHis},
+      {"small letters", [&](tbtest::TempDir& d) { d.write("tblast.his", kPlayersHis); },
+       "wrote the default TBLAST.DAT\n", kDefaultDat, "none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tbtest::TempDir dir;
+    c.lay(dir);
+    EchoHost host(0);
+    tb::Platform platform(host);
+    EXPECT_EQ(tb::runTbclearMissing(platform), 0);
+    EXPECT_EQ(host.echoed(), c.said);
+    // What stands under a name: the link, nothing, or the file's bytes.
+    const auto standing = [&dir](const char* name) {
+      if (fs::is_symlink(name)) return "-> " + fs::read_symlink(name).string();
+      return fs::exists(name) ? dir.read(name) : std::string("none");
+    };
+    EXPECT_EQ(standing("TBLAST.DAT"), c.dat);
+    EXPECT_EQ(standing("TBLAST.HIS"), c.his);
+    if (std::string(c.name) == "small letters") {
+      EXPECT_EQ(dir.read("tblast.his"), kPlayersHis);
+    }
+  }
+}
+
+// A file it cannot write is the usual report and the status 1, with nothing named: here the
+// folder it runs in was removed under it.
+TEST(TbclearMissing, AFileItCannotWriteIsFatalAndNamesNothing) {
+  tbtest::TempDir dir;
+  std::filesystem::create_directory("gone");
+  std::filesystem::current_path("gone");
+  std::filesystem::remove(dir.path() / "gone");
+  EchoHost host(0);
+  tb::Platform platform(host);
+  EXPECT_EQ(tb::runTbclearMissing(platform), 1);
+  EXPECT_NE(host.echoed().find(" in module TBCLEAR  at address "), std::string::npos) << host.echoed();
+  EXPECT_EQ(host.echoed().find("wrote"), std::string::npos);
 }
 
 TEST(TerminalHost, AnsiColoursOfTheDosColours) {

@@ -8,6 +8,10 @@
 const TB = (() => {
   const FOLDER = '/tb';
   const UPLOAD = 'UPLOAD.$$$';
+  // The game's options and best times, named by the build from datafiles/settings.h and
+  // datafiles/highscores.h.
+  const SETTINGS_FILE = '@TB_SETTINGS_FILE@';
+  const HIGH_SCORE_FILE = '@TB_HIGH_SCORE_FILE@';
   const body = document.body;
   const title = body.dataset.title;
   const $ = (id) => document.getElementById(id);
@@ -474,7 +478,7 @@ const TB = (() => {
       let options = null;
       try {
         if (path) options = bytesToText(FS.readFile(path));
-        if (options !== null && files.has('TBLAST.DAT') && bytesToText(files.read('TBLAST.DAT')) === options) options = null;
+        if (options !== null && files.has(SETTINGS_FILE) && bytesToText(files.read(SETTINGS_FILE)) === options) options = null;
       } catch (e) {
         options = null;
       }
@@ -488,7 +492,7 @@ const TB = (() => {
       if (body.dataset.program !== 'tblast') return;
       const options = remembered.get(SESSION_OPTIONS);
       if (options === null) return;
-      if (files.has('TBLAST.DAT') && bytesToText(files.read('TBLAST.DAT')) === options) {
+      if (files.has(SETTINGS_FILE) && bytesToText(files.read(SETTINGS_FILE)) === options) {
         remembered.set(SESSION_OPTIONS, null);
         return;
       }
@@ -499,7 +503,7 @@ const TB = (() => {
       const answer = (restore) => {
         remembered.set(SESSION_OPTIONS, null);
         if (restore) {
-          const problem = upload(textToBytes(options), 'TBLAST.DAT');
+          const problem = upload(textToBytes(options), SETTINGS_FILE);
           if (problem) say('The options of the last visit could not be restored: ' + problem, true);
         }
         start();
@@ -956,10 +960,10 @@ const TB = (() => {
     };
     picker('import', 'import-file', importTileSet);
     on('export-button', exportTileSet);
-    on('scores-down', () => downloadFile('TBLAST.HIS'));
-    picker('scores-up', 'scores-file', (file) => uploadFile(file, 'TBLAST.HIS', false));
-    on('options-down', () => downloadFile('TBLAST.DAT'));
-    picker('options-up', 'options-file', (file) => uploadFile(file, 'TBLAST.DAT', true));
+    on('scores-down', () => downloadFile(HIGH_SCORE_FILE));
+    picker('scores-up', 'scores-file', (file) => uploadFile(file, HIGH_SCORE_FILE, false));
+    on('options-down', () => downloadFile(SETTINGS_FILE));
+    picker('options-up', 'options-file', (file) => uploadFile(file, SETTINGS_FILE, true));
     on('reset', reset);
     on('export-close', () => $('export').close());
     // A context the browser held back starts on the next gesture; a touch is one only once

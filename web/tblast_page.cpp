@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "datafiles/highscores.h"
 #include "datafiles/settings.h"
 #include "game/tblast.h"
 #include "platform/headless_host.h"
@@ -16,14 +15,18 @@
 
 namespace {
 
-// Runs tbclear out of sight and stores its files; its line, or what went wrong.
+// tbclear out of sight: each file it writes is stored in the browser.
+class StoringHost : public tb::HeadlessHost {
+ public:
+  StoringHost() { console = false; }
+  void fileWritten(const std::string& name) override { tb::storeWebFile(name); }
+};
+
+// Runs tbclear and stores its files; its line, or what went wrong.
 std::string resetFiles() {
-  tb::HeadlessHost host;
-  host.console = false;
+  StoringHost host;
   tb::Platform platform(host);
   const int status = tb::runTbclear(platform);
-  for (const char* name : {tb::kHighScoreFile, tb::kSettingsFile})
-    if (std::filesystem::exists(name)) tb::storeWebFile(name);
   std::string line;
   for (const std::string& row : tb::readTextScreen(platform.display)) {
     std::string text = row.substr(0, row.find_last_not_of(' ') + 1);
@@ -50,29 +53,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_restart() { tb::restartPageProgram()
 
 namespace {
 
-// The first visit: TBLAST.DAT and TBLAST.HIS with tbclear's defaults where they are missing; a
-// file already there (options uploaded before the first start) stays.
+// The first visit: tbclear --missing, so that a file already there (options uploaded before
+// the first start) stays.
 void makeMissingFiles() {
-  namespace fs = std::filesystem;
-  const char* const names[] = {tb::kHighScoreFile, tb::kSettingsFile};
-  if (fs::exists(names[0]) && fs::exists(names[1])) return;
-  const fs::path folder = fs::current_path();
-  const fs::path defaults = "/tbclear";
-  std::error_code ec;
-  fs::create_directories(defaults, ec);
-  fs::current_path(defaults, ec);
-  if (!ec) {
-    tb::HeadlessHost host;
-    host.console = false;
-    tb::Platform platform(host);
-    tb::runTbclear(platform);
-  }
-  fs::current_path(folder, ec);
-  for (const char* name : names) {
-    if (fs::exists(name) || !fs::exists(defaults / name)) continue;
-    fs::rename(defaults / name, name, ec);
-    if (!ec) tb::storeWebFile(name);
-  }
+  StoringHost host;
+  tb::Platform platform(host);
+  tb::runTbclearMissing(platform);
 }
 
 }  // namespace
