@@ -15,6 +15,9 @@
              the window's speaker (build/bench/speaker_wave): levels and the difference
 
 usage: /usr/bin/python3 bench/web_bench.py [--build DIR] [--web DIR] [--idle SECONDS] [--runs N]
+                                          [--idle-runs N] [--only idle|siren]
+--idle-runs repeats the four scenes and ends with each one's range; --only measures only the
+four scenes, or only the siren and the sound.
 Needs both builds (make build, make web) and the browser test's packages.
 """
 
@@ -123,22 +126,75 @@ def start_times(page, server, runs):
              statistics.median(first[1:]), min(first[1:]), max(first[1:])))
 
 
+# Counts what wakes the page: the program's naps that ended (a timer, or a key), the animation
+# frames, and the pictures put on the canvas.
+COUNT_WAKES = """
+if (!window.tbWakes) {
+  window.tbWakes = {naps: 0, frames: 0, pictures: 0};
+  const nap = TB.nap;
+  TB.nap = (ms) => nap(ms).then(() => { tbWakes.naps++; });
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (f) => raf((t) => { tbWakes.frames++; f(t); });
+  const present = TB.view.present.bind(TB.view);
+  TB.view.present = (...a) => { tbWakes.pictures++; present(...a); };
+}
+return Object.assign({}, tbWakes);
+"""
+
+
+def page_metrics(page):
+    """The page's main thread so far: its tasks' and scripts' seconds, from the DevTools protocol."""
+    got = page.driver.execute_cdp_cmd("Performance.getMetrics", {})
+    metrics = {m["name"]: m["value"] for m in got["metrics"]}
+    return metrics.get("TaskDuration", 0.0), metrics.get("ScriptDuration", 0.0)
+
+
+def scene(page, seconds, counted=True):
+    """chromium_share over seconds, and what woke the page meanwhile (a second each)."""
+    before = page.driver.execute_script(COUNT_WAKES) if counted else None
+    tasks = page_metrics(page) if counted else None
+    began = time.monotonic()
+    total, kinds = chromium_share(seconds)
+    if not counted:
+        return total, kinds, ""
+    after = page.driver.execute_script(COUNT_WAKES)
+    wall = time.monotonic() - began
+    done = page_metrics(page)
+    rate = lambda key: (after[key] - before[key]) / wall
+    audio = page.driver.execute_script("return TB.audio.context ? TB.audio.context.state : 'none'")
+    return total, kinds, ("; a second: %.1f naps, %.1f animation frames, %.1f pictures; main thread %.4f "
+                          "(script %.4f); AudioContext %s"
+                          % (rate("naps"), rate("frames"), rate("pictures"), (done[0] - tasks[0]) / wall,
+                             (done[1] - tasks[1]) / wall, audio))
+
+
 def idle(page, server, seconds):
+    """The four scenes: a figure each, with what the page did meanwhile."""
+    page.driver.execute_cdp_cmd("Performance.enable", {})
     page.driver.get("about:blank")
     time.sleep(3)
-    print("idle, all of Chromium's processes over %.0f s: a blank page %.4f (%s)" % ((seconds,) + chromium_share(seconds)))
+    shares = {}
+    shares["blank"] = scene(page, seconds, counted=False)
+    print("idle, all of Chromium's processes over %.0f s: a blank page %.4f (%s)" % ((seconds,) + shares["blank"][:2]))
     start_game(page, server)
+    page.driver.execute_script(COUNT_WAKES)
     time.sleep(9)
     page.keys(["space"])  # the intro ends: title and main menu
     time.sleep(6)
-    print("  the game's main menu %.4f (%s)" % chromium_share(seconds))
+    shares["menu"] = scene(page, seconds)
+    print("  the game's main menu %.4f (%s)%s" % shares["menu"])
     page.keys(["Enter"])  # Play: a game, its cursor animating
     time.sleep(3)
-    print("  a game, its cursor animating %.4f (%s)" % chromium_share(seconds))
+    shares["game"] = scene(page, seconds)
+    print("  a game, its cursor animating %.4f (%s)%s" % shares["game"])
     page.open(server.url + "pixsmith.html")
+    page.driver.execute_cdp_cmd("Performance.enable", {})
+    page.driver.execute_script(COUNT_WAKES)
     page.keys(["space"])
     time.sleep(5)
-    print("  pixsmith's edit screen %.4f (%s)" % chromium_share(seconds))
+    shares["editor"] = scene(page, seconds)
+    print("  pixsmith's edit screen %.4f (%s)%s" % shares["editor"])
+    return {k: v[0] for k, v in shares.items()}
 
 
 def siren(page, server, build, work):
@@ -167,11 +223,16 @@ def siren(page, server, build, work):
     page.driver.execute_script("TB.audio.trace = []")
     page.keys(keys)
     page.wait_for(lambda: page.driver.execute_script("return TB.audio.trace.length") >= 1480, "the siren", 30)
-    time.sleep(4)
-    trace = page.driver.execute_script("return TB.audio.trace")
+    # The audio clock's pace while it runs: it stands still once the speaker rests, two seconds
+    # after the last tone.
+    clock_now = "const c = TB.audio.context; return [c.currentTime, performance.now() / 1000]"
     pace = page.driver.execute_script(
         "const c = TB.audio.context; return c ? [c.currentTime, performance.now() / 1000, c.sampleRate,"
         " c.baseLatency || 0, c.outputLatency || 0] : null")
+    time.sleep(1.5)
+    pace2 = page.driver.execute_script(clock_now)
+    time.sleep(2.5)
+    trace = page.driver.execute_script("return TB.audio.trace")
     # The siren: 1,480 tones of one 2.5 ms unit in a row; a tone that came too late to join
     # the one before leaves a gap.
     best, run = [], []
@@ -190,8 +251,6 @@ def siren(page, server, build, work):
     scheduled = tones[-1][5] - tones[0][4]
     host = tones[-1][2] - tones[0][1]
     gaps = [b[1] - a[2] for a, b in zip(tones, tones[1:]) if b[1] != a[2]]
-    time.sleep(2)
-    pace2 = page.driver.execute_script("const c = TB.audio.context; return [c.currentTime, performance.now() / 1000]")
     clock = (pace2[0] - pace[0]) / (pace2[1] - pace[1])
     print("siren: 1480 tones, 3.7000 s of sound: program %.4f s wall (ratio %.4f); scheduled over %.4f s of the "
           "audio clock (ratio %.4f), %.4f s of the host's, %d gaps of %.4f s in all; audio clock %.4f of the "
@@ -242,6 +301,8 @@ def main():
     parser.add_argument("--web", default=os.path.join(ROOT, "build-web"))
     parser.add_argument("--idle", type=float, default=10)
     parser.add_argument("--runs", type=int, default=6)
+    parser.add_argument("--idle-runs", type=int, default=1)
+    parser.add_argument("--only", choices=["idle", "siren"])
     args = parser.parse_args()
     build, site = os.path.abspath(args.build), os.path.join(os.path.abspath(args.web), "site")
     download_size(site)
@@ -253,10 +314,15 @@ def main():
         xwindow.play_folder(build, os.path.join(work, "defaults"))
         driver = web_test.start_browser(os.path.join(work, "profile"), os.path.join(work, "downloads"))
         page = web_test.Page(driver, work)
-        start_times(page, server, args.runs)
-        idle(page, server, args.idle)
-        siren(page, server, build, work)
-        sound(page, server, build)
+        if args.only is None:
+            start_times(page, server, args.runs)
+        runs = [idle(page, server, args.idle) for _ in range(max(1, args.idle_runs))] if args.only != "siren" else []
+        if len(runs) > 1:
+            print("idle, %d runs: %s" % (len(runs), ", ".join(
+                "%s %.4f to %.4f" % (k, min(r[k] for r in runs), max(r[k] for r in runs)) for k in runs[0])))
+        if args.only != "idle":
+            siren(page, server, build, work)
+            sound(page, server, build)
     finally:
         if driver is not None:
             driver.quit()

@@ -1,7 +1,10 @@
 // What the browser's host takes from the page, checked without a browser: keydown events as
-// key strings and host keys, and the files a program writes.
+// key strings and host keys, the files a program writes, the rows of a picture put on the
+// canvas again and how a polling loop sleeps and shows its pictures.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/web/web_keys.h"
+#include "platform/web/web_pacing.h"
 #include "reset/tbclear.h"
 #include "tests/support.h"
 
@@ -118,6 +122,178 @@ TEST(WebHost, EveryFileWrittenReachesTheHostOnceItIsInPlace) {
   p.files.openInput("TBLAST.DAT");
   p.files.closeFile();
   EXPECT_TRUE(host.written.empty());
+}
+
+// A picture of width × height in one colour, with the rows given painted another.
+tb::Image picture(int width, int height, std::vector<int> rows = {}) {
+  tb::Image image;
+  image.width = width;
+  image.height = height;
+  image.rgb.assign(static_cast<std::size_t>(width * height), 0x000080);
+  for (int y : rows) image.rgb[static_cast<std::size_t>(y * width + width - 1)] = 0xFFFF55;
+  return image;
+}
+
+TEST(WebPictures, OnlyTheRowsThatDifferGoToTheCanvas) {
+  struct Case {
+    const char* what;
+    tb::Image before, after;
+    int top, bottom;
+  };
+  const Case cases[] = {
+      {"the same picture", picture(320, 200), picture(320, 200), 200, 200},
+      {"one row in the middle", picture(320, 200), picture(320, 200, {57}), 57, 58},
+      {"a cursor square", picture(320, 200, {}), picture(320, 200, {10, 13, 19}), 10, 20},
+      {"the first row and the last", picture(320, 200), picture(320, 200, {0, 199}), 0, 200},
+      {"a row put back as it was", picture(320, 200, {5}), picture(320, 200), 5, 6},
+      {"the text screen after the graphics", picture(320, 200), picture(640, 400), 0, 400},
+      {"as wide, less high", picture(320, 200), picture(320, 100), 0, 100},
+      {"nothing on the canvas yet", tb::Image{}, picture(320, 200), 0, 200},
+  };
+  for (const Case& c : cases) {
+    const tb::RowSpan rows = tb::changedRows(c.before, c.after);
+    EXPECT_EQ(rows.top, c.top) << c.what;
+    EXPECT_EQ(rows.bottom, c.bottom) << c.what;
+  }
+}
+
+// A polling loop of the page on a simulated clock: passes take no time, a sleep moves the
+// clock to its end. Pictures shown at once are noted with their times; those left to an
+// animation frame are counted.
+struct PageLoop {
+  tb::PagePasses passes{16};
+  double clock = 0;
+  long count = 0;  // passes so far
+  std::uint64_t version = 0;
+  std::vector<double> shownAt;
+  int sleeps = 0;
+  int animationFrames = 0;
+  double clockEvery = 0;  // the time of day's text changes this often (0: never)
+  std::vector<double> clockAfter;  // the clock after each pass
+
+  explicit PageLoop(double clockChange = 1e9, double every = 0) : clockEvery(every) {
+    passes.restart(0);
+    passes.clockChangesAt(clockChange);
+  }
+
+  // n passes; changes(i) when pass i (counted from 0) changes the picture.
+  void run(long n, const std::function<bool(long)>& changes = [](long) { return false; }) {
+    for (long end = count + n; count < end; ++count) {
+      if (changes(count)) ++version;
+      if (passes.pass(version)) {
+        const tb::PagePasses::Step step = passes.next(clock);
+        if (step.sleepUntil > clock) {
+          clock = step.sleepUntil;
+          ++sleeps;
+        }
+        if (step.show && passes.showNow(clock)) {
+          shownAt.push_back(clock);
+          passes.shown(clock);
+        } else if (step.show) {
+          ++animationFrames;
+        }
+        if (clock >= passes.clockChange() && clockEvery > 0) passes.clockChangesAt(passes.clockChange() + clockEvery);
+      }
+      clockAfter.push_back(clock);
+    }
+  }
+};
+
+constexpr double kPass = 1.0 / tb::kPassesPerSecond;
+
+TEST(PagePasses, ACursorAnimatingWakesThePageOnceAFrameAndShowsEachAtItsPasssTime) {
+  // The cursor's next tile every 200 passes (a tenth of a second), the time of day's text
+  // changing at every half second, for ten seconds.
+  PageLoop loop(0.5, 1.0);
+  loop.run(20000, [](long i) { return i % 200 == 199; });
+  ASSERT_EQ(loop.shownAt.size(), 100u);
+  for (std::size_t k = 0; k < loop.shownAt.size(); ++k)
+    EXPECT_NEAR(loop.shownAt[k], 200 * static_cast<double>(k + 1) * kPass, 1e-9) << "picture " << k;
+  EXPECT_EQ(loop.animationFrames, 0);
+  // One wake-up a picture, and one where the time of day's text changes.
+  EXPECT_LE(loop.sleeps, 100 + 10);
+  EXPECT_NEAR(loop.clock, 10.0, 0.1);
+}
+
+TEST(PagePasses, AtRestTheLoopKeepsItsPaceAtAFewWakeUpsASecond) {
+  PageLoop loop;
+  loop.run(20000);
+  EXPECT_TRUE(loop.shownAt.empty());
+  EXPECT_EQ(loop.animationFrames, 0);
+  EXPECT_LE(loop.sleeps, 10 * 11);
+  EXPECT_GE(loop.sleeps, 10 * 5);
+  EXPECT_NEAR(loop.clock, 10.0, 0.1);
+}
+
+TEST(PagePasses, TheTimeOfDaysPassRunsOnlyOnceItsTextHasChanged) {
+  // The text changes between two passes' times, within a batch of them.
+  const double change = 24.6 * kPass;
+  PageLoop loop(change);
+  loop.run(40);
+  EXPECT_LT(loop.clockAfter[23], change);   // passes before it run ahead
+  EXPECT_GE(loop.clockAfter[24], change);   // the pass due after it waits for it
+  EXPECT_NEAR(loop.clockAfter[24], 25 * kPass, 1e-9);
+}
+
+TEST(PagePasses, AKeysPictureIsShownAtOnceInThePassOrTwoAfterIt) {
+  // The loop has run ahead of its passes' times (less than its lead, so it has not slept);
+  // a key taken, and the picture changes n passes later.
+  for (int n = 1; n <= 3; ++n) {
+    PageLoop loop;
+    loop.run(100);
+    ASSERT_EQ(loop.clock, 0.0);
+    loop.passes.answer();
+    loop.run(n, [n](long i) { return i == 100 + n - 1; });
+    ASSERT_EQ(loop.shownAt.size(), 1u) << n;
+    if (n <= 2)
+      EXPECT_EQ(loop.shownAt[0], 0.0) << "an answer, " << n << " passes after the key";
+    else
+      EXPECT_NEAR(loop.shownAt[0], (100 + n) * kPass, 1e-9) << "no answer: at its pass's time";
+  }
+}
+
+TEST(PagePasses, APictureChangingEveryPassGoesToTheCanvasAtMostOnceARefresh) {
+  PageLoop loop;
+  loop.run(4000, [](long) { return true; });
+  ASSERT_GT(loop.shownAt.size(), 10u);
+  for (std::size_t k = 1; k < loop.shownAt.size(); ++k)
+    EXPECT_GE(loop.shownAt[k] - loop.shownAt[k - 1], 0.95 / 60 - 1e-9) << k;
+  EXPECT_LE(static_cast<double>(loop.shownAt.size()), 2.0 / (0.95 / 60) + 1);
+  EXPECT_GT(loop.animationFrames, 0);  // the pictures between are left to the browser's frames
+  EXPECT_NEAR(loop.clock, 2.0, 0.01);
+}
+
+TEST(PagePasses, WhileAToneSoundsTheLoopRunsAtMostAFrameAhead) {
+  PageLoop loop;
+  loop.passes.toneUntil(1.0);
+  loop.run(4000);
+  for (long i = 0; i < 1900; ++i)
+    EXPECT_LT(static_cast<double>(i + 1) * kPass - loop.clockAfter[static_cast<std::size_t>(i)], 1.0 / 60 + 16 * kPass) << i;
+  EXPECT_GE(loop.sleeps, 50);  // and then a tenth of a second in silence
+  EXPECT_NEAR(loop.clock, 2.0, 0.1);
+}
+
+TEST(PagePasses, AfterAWaitThePassesCountFromItsEnd) {
+  PageLoop loop;
+  loop.run(100);
+  loop.clock = 1.0;  // a wait of the program's, a second long
+  loop.passes.restart(1.0);
+  loop.run(200, [](long i) { return i == 299; });
+  ASSERT_EQ(loop.shownAt.size(), 1u);
+  EXPECT_NEAR(loop.shownAt[0], 1.0 + 200 * kPass, 1e-9);
+}
+
+TEST(PagePasses, ALoopFarBehindStartsAfreshRatherThanInABurst) {
+  // The cursor animating; then the page stalls for a second (a tab in the background).
+  PageLoop loop;
+  loop.run(1000, [](long i) { return i % 200 == 199; });
+  loop.clock += 1.0;
+  const std::size_t before = loop.shownAt.size();
+  loop.run(2000, [](long i) { return i % 200 == 199; });
+  EXPECT_EQ(loop.animationFrames, 0);
+  ASSERT_EQ(loop.shownAt.size(), before + 10);
+  for (std::size_t k = before + 1; k < loop.shownAt.size(); ++k)
+    EXPECT_NEAR(loop.shownAt[k] - loop.shownAt[k - 1], 0.1, 0.01) << k;
 }
 
 }  // namespace

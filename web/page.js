@@ -217,18 +217,24 @@ const TB = (() => {
       requestAnimationFrame(() => Module._tb_web_present());
     },
 
-    present(rgba, width, height) {
+    // The picture, of which only rows top to bottom - 1 changed since the last one.
+    present(rgba, width, height, top = 0, bottom = height) {
       if (!times.firstPicture) times.firstPicture = performance.now();
       if (this.source.width !== width || this.source.height !== height) {
         this.source.width = width;
         this.source.height = height;
+        top = 0;
+        bottom = height;
       }
       this.source.getContext('2d').putImageData(
-        new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0);
-      this.draw();
+        new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0,
+        0, top, width, bottom - top);
+      this.draw(top, bottom);
     },
 
-    draw() {
+    // Enlarges the picture's rows top to bottom - 1 onto the canvas (all of them when the canvas
+    // changed its size).
+    draw(top = 0, bottom = this.source.height) {
       if (!runtimeReady || !this.source.width) return;  // nothing shown yet
       const screen = $('screen');
       const canvas = $('picture');
@@ -242,15 +248,20 @@ const TB = (() => {
       if (canvas.width !== canvasWidth || canvas.height !== canvasHeight) {
         canvas.width = canvasWidth;
         canvas.height = canvasHeight;
+        top = 0;
+        bottom = this.source.height;
       }
       this.area = {x: x / ratio, y: y / ratio, w: w / ratio, h: h / ratio};
       canvas.style.left = x / ratio + 'px';
       canvas.style.top = y / ratio + 'px';
       canvas.style.width = w / ratio + 'px';
       canvas.style.height = h / ratio + 'px';
-      const context = canvas.getContext('2d');
+      // Desynchronized: the canvas reaches the screen without a frame of the whole page, which
+      // halves what the browser spends on a picture (the cursor's ten a second in a game).
+      const context = canvas.getContext('2d', {desynchronized: true});
       context.imageSmoothingEnabled = false;
-      context.drawImage(this.source, 0, 0, canvasWidth, canvasHeight);
+      context.drawImage(this.source, 0, top, this.source.width, bottom - top, 0, top * fy, canvasWidth,
+                        (bottom - top) * fy);
     },
 
     toggleFullScreen() {
@@ -272,6 +283,7 @@ const TB = (() => {
   // tone and a gain gate switches it.
   const LATENCY = 0.05;
   const LEVEL = 0.25;
+  const REST = 2;  // seconds of silence after which the audio context is suspended
 
   // The speaker's nodes on context: the oscillator, its gate and the filters' output.
   function speakerGraph(context) {
@@ -314,10 +326,13 @@ const TB = (() => {
     lastContextEnd: 0,
     muted: false,
     trace: null,  // an array to note every tone in (the benchmarks)
+    resting: false,  // suspended here for the silence, not by the browser
+    held: null,      // calls that wait for the context to run again
+    restTimer: 0,
 
     start() {
       if (this.context) {
-        if (this.context.state === 'suspended') this.context.resume().catch(() => {});
+        if (this.context.state === 'suspended' && !this.resting) this.context.resume().catch(() => {});
         return;
       }
       const Context = window.AudioContext || window.webkitAudioContext;
@@ -329,9 +344,43 @@ const TB = (() => {
         master.gain.value = this.muted ? 0 : 1;
         speaker.output.connect(master).connect(context.destination);
         Object.assign(this, {context, oscillator: speaker.oscillator, gate: speaker.gate, master});
+        this.awake();
       } catch (e) {
         this.context = null;
       }
+    },
+
+    // Silence costs nothing: REST seconds after the speaker fell silent the context is
+    // suspended (its clock stands still), and the next tone or stop resumes it. What comes
+    // until it runs again is held, and then scheduled on its running clock: a tone still sounds
+    // LATENCY after its time when the resume took less than that. again: the call to make once
+    // the context runs; true when it may go on at once.
+    awake(again) {
+      const context = this.context;
+      if (this.held) {
+        this.held.push(again);
+        return false;
+      }
+      if (this.resting) {
+        this.resting = false;
+        this.held = [again];
+        context.resume().catch(() => {}).then(() => {
+          const held = this.held;
+          this.held = null;
+          for (const call of held) call();
+        });
+        return false;
+      }
+      clearTimeout(this.restTimer);
+      const rest = () => {
+        if (context.state !== 'running' || this.held) return;
+        const left = this.lastContextEnd + REST - context.currentTime;
+        if (left > 0) return void (this.restTimer = setTimeout(rest, left * 1000));
+        this.resting = true;
+        context.suspend().catch(() => {});
+      };
+      this.restTimer = setTimeout(rest, (Math.max(0, this.lastContextEnd - context.currentTime) + REST) * 1000);
+      return true;
     },
 
     sampleRate() { return this.context ? this.context.sampleRate : 0; },
@@ -348,17 +397,25 @@ const TB = (() => {
     // A tone of hertz (0 silence) from start to end on the host's clock; a tone that joins the
     // last one joins it on the context's clock too.
     play(start, end, hertz) {
-      if (!this.context) return;
+      if (!this.context || !this.awake(() => this.play(start, end, hertz))) return;
       const from = start === this.lastHostEnd ? this.lastContextEnd : this.contextTime(start);
       const to = from + (end - start);
       scheduleTone(this, from, to, hertz);
       this.lastHostEnd = end;
       this.lastContextEnd = to;
-      if (this.trace) this.trace.push([performance.now() / 1000, start, end, hertz, from, to]);
+      if (this.trace) {
+        this.trace.push([performance.now() / 1000, start, end, hertz, from, to, this.context.currentTime,
+                         this.context.state]);
+      }
     },
 
     stop(t) {
       if (!this.context) return;
+      if (this.resting) {
+        this.lastHostEnd = -Infinity;  // silent already: only the next tone no longer joins the last
+        return;
+      }
+      if (!this.awake(() => this.stop(t))) return;
       const at = this.contextTime(t);
       this.gate.gain.cancelScheduledValues(at);
       this.oscillator.frequency.cancelScheduledValues(at);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -16,8 +17,8 @@
 // The page's side of the host lives in page.js (the TB object); these are its doors.
 // clang-format off
 EM_JS(void, tb_js_want_frame, (), { TB.view.wantFrame(); });
-EM_JS(void, tb_js_present, (const unsigned char* rgba, int width, int height), {
-  TB.view.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+EM_JS(void, tb_js_present, (const unsigned char* rgba, int width, int height, int top, int bottom), {
+  TB.view.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, top, bottom);
 });
 EM_JS(void, tb_js_shot, (const unsigned char* rgba, int width, int height), {
   TB.view.shot(HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
@@ -34,18 +35,13 @@ EM_JS(void, tb_js_offer, (const char* name), { TB.keys.offer(UTF8ToString(name))
 // Sleeps ms milliseconds, or less when a key or the page wants the program (tb_js_wake).
 EM_ASYNC_JS(void, tb_js_nap, (double ms), { await TB.nap(ms); });
 EM_JS(void, tb_js_wake, (), { TB.wake(); });
+EM_JS(double, tb_js_wall_fraction, (), { return (Date.now() % 1000) / 1000; });
 // clang-format on
 
 namespace tb {
 namespace {
 
 constexpr int kBatch = 16;  // passes between two looks at the clock: more often than a window
-// A polling loop runs this far ahead of its passes' times before it sleeps: each wake-up costs
-// the page more than the passes do, and a key ends the sleep at once. A frame's time while the
-// picture changes or a tone sounds; longer once everything has been still for a while.
-constexpr double kRunAhead = 1.0 / 60;
-constexpr double kRunAheadStill = 0.1;
-constexpr double kStillAfter = 1.0;
 // A wait this close to its end is over: the browser sleeps whole milliseconds and often a few
 // more, and spinning out the rest costs the page more than the moment is worth (a late tone
 // still joins the one before it).
@@ -69,10 +65,11 @@ EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
 }  // namespace
 
 WebHost::WebHost(long fixedClock, bool browserReloads)
-    : fixedClock_(fixedClock), browserReloads_(browserReloads), pacer_(kBatch) {
+    : fixedClock_(fixedClock), browserReloads_(browserReloads), passes_(kBatch) {
   gCurrent = this;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &keyDown);
-  pacer_.restart(now());
+  passes_.restart(now());
+  passes_.clockChangesAt(nextClockChange());
 }
 
 WebHost::~WebHost() {
@@ -103,12 +100,9 @@ bool WebHost::onKey(const std::string& key, const std::string& code, bool ctrl, 
       if (!repeat) tb_js_full_screen();
       return true;
     case WebKey::Shot:
-      if (!repeat && display_) {
-        const Image image = composeImage(*display_);
-        std::vector<std::uint8_t> rgba;
-        toRgba(image, rgba);
-        tb_js_shot(rgba.data(), image.width, image.height);
-      }
+      // The picture on the canvas: the program may have drawn the next one already, waiting
+      // for its pass's time.
+      if (!repeat && shownAny_) tb_js_shot(rgba_.data(), shown_.width, shown_.height);
       return true;
     case WebKey::Mute:
       if (!repeat) tb_js_toggle_mute();
@@ -134,12 +128,18 @@ void WebHost::wantFrame() {
 
 void WebHost::presentFrame() {
   frameRequested_ = false;
-  if (!display_) return;
-  const Image image = composeImage(*display_);
-  toRgba(image, rgba_);
-  tb_js_present(rgba_.data(), image.width, image.height);
+  if (!display_ || (shownAny_ && display_->version == shownVersion_)) return;
+  composeImage(*display_, image_);
+  // Only the rows that differ from the picture on the canvas are put there again.
+  const RowSpan rows = shownAny_ ? changedRows(shown_, image_) : RowSpan{0, image_.height};
+  if (rows.top < rows.bottom) {
+    toRgba(image_, rgba_);
+    tb_js_present(rgba_.data(), image_.width, image_.height, rows.top, rows.bottom);
+    std::swap(shown_, image_);
+  }
   shownVersion_ = display_->version;
   shownAny_ = true;
+  passes_.shown(now());
 }
 
 void WebHost::requestStop(int status) {
@@ -165,18 +165,32 @@ void WebHost::wait(double until) {
 
 void WebHost::pass() {
   checkStop();
-  if (!pacer_.pass()) return;
+  if (!passes_.pass(display_ ? display_->version : 0)) return;
   const double t = now();
-  const double due = pacer_.due(t);
-  if (due > t && due - t >= runAhead(t)) wait(due);
+  const PagePasses::Step step = passes_.next(t);
+  if (step.sleepUntil > t) nap(step.sleepUntil);
+  if (step.show) showChanged();
+  if (now() >= passes_.clockChange()) passes_.clockChangesAt(nextClockChange());
 }
 
-double WebHost::runAhead(double t) {
-  if (display_ && display_->version != seenVersion_) {
-    seenVersion_ = display_->version;
-    lastChange_ = t;
-  }
-  return t - lastChange_ > kStillAfter && t > soundEnd_ ? kRunAheadStill : kRunAhead;
+void WebHost::showChanged() {
+  if (passes_.showNow(now()))
+    presentFrame();
+  else
+    wantFrame();
+}
+
+// Sleeps until the clock reaches until, or a key or a stop ends the sleep.
+void WebHost::nap(double until) {
+  checkStop();
+  const double left = until - now();
+  if (left > kEarly) tb_js_nap(std::ceil(std::min(left, 1.0) * 1000));
+  checkStop();
+}
+
+double WebHost::nextClockChange() {
+  const double fraction = tb_js_wall_fraction();
+  return now() + (fraction < 0.5 ? 0.5 - fraction : 1.5 - fraction);
 }
 
 double WebHost::now() { return emscripten_get_now() / 1000.0; }
@@ -184,13 +198,14 @@ double WebHost::now() { return emscripten_get_now() / 1000.0; }
 void WebHost::sleepUntil(double t) {
   wait(t);
   // Passes after a wait start their own count: the time slept owes the loop nothing.
-  pacer_.restart(now());
+  passes_.restart(now());
 }
 
 long WebHost::timeOfDayHundredths() { return fixedClock_ >= 0 ? fixedClock_ : localTimeOfDayHundredths(); }
 
 void WebHost::takeKeys(std::vector<std::string>& out) {
   checkStop();
+  if (!keys_.empty()) passes_.answer();
   for (auto& k : keys_) out.push_back(std::move(k));
   keys_.clear();
 }
@@ -206,6 +221,7 @@ void WebHost::onMouse(MouseEvent e, double x, double y, int width, int height, i
 }
 
 void WebHost::takeMouse(std::vector<MouseEvent>& out) {
+  if (!mice_.empty()) passes_.answer();
   for (auto& m : mice_) out.push_back(m);
   mice_.clear();
 }
@@ -215,7 +231,7 @@ void WebHost::speakerPlay(double start, double end, int freq) {
   const double rate = tb_js_sample_rate();
   const bool sounds = rate > 0 && audible(freq, static_cast<int>(rate));
   tb_js_play(start, end, sounds ? pitFrequency(freq) : 0.0);
-  soundEnd_ = std::max(soundEnd_, end);
+  passes_.toneUntil(end);
 }
 
 void WebHost::speakerStop(double t) { tb_js_stop(t); }

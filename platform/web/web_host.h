@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/host.h"
 #include "platform/mouse.h"
-#include "platform/pacing.h"
+#include "platform/web/web_pacing.h"
 
 namespace tb {
 
@@ -62,24 +63,27 @@ class WebHost : public Host {
   void wait(double until);
   void checkStop() const;
   void wantFrame();
-  // How far the polling loop may run ahead of its passes' times at t.
-  double runAhead(double t);
+  void nap(double until);
+  // Shows a changed picture of a polling loop: at once, or on the next animation frame when
+  // one went to the canvas less than a refresh ago.
+  void showChanged();
+  // When the time of day's text changes next (at the wall clock's half second).
+  double nextClockChange();
 
   const Display* display_ = nullptr;
   std::uint64_t shownVersion_ = 0;
   bool shownAny_ = false;
   bool frameRequested_ = false;
-  std::vector<std::uint8_t> rgba_;  // the composed picture handed to the canvas
+  Image image_;                     // the picture composed for the canvas
+  Image shown_;                     // the picture on the canvas
+  std::vector<std::uint8_t> rgba_;  // the same as handed to the canvas
   long fixedClock_;
   bool browserReloads_;
   std::vector<std::string> keys_;
   std::vector<MouseEvent> mice_;
   PointerFilter pointer_;
   ClickCounter clicks_;
-  PassPacer pacer_;
-  std::uint64_t seenVersion_ = 0;  // the picture as runAhead last saw it, and when it changed
-  double lastChange_ = 0;
-  double soundEnd_ = 0;  // where the last tone scheduled ends
+  PagePasses passes_;
   bool stopRequested_ = false;
   int stopStatus_ = 0;
 };

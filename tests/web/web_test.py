@@ -13,11 +13,13 @@ same keys. The roads:
      on the canvas with the offer to start again, and TBLAST.DAT is the headless run's;
   2. a TBLAST.DAT uploaded through the page (a small grid), a game won, the record's name typed
      and the high-score list shown (tbrun with its clock standing, as the page's stands);
+     Ctrl+F5 three times while the cursor animates: each picture is what the canvas showed;
   3. a tile set painted and saved in pixsmith.html, downloaded through the page's export and
      chosen in the game's Change Graphics, a game begun on it, and the options saved on quit;
      a tile sheet PNG imported as png_to_gfx reads it, and a file too short refused;
   4. a reload that keeps the files: the misc menu by a mouse click, the list with the record's
      name, the game on the tile set; Ctrl+F5's picture download and Ctrl+F8's sound switch;
+     the AudioContext suspended in silence, and a tag's tone resuming it ahead of its sound;
   5. pixsmith.html reloaded with a pixel painted and not saved: AUTOSAVE.GFX holds it after the
      reload; a PNG declaring 16,000 x 16,000 pixels refused by its header;
   6. the page's "Reset scores and options", which gives tbclear's files and starts afresh.
@@ -352,7 +354,7 @@ def first_visit(page, server, build, work, out):
     return ok
 
 
-def record(page, build, work, out):
+def record(page, build, work, out, downloads):
     """Road 2: a small grid uploaded, won, the record's name and the list."""
     intro = road.Step("intro2", "intro (after the upload)", [], 8, shape=[road.cells(23, 17, 24)])
     title = road.Step("title2", "title with the main menu", ["space"], 4)
@@ -382,7 +384,10 @@ def record(page, build, work, out):
     page.alert()  # the game starts again with these options
     ok = check(page.file("TBLAST.DAT") == SMALL_DAT, "TBLAST.DAT uploaded through the page")
     page.driver.find_element("id", "again").click()
-    ok &= page.play(plan)
+    # While the cursor animates the program often has its next picture drawn, waiting for its
+    # pass's time: Ctrl+F5 saves the one on the canvas.
+    ok &= page.play(plan[:3]) and shots(page, downloads, 3)
+    ok &= page.play(plan[3:])
     his = page.file("TBLAST.HIS") or b""
     ok &= check(his == open(os.path.join(folder, "TBLAST.HIS"), "rb").read(), "TBLAST.HIS with the record",
                 "the headless run's")
@@ -511,30 +516,85 @@ def reload(page, build, work, out, downloads):
     return ok
 
 
+# Notes what the canvas shows as Ctrl+F5 goes down, in the same moment as the program saves it.
+CANVAS_AT_SHOT = """
+if (!window.tbCanvasAtShot) {
+  window.tbCanvasAtShot = [];
+  const read = new Function(arguments[0]);
+  window.addEventListener('keydown', (e) => { if (e.key === 'F5' && e.ctrlKey) tbCanvasAtShot.push(read()); }, true);
+}
+"""
+
+
+def shots(page, downloads, count):
+    """Ctrl+F5 count times: each picture downloaded (SHOT0001.PNG on, in a folder of their own
+    as the page counts them afresh when it is loaded again) is what the canvas showed as the key
+    went down."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+    folder = tempfile.mkdtemp(prefix="shots-", dir=downloads)
+    page.driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
+    page.driver.execute_script(CANVAS_AT_SHOT, READ_CANVAS)
+    page.driver.execute_script("tbCanvasAtShot.length = 0")
+    first = 1 + page.driver.execute_script("return TB.view.shots")
+    same = 0
+    try:
+        for n in range(first, first + count):
+            ActionChains(page.driver).key_down(Keys.CONTROL).send_keys(Keys.F5).key_up(Keys.CONTROL).perform()
+            shot = os.path.join(folder, "SHOT%04d.PNG" % n)
+            page.wait_for(lambda: os.path.exists(shot) and os.path.getsize(shot) > 0, os.path.basename(shot), 10)
+            time.sleep(0.2)
+            picture = xwindow.load_png(shot)
+            got = page.driver.execute_script("return tbCanvasAtShot[arguments[0]]", n - first)
+            same += got is not None and (picture[0], picture[1]) == (320, 200) == (got[0], got[1]) \
+                and picture[2] == base64.b64decode(got[2])
+            time.sleep(0.13)  # on to another moment of the cursor's
+    except RuntimeError as e:
+        return check(False, "Ctrl+F5 downloads the picture", str(e))
+    finally:
+        page.driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+    return check(same == count, "Ctrl+F5 downloads the picture", "%d of %d as the canvas showed it" % (same, count))
+
+
 def host_keys(page, downloads):
-    """Ctrl+F5 downloads the picture as SHOT0001.PNG; Ctrl+F8 turns the sound off and on."""
+    """Ctrl+F5 downloads the picture; Ctrl+F8 turns the sound off and on; the
+    sound rests in silence and the next tone wakes it in time."""
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.keys import Keys
 
     def chord(key):
         ActionChains(page.driver).key_down(Keys.CONTROL).send_keys(key).key_up(Keys.CONTROL).perform()
 
-    chord(Keys.F5)
-    shot = os.path.join(downloads, "SHOT0001.PNG")
-    try:
-        page.wait_for(lambda: os.path.exists(shot) and os.path.getsize(shot) > 0, "SHOT0001.PNG", 10)
-        time.sleep(0.5)
-        picture = xwindow.load_png(shot)
-        want = page.canvas()
-        ok = check((picture[0], picture[1]) == (320, 200) and picture[2] == want[2], "Ctrl+F5 downloads the picture")
-    except RuntimeError as e:
-        ok = check(False, "Ctrl+F5 downloads the picture", str(e))
+    ok = shots(page, downloads, 1)
     label = lambda: page.driver.execute_script("return document.getElementById('mute').textContent")
     chord(Keys.F8)
     off = label()
     chord(Keys.F8)
     ok &= check(off == "Sound off" and label() == "Sound on", "Ctrl+F8 turns the sound off and on")
-    return ok
+    return ok & resting_sound(page)
+
+
+def resting_sound(page):
+    """Two seconds after the last tone the AudioContext is suspended; T (a tag's two tones)
+    resumes it, and its first tone waits for the running clock (not scheduled on the clock that
+    stands still). The page plays a tone LATENCY, 50 ms, after its time, so a resume quicker than
+    that keeps it on time: the figures are printed; a loaded machine may take longer."""
+    state = lambda: page.driver.execute_script("return TB.audio.context && TB.audio.context.state")
+    try:
+        page.wait_for(lambda: state() == "suspended", "rest of the AudioContext", 8)
+    except RuntimeError as e:
+        return check(False, "the sound rests in silence", str(e))
+    page.driver.execute_script("TB.audio.trace = []")
+    page.keys(["t"])
+    try:
+        page.wait_for(lambda: page.driver.execute_script("return TB.audio.trace.length") >= 2, "the tag's tones", 5)
+    except RuntimeError as e:
+        return check(False, "the next tone wakes the sound", str(e))
+    first = page.driver.execute_script("return TB.audio.trace[0]")
+    held = first[0] - first[1]  # from the tone's time to its scheduling, on the host's clock
+    return check(first[7] == "running" and first[3] > 0 and held < 0.25,
+                 "the next tone wakes the sound", "%s, scheduled %.1f ms after its time, %.1f ms ahead of its sound"
+                 % (first[7], held * 1000, (first[4] - first[6]) * 1000))
 
 
 def leaving(page, server, work):
@@ -623,7 +683,7 @@ def main():
         driver = start_browser(os.path.join(work, "profile"), downloads)
         page = Page(driver, out)
         ok = first_visit(page, server, build, work, out)
-        ok = ok and record(page, build, work, out)
+        ok = ok and record(page, build, work, out, downloads)
         ok = ok and tile_set(page, server, build, work, out, downloads)
         ok = ok and reload(page, build, work, out, downloads)
         ok = ok and leaving(page, server, work)

@@ -1,0 +1,97 @@
+// What the browser's host decides without a browser: which rows of a picture go to the canvas
+// again, and what a polling loop does after a pass (run on, sleep, show its picture). Every
+// wake-up costs the page far more than the passes do, so the loops run ahead of their passes'
+// times and sleep off the lead, as the window's do (RunAhead), and a picture is put on the
+// canvas as the pass that changed it comes due, with no animation frame of its own.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "platform/display.h"
+#include "platform/pacing.h"
+
+namespace tb {
+
+// Rows top to bottom - 1 of a picture; none when top == bottom.
+struct RowSpan {
+  int top = 0;
+  int bottom = 0;
+};
+
+// The rows of after that differ from before: all of them when before has another size.
+inline RowSpan changedRows(const Image& before, const Image& after) {
+  RowSpan rows{0, after.height};
+  if (before.width != after.width || before.height != after.height || before.rgb.size() != after.rgb.size())
+    return rows;
+  const std::size_t width = static_cast<std::size_t>(after.width);
+  auto same = [&](int y) {
+    const std::size_t at = static_cast<std::size_t>(y) * width;
+    return std::memcmp(before.rgb.data() + at, after.rgb.data() + at, width * sizeof(std::uint32_t)) == 0;
+  };
+  while (rows.top < rows.bottom && same(rows.top)) ++rows.top;
+  while (rows.bottom > rows.top && same(rows.bottom - 1)) --rows.bottom;
+  return rows;
+}
+
+// A polling loop's passes in the page: ahead of their times while nothing is due, a changed
+// picture shown at its pass's time, a key's answer at once. The host counts each pass with
+// pass() and, only when that says so, reads its clock and asks next().
+class PagePasses {
+ public:
+  static constexpr double kRefresh = 1.0 / 60;  // pictures go to the canvas at once at most this often
+
+  struct Step {
+    double sleepUntil = 0;  // sleep until then, or until a key comes; a time not after now is no sleep
+    bool show = false;      // then show the changed picture
+  };
+
+  explicit PagePasses(int batch) : pacer_(batch) {}
+
+  // Counts a pass that leaves the picture at version: true when the host must read the clock
+  // and ask next() (a batch of passes is complete, the picture changed, or the time of day's
+  // text changes).
+  bool pass(std::uint64_t version) {
+    batch_ = pacer_.pass();
+    changed_ = version != passVersion_;
+    answering_ = answerPasses_ > 0;
+    if (answering_) --answerPasses_;
+    if (!batch_ && !changed_ && pacer_.at() < clockChange_) return false;
+    passVersion_ = version;
+    return true;
+  }
+
+  // After a pass that pass() asked about, the clock reading now.
+  Step next(double now) {
+    const double due = batch_ ? pacer_.due(now) : pacer_.at();
+    if (changed_ && answering_) return {now, true};
+    return {RunAhead::sleepUntil(now, due, changed_, soundEnd_, clockChange_), changed_};
+  }
+
+  // A picture shown now goes to the canvas at once (false: on the next animation frame, which
+  // the browser paces to its display).
+  bool showNow(double now) const { return !(now - lastShown_ < kRefresh * 0.95); }
+  void shown(double now) { lastShown_ = now; }
+
+  // The program took a key or a click: the picture it changes, in the pass or two after, is its answer.
+  void answer() { answerPasses_ = 2; }
+  // A tone was scheduled to end at end.
+  void toneUntil(double end) { soundEnd_ = end > soundEnd_ ? end : soundEnd_; }
+  // The time of day's text changes next at t.
+  void clockChangesAt(double t) { clockChange_ = t; }
+  double clockChange() const { return clockChange_; }
+  // Passes after t start their own count (after a wait the loop owes nothing).
+  void restart(double t) { pacer_.restart(t); }
+
+ private:
+  PassPacer pacer_;
+  bool batch_ = false;
+  bool changed_ = false;
+  bool answering_ = false;
+  std::uint64_t passVersion_ = 0;  // the picture as the last pass that looked saw it
+  int answerPasses_ = 0;           // passes left in which a changed picture answers a key
+  double clockChange_ = 0;
+  double soundEnd_ = 0;  // where the last tone scheduled ends
+  double lastShown_ = -1e9;
+};
+
+}  // namespace tb
