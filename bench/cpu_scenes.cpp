@@ -54,6 +54,8 @@ class KeyedHost : public tb::Host {
       key_.clear();
     }
   }
+  // The mouse too: events left with the window host would keep its waits from sleeping.
+  void takeMouse(std::vector<tb::MouseEvent>& out) override { inner_.takeMouse(out); }
   void speakerPlay(double start, double end, int freq) override { inner_.speakerPlay(start, end, freq); }
   void speakerStop(double t) override { inner_.speakerStop(t); }
   double waitingToRun() override { return inner_.waitingToRun(); }

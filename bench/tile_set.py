@@ -9,17 +9,23 @@ the saved file is the set, and prints the actions of each way (the save not coun
   keys   every key, the new ones too (Ctrl+F fill, mirrors, Ctrl+C and Ctrl+V, PgUp, PgDn, End)
   mouse  the mouse and the keys: a click on the colour bar for a colour, a drag or a click for
          each line, rectangle or cell (the tools of Ctrl+E, Ctrl+L, Ctrl+R), the Replace tool
-         (Ins), the mirrors and turns (F5, F6, F9, F10), copy and paste, End for the next tile
+         (Ins) and the Swap tool (Ins again; a click or a drag), the mirrors and turns (F5 to F10), copy and paste,
+         a right click in the sheet (Tab) to paste any tile, End for the next tile
 
 The mouse way is planned backwards, as a painter's plan: the last stroke is one whose cells all
 have its colour in the finished tile; the stroke before may also cross cells that a later one
-paints. Each tile starts blank or from the tile before it (pasted, perhaps turned, mirrored or
-with a colour replaced), whichever takes fewer actions. A drag counts as one action, as a click
-does.
+paints (a few weights of a colour's and a tool's change against the cells painted, the best
+plan kept). Each tile starts blank, in rings, or from a tile made before (pasted, from the
+sheet, perhaps turned, mirrored, with a colour replaced or two swapped); the likeliest starts
+are painted, and the few best editors after each tile go on to the next (a beam), in a few
+orders of the tiles. A drag counts as one action, as a click does.
 
-usage: bench/tile_set.py [--build DIR] [--keep DIR] [--workers N]
+usage: bench/tile_set.py [--build DIR] [--keep DIR] [--workers N] [--set SET] [--way WAY] [--plan-only]
   --keep DIR     writes each plan's script to DIR/SET-WAY.txt
   --workers N    plans made side by side (3)
+  --set SET      only this set (built-in or night), for quick iterations
+  --way WAY      only this way (old, keys or mouse)
+  --plan-only    counts the plan's actions without playing it through tbrun
 """
 
 import argparse
@@ -161,8 +167,8 @@ SYMMETRIC_STROKES = {mode: list({symmetric_mask(m, mode): (tool, a, b, symmetric
                      for mode in (MIRRORS, EIGHT, DIAGONAL)}
 SYMMETRIC_RAMPS = {mode: [symmetric_ramp(*r, mode) for r in RAMPS] for mode in (MIRRORS, EIGHT, DIAGONAL)}
 TOOL_KEY = {"filled": "{Ctrl E}", "box": "{Ctrl R}", "line": "{Ctrl L}", "replace": "{Ins}"}
-# The second press of a tool's key that gives the ramp, the rings.
-SECOND = {"ramp": ("line", "{Ctrl L}"), "rings": ("filled", "{Ctrl E}")}
+# The second press of a tool's key that gives the ramp, the rings, the swap.
+SECOND = {"ramp": ("line", "{Ctrl L}"), "rings": ("filled", "{Ctrl E}"), "swap": ("replace", "{Ins}")}
 # The orders the tiles may be made in: as they stand (End to the next), with MARKER straight
 # after HIDDEN (it shares HIDDEN's ring), or so that each can start from a like tile before it:
 # the cursor frames, the numbers by likeness, the squares, MARKER after HIDDEN.
@@ -199,7 +205,8 @@ class Editor:
 
     def use(self, tool, colour):
         if tool == "any":
-            tool = self.tool if self.tool in ("pen", "filled", "box", "line") else "filled"
+            # A click of any drawing tool paints the one cell in the colour.
+            tool = self.tool if self.tool in ("pen", "filled", "box", "line", "ramp", "rings") else "filled"
         if tool in SECOND and self.tool != tool:
             # Ctrl+L gives the line, and a second the ramp; Ctrl+E the filled box, then the rings.
             first, k = SECOND[tool]
@@ -228,6 +235,25 @@ class Editor:
         self.actions.append("{click %s}" % point(at % SIZE + 1, at // SIZE + 1))
         self.tiles[self.tile - 1] = [new if c == old else c for c in self.cells]
 
+    def swap(self, old, new):
+        """The Swap tool: old, under the click, and the current colour new exchanged; or a drag
+        from old to new when both are in the tile."""
+        at = self.cells.index(old)
+        if new in self.cells and new != self.colour:
+            # Both in the tile: a drag from one to the other, the colour left as it is.
+            to = self.cells.index(new)
+            self.use("swap", self.colour)
+            self.actions.append("{drag %s %s}" % (point(at % SIZE + 1, at // SIZE + 1), point(to % SIZE + 1, to // SIZE + 1)))
+        else:
+            self.use("swap", new)
+            self.actions.append("{click %s}" % point(at % SIZE + 1, at // SIZE + 1))
+        self.tiles[self.tile - 1] = [new if c == old else old if c == new else c for c in self.cells]
+
+    def paste_from_sheet(self, t):
+        """Tab and a right click on tile t: t pasted over the tile being edited."""
+        self.actions += ["{Tab}", "{rclick %d %d}" % sheet_point(t)]
+        self.tiles[self.tile - 1] = list(self.tiles[t - 1])
+
     def key(self, k, change):
         self.actions.append(k)
         self.tiles[self.tile - 1] = change(self.cells)
@@ -249,7 +275,37 @@ def mirror_tb(c):
     return [c[(y if y < SIZE // 2 else SIZE - 1 - y) * SIZE + x] for y in range(SIZE) for x in range(SIZE)]
 
 
+PAINTED = {}
+
+
 def painter(start, goal, care=ALL, symmetry=OFF):
+    """painter_plan, remembered: the same tile from the same start recurs in every order."""
+    key = (tuple(start), tuple(goal), care, symmetry)
+    if key not in PAINTED:
+        # The greedy choice weighs a change of colour and of tool against the cells a stroke
+        # paints; a few weights, and the plan that takes the fewest actions.
+        plans = [painter_plan(start, goal, care, symmetry, *w) for w in WEIGHTS]
+        PAINTED[key] = min(plans, key=plan_cost)
+    return PAINTED[key]
+
+
+WEIGHTS = [(1, 1), (0.5, 1), (1.5, 0.5), (2, 2)]
+
+
+def plan_cost(plan):
+    """The actions of a plan on its own: a stroke each, a colour each change, a tool each
+    change (two for the second press of a key)."""
+    cost, tool, colour = 0, None, None
+    for stroke in plan:
+        cost += 1 + (stroke[4] != colour)
+        colour = stroke[4]
+        if stroke[0] != "any" and stroke[0] != tool:
+            cost += 2 if stroke[0] in SECOND else 1
+            tool = stroke[0]
+    return cost
+
+
+def painter_plan(start, goal, care=ALL, symmetry=OFF, colour_weight=1, tool_weight=1):
     """The strokes, last first reversed into their order, that turn start into goal on the
     cells of care: a greedy painter's plan. Each is (tool, a, b, mask, colour); the tool of a
     single cell is "any" (every drawing tool paints one cell on a click)."""
@@ -261,7 +317,14 @@ def painter(start, goal, care=ALL, symmetry=OFF):
     plan = []
     tool, colour = None, None
     strokes = [s for s in (SYMMETRIC_STROKES[symmetry] if symmetry else STROKES) if s[3] & needed]
-    ramps_left = [r for r in (SYMMETRIC_RAMPS[symmetry] if symmetry else RAMPS) if r[3] & needed]
+    ramps_left = []
+    for r in (SYMMETRIC_RAMPS[symmetry] if symmetry else RAMPS):
+        if r[3] & needed:
+            # The cells of the ramp by the colour it would have to start with to give each its own.
+            groups = {}
+            for i, k in r[2]:
+                groups[goal[i] - k] = groups.get(goal[i] - k, 0) | 1 << i
+            ramps_left.append((r, list(groups.items())))
     while needed & ~done:
         best, best_score, best_size = None, 0, 0
         open_needed = needed & ~done
@@ -278,23 +341,28 @@ def painter(start, goal, care=ALL, symmetry=OFF):
             if open_cells & ~by_colour[c]:
                 continue
             single = a == b
-            cost = 1 + (c != colour) + (not single and s_tool != tool)
-            score = bin(gain_cells).count("1") / cost
-            size = bin(m).count("1")
-            if score > best_score or (score == best_score and size > best_size):
+            cost = 1 + colour_weight * (c != colour) + tool_weight * (not single and s_tool != tool)
+            score = gain_cells.bit_count() / cost
+            if score < best_score:
+                continue
+            size = m.bit_count()
+            if score > best_score or size > best_size:
                 best, best_score, best_size = ("any" if single else s_tool, a, b, m, c), score, size
         strokes = kept
-        for ramp in ramps_left:
+        for ramp, groups in ramps_left:
             a, b, order, m, r_tool = ramp
             gain_cells = m & open_needed
             if not gain_cells:
                 continue
-            first, k0 = next((i, k) for i, k in order if not done >> i & 1)
-            c = goal[first] - k0
-            if c < 0 or any(not done >> i & 1 and goal[i] != c + k for i, k in order):
+            open_cells = m & ~done
+            low = open_cells & -open_cells
+            # The colour the ramp starts with for its first open cell, and whether every other
+            # open cell then gets its own.
+            c, cells = next((v, g) for v, g in groups if g & low)
+            if c < 0 or open_cells & ~cells:
                 continue
-            cost = 1 + (c != colour) + (tool != r_tool)
-            score = bin(gain_cells).count("1") / cost
+            cost = 1 + colour_weight * (c != colour) + tool_weight * (tool != r_tool)
+            score = gain_cells.bit_count() / cost
             if score > best_score:
                 best, best_score, best_size = (r_tool, a, b, m, c, order), score, len(order)
         plan.append(best)
@@ -325,15 +393,18 @@ def quadrant_mask(lr, tb):
                    if (not lr or x <= SIZE // 2) and (not tb or y <= SIZE // 2))
 
 
-def ways_to_make(ed, goal):
-    """The editor after each way of making the current tile from what it holds now."""
-    starts = [ed]
-    for k, turn in (("{F10}", rotate_right), ("{F9}", rotate_left)):
-        turned = ed.clone()
-        turned.key(k, turn)
-        starts.append(turned)
-    # A colour of the start replaced by one of the goal: the few replacements that put the most
-    # cells right.
+def flip_lr(c):
+    return [c[y * SIZE + SIZE - 1 - x] for y in range(SIZE) for x in range(SIZE)]
+
+
+def flip_tb(c):
+    return [c[(SIZE - 1 - y) * SIZE + x] for y in range(SIZE) for x in range(SIZE)]
+
+
+def recoloured(ed, goal):
+    """ed with a colour replaced by one of the goal, or two colours exchanged once or twice:
+    the few changes that put the most cells right (the cursor frames differ so)."""
+    starts = []
     pairs = []
     for old in set(ed.cells):
         for new in set(goal):
@@ -345,6 +416,39 @@ def ways_to_make(ed, goal):
         replaced = ed.clone()
         replaced.replace(old, new)
         starts.append(replaced)
+    swaps = []
+    colours = set(ed.cells) | set(goal)
+    for old in set(ed.cells):
+        for new in colours:
+            if old < new or (old != new and new not in ed.cells):
+                after = [new if c == old else old if c == new else c for c in ed.cells]
+                gain = sum(a == g for a, g in zip(after, goal)) - sum(c == g for c, g in zip(ed.cells, goal))
+                if gain >= 2:
+                    swaps.append((-gain, old, new))
+    for _, old, new in sorted(swaps)[:3]:
+        swapped = ed.clone()
+        swapped.swap(old, new)
+        starts.append(swapped)
+        for _, old2, new2 in sorted(swaps)[:3]:
+            if {old2, new2}.isdisjoint({old, new}):
+                twice = swapped.clone()
+                twice.swap(old2, new2)
+                starts.append(twice)
+    return starts
+
+
+def starts_of(ed, goal):
+    """The editor after each way of starting the current tile from what it holds now: turned,
+    rotated, recoloured."""
+    starts = [ed]
+    if len(set(ed.cells)) > 1:
+        for k, turn in (("{F10}", rotate_right), ("{F9}", rotate_left), ("{F7}", flip_lr), ("{F8}", flip_tb)):
+            turned = ed.clone()
+            turned.key(k, turn)
+            if turned.cells != ed.cells:
+                starts.append(turned)
+    for base in list(starts):
+        starts += recoloured(base, goal)
     # A uniform tile (a blank one) filled all over from the cursor with Ctrl+F.
     if len(set(ed.cells)) == 1:
         for c in sorted(set(goal), key=goal.count, reverse=True)[:3]:
@@ -353,9 +457,36 @@ def ways_to_make(ed, goal):
                 filled.use(filled.tool, c)
                 filled.key("{Ctrl F}", lambda cells, c=c: [c] * 100)
                 starts.append(filled)
-    results = []
+        # Or rings over the whole tile, from the colour that puts the most cells right.
+        ring = [min(x, SIZE - 1 - x, y, SIZE - 1 - y) for y in range(SIZE) for x in range(SIZE)]
+        bases = {g - k for g, k in zip(goal, ring) if g - k >= 0}
+        best = sorted(bases, key=lambda c: -sum(g == c + k for g, k in zip(goal, ring)))[:2]
+        for c in best:
+            if sum(g == c + k for g, k in zip(goal, ring)) > 20:
+                ringed = ed.clone()
+                ringed.use("rings", c)
+                ringed.actions.append("{drag %s %s}" % (point(1, 1), point(SIZE, SIZE)))
+                ringed.tiles[ringed.tile - 1] = [c + k for k in ring]
+                starts.append(ringed)
+    return starts
+
+
+def whole_cost(start, goal):
+    """The actions after painting the rest with no symmetry: how good a start is."""
+    whole = start.clone()
+    paint(whole, goal)
+    return len(whole.actions), whole
+
+
+def ways_to_make(starts, goal, keep=4, tried=12):
+    """The editor after each way of making the current tile from the most promising starts."""
+    # First a rough guess (the cells still wrong, some three to an action), then the painting.
+    guess = sorted(range(len(starts)), key=lambda n: len(starts[n].actions) +
+                   sum(a != b for a, b in zip(starts[n].cells, goal)) / 3)[:tried]
+    scored = sorted((whole_cost(starts[n], goal) + (n,) for n in guess), key=lambda s: (s[0], s[2]))
+    results = [whole for _, whole, _ in scored[:1]]
     cares = [(mode, symmetric_cells(goal, mode)) for mode in (MIRRORS, EIGHT, DIAGONAL)]
-    for start in starts:
+    for start in [starts[n] for _, _, n in scored[:keep]]:
         # A symmetry for what the images share, then none for the rest.
         for mode, care in cares:
             if bin(care).count("1") >= 16:
@@ -363,9 +494,6 @@ def ways_to_make(ed, goal):
                 paint(both, goal, care, mode)
                 paint(both, goal)
                 results.append(both)
-        whole = start.clone()
-        paint(whole, goal)
-        results.append(whole)
         for lr, tb in ((True, True), (True, False), (False, True)):
             mirrored = start.clone()
             paint(mirrored, goal, quadrant_mask(lr, tb))
@@ -378,6 +506,10 @@ def ways_to_make(ed, goal):
     return results
 
 
+def sheet_point(t):
+    return 80 * ((t - 1) % 4) + 40, 8 + 48 * ((t - 1) // 4) + 20
+
+
 def go_to(ed, t):
     """End or Home to a neighbour, the sheet (Tab and a click on the tile) otherwise."""
     if t == ed.tile + 1:
@@ -385,7 +517,7 @@ def go_to(ed, t):
     elif t == ed.tile - 1:
         ed.actions.append("{Home}")
     else:
-        ed.actions += ["{Tab}", "{click %d %d}" % (80 * ((t - 1) % 4) + 40, 8 + 48 * ((t - 1) // 4) + 20)]
+        ed.actions += ["{Tab}", "{click %d %d}" % sheet_point(t)]
     ed.tile = t
 
 
@@ -413,31 +545,58 @@ def mouse_way(target, workers=3):
         return min(pool.map(plan_variant, variants), key=len)
 
 
-def make_all(ed, target, order):
+def make_all(ed, target, order, beam=3):
+    """The tiles in order, keeping the few best editors after each (the fewest actions; a way
+    that costs one more may leave the tool, colour or copy that the next tile wants)."""
+    eds = [ed]
     for n, t in enumerate(order):
-        goal = target[t - 1]
-        choices = []
-        previous = ed.tile
-        if n > 0:
-            go_to(ed, t)
-        choices += ways_to_make(ed, goal)
-        if n > 0:
-            # The tile before, copied before leaving it, pasted here.
-            pasted = ed.clone()
-            at = len(pasted.actions) - (1 if ed.actions[-1] in ("{End}", "{Home}") else 2)
-            pasted.actions.insert(at, "{Ctrl C}")
-            pasted.copied = list(pasted.tiles[previous - 1])
-            pasted.actions.append("{Ctrl V}")
-            pasted.tiles[t - 1] = list(pasted.copied)
-            choices += ways_to_make(pasted, goal)
-        if n > 0 and ed.copied and ed.copied != ed.tiles[previous - 1]:
-            # A tile copied earlier, still there to paste.
-            again = ed.clone()
-            again.actions.append("{Ctrl V}")
-            again.tiles[t - 1] = list(again.copied)
-            choices += ways_to_make(again, goal)
-        ed = min(choices, key=lambda e: len(e.actions))
-    return ed
+        made = []
+        for e in eds:
+            made += make_next(e, target, order, n)
+        made.sort(key=lambda e: len(e.actions))
+        eds = []
+        for e in made:
+            state = (e.tool, e.colour, e.symmetry, tuple(e.copied or ()))
+            if all((o.tool, o.colour, o.symmetry, tuple(o.copied or ())) != state for o in eds):
+                eds.append(e)
+            if len(eds) == beam:
+                break
+    return eds[0]
+
+
+def make_next(ed, target, order, n):
+    """The ways of making tile order[n] next."""
+    t = order[n]
+    goal = target[t - 1]
+    choices = []
+    previous = ed.tile
+    ed = ed.clone()
+    if n > 0:
+        go_to(ed, t)
+    choices += starts_of(ed, goal)
+    if n > 0:
+        # The tile before, copied before leaving it, pasted here.
+        pasted = ed.clone()
+        at = len(pasted.actions) - (1 if ed.actions[-1] in ("{End}", "{Home}") else 2)
+        pasted.actions.insert(at, "{Ctrl C}")
+        pasted.copied = list(pasted.tiles[previous - 1])
+        pasted.actions.append("{Ctrl V}")
+        pasted.tiles[t - 1] = list(pasted.copied)
+        choices += starts_of(pasted, goal)
+    if n > 0 and ed.copied and ed.copied != ed.tiles[previous - 1]:
+        # A tile copied earlier, still there to paste.
+        again = ed.clone()
+        again.actions.append("{Ctrl V}")
+        again.tiles[t - 1] = list(again.copied)
+        choices += starts_of(again, goal)
+    # Any tile made before, pasted from the sheet.
+    likeness = lambda s: -sum(a == b for a, b in zip(ed.tiles[s - 1], goal))
+    for s in sorted(order[:n], key=likeness)[:2]:
+        if s != previous and ed.tiles[s - 1] != ed.cells:
+            from_sheet = ed.clone()
+            from_sheet.paste_from_sheet(s)
+            choices += starts_of(from_sheet, goal)
+    return ways_to_make(choices, goal)
 
 
 def box(c, x0, y0, x1, y1, colour, filled=True):
@@ -500,16 +659,28 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--keep")
     parser.add_argument("--workers", type=int, default=3, help="plans made side by side")
+    parser.add_argument("--set", choices=("built-in", "night"))
+    parser.add_argument("--way", choices=("old", "keys", "mouse"))
+    parser.add_argument("--plan-only", action="store_true")
     args = parser.parse_args()
     cursor_keys.TILES = 16
     ok = True
     with tempfile.TemporaryDirectory() as folder:
         builtin = cursor_keys.builtin_tiles(args.build, folder)
+        ways = (("old", lambda t: cursor_keys.old_way(t).presses),
+                ("keys", lambda t: cursor_keys.new_way(t, False).presses),
+                ("mouse", lambda t: mouse_way(t, args.workers)))
         for set_name, target in (("built-in", builtin), ("night", night_target(builtin))):
-            for way, actions in (("old", cursor_keys.old_way(target).presses),
-                                 ("keys", cursor_keys.new_way(target, False).presses),
-                                 ("mouse", mouse_way(target, args.workers))):
-                good, script = run(args.build, folder, set_name + " " + way, actions, target)
+            if args.set and set_name != args.set:
+                continue
+            for way, plan in ways:
+                if args.way and way != args.way:
+                    continue
+                actions = plan(target)
+                if args.plan_only:
+                    good, script = True, " ".join(actions)
+                else:
+                    good, script = run(args.build, folder, set_name + " " + way, actions, target)
                 ok = ok and good
                 clicks = sum(1 for k in actions if k.startswith("{click") or k.startswith("{drag"))
                 print("%-9s %-6s %5d actions (%d keys, %d clicks and drags)%s" % (

@@ -42,8 +42,10 @@ constexpr int kPreviewDelay = 200;
 // rectangle's outline or a filled rectangle from the press to the release, or replace the
 // colour of the cell pressed by the current colour over the whole tile; or a ramp, a line whose
 // colour goes up by one from cell to cell (as the palette's grey ramp and hues run); or rings,
-// a filled rectangle whose colour goes up by one from each ring to the next inwards (a bevel).
-enum class Tool { Pen, Fill, Line, Box, FilledBox, Replace, Ramp, Rings };
+// a filled rectangle whose colour goes up by one from each ring to the next inwards (a bevel);
+// or swap, the colour of the cell clicked and the current colour exchanged over the whole tile
+// (dragged from one cell to another: the colours of the two).
+enum class Tool { Pen, Fill, Line, Box, FilledBox, Replace, Ramp, Rings, Swap };
 
 // Where a stroke of the mouse lands as well: nowhere else; in the tile's mirror images left to
 // right and top to bottom (four places); in those and across both diagonals (eight); across
@@ -61,7 +63,7 @@ struct EditStep {
 // A left-button drag on the edit screen: painting over the enlarged tile, or choosing along
 // the colour bar.
 struct Stroke {
-  enum class Kind { None, Paint, Colour, Shape };
+  enum class Kind { None, Paint, Colour, Shape, Swap };
   Kind kind = Kind::None;
   int lastX = 0;  // the cell painted last, 0 once the pointer left the tile
   int lastY = 0;
@@ -179,7 +181,10 @@ void flipTopBottom(Editor& editor);
 // Ctrl+K, and a right click: takes the colour number of a cell as currentColour (one outside
 // 0 to 256 as the palette index it draws as).
 void takeColour(Editor& editor, int x, int y);
-// F1: the extras on a panel over the edit screen, until a key or a click.
+// The edit screen's keys (editor/keys.cpp): one table gives what each does and the F1 panel.
+// Does what key k does; false for Q, which leaves the edit screen.
+bool handleKey(Editor& editor, const std::string& k);
+// F1: the extras on a panel over the edit screen, grouped, until a key or a click a page.
 void showHelp(Editor& editor);
 // The mouse on the edit screen: paint, take a colour, choose on the colour bar, the wheel.
 void handleEditorMouse(Editor& editor, const MouseEvent& e);
@@ -197,7 +202,7 @@ void drawCopiedTile(Editor& editor);
 // The studio (editor/studio.cpp, editor/views.cpp, editor/sheet_files.cpp).
 // Ctrl+D, Ctrl+B, Ctrl+L, Ctrl+R, Ctrl+E, Ins: the tool of the left button, shown on the edit
 // screen; Ctrl+L with the line already the tool gives the ramp, Ctrl+E with the filled box the
-// rings.
+// rings, Ins with Replace the swap.
 void setTool(Editor& editor, Tool tool);
 const char* toolName(Tool tool);
 // Ctrl+G: the grid between the cells and the two-tone cursor, on and off.
@@ -231,6 +236,9 @@ void mirrorBottomOntoTop(Editor& editor);
 void replaceColour(Editor& editor, bool everyTile);
 // The Replace tool: the colour number of cell (x, y) replaced by currentColour in this tile.
 void replaceColourAt(Editor& editor, int x, int y);
+// The Swap tool: the colour numbers of cell (x, y) and of (toX, toY) exchanged in this tile; of
+// (x, y) and currentColour when they are the same cell.
+void swapColours(Editor& editor, int x, int y, int toX, int toY);
 // The cells of a line (every cell the straight line crosses, ends included) or of a rectangle
 // between two cells, as a shape tool draws them.
 std::vector<std::pair<int, int>> lineCells(int x0, int y0, int x1, int y1);
@@ -248,7 +256,8 @@ void drawStudioPanel(Editor& editor);
 void showColourUnder(Editor& editor);
 
 // Tab, or a click on the tile at actual size or its name: the sixteen tiles at once; arrows
-// and Enter or a click choose the tile to edit, Esc or Tab go back.
+// and Enter or a click choose the tile to edit, Esc or Tab go back; a right click on a tile, or
+// Ctrl+V, pastes it over the tile being edited and goes back.
 void sheetView(Editor& editor);
 // F2, or a click on the swatch: the 256 colours as 16 × 16 swatches with the number and RGB of
 // the one under the cursor or the pointer; arrows and Enter or a click choose, Esc goes back.

@@ -44,6 +44,7 @@ const char* toolName(Tool tool) {
     case Tool::Replace: return "Replace";
     case Tool::Ramp: return "Ramp";
     case Tool::Rings: return "Rings";
+    case Tool::Swap: return "Swap";
   }
   return "";
 }
@@ -71,6 +72,7 @@ void setTool(Editor& editor, Tool tool) {
   // The line's key a second time: the ramp, and again the line; the filled box's: the rings.
   if (tool == Tool::Line && editor.tool == Tool::Line) tool = Tool::Ramp;
   if (tool == Tool::FilledBox && editor.tool == Tool::FilledBox) tool = Tool::Rings;
+  if (tool == Tool::Replace && editor.tool == Tool::Replace) tool = Tool::Swap;
   editor.tool = tool;
   drawStudioPanel(editor);
 }
@@ -199,6 +201,19 @@ void replaceColourAt(Editor& editor, int x, int y) {
   changeTile(editor, [&](TileCells& cells) {
     for (float& c : cells)
       if (sameNumber(c, old)) c = colour;
+  });
+}
+
+void swapColours(Editor& editor, int x, int y, int toX, int toY) {
+  const float old = editor.cell(editor.currentTile, x, y);
+  const bool click = x == toX && y == toY;
+  const float colour = click ? editor.currentColour : editor.cell(editor.currentTile, toX, toY);
+  changeTile(editor, [&](TileCells& cells) {
+    for (float& c : cells)
+      if (sameNumber(c, old))
+        c = colour;
+      else if (sameNumber(c, colour))
+        c = old;
   });
 }
 

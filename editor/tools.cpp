@@ -1,5 +1,5 @@
 // The tools beyond the original: undo and redo, copy and paste of a tile, fill, mirrors and
-// flips, taking a colour, the mouse, and the help panel of F1.
+// flips, taking a colour and the mouse.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -219,71 +219,6 @@ void takeColour(Editor& editor, int x, int y) {
   setColour(editor, colour);
 }
 
-void showHelp(Editor& editor) {
-  Screen& screen = editor.p.screen;
-  struct Line {
-    float row;
-    float colour;
-    const char* text;
-  };
-  // Two pages, each extra in its group; a key or a click turns to the second, then back.
-  static constexpr Line page1[] = {
-      {2, 25, "    More keys (page 1 of 2)"},
-      {4, 40, "Views and tiles"},
-      {5, 48, "Tab    All the tiles (the sheet)"},
-      {6, 48, "F2     All the colors (the palette)"},
-      {7, 48, "Home   End   Previous, next tile"},
-      {8, 48, "Ctrl+G Grid and a two-tone cursor"},
-      {9, 48, "Ctrl+O Onion skin under CURSOR 2-4"},
-      {11, 40, "Colors"},
-      {12, 48, "PgUp   PgDn   Color up, down by 24"},
-      {13, 48, "Ctrl+K Take the color under it"},
-      {14, 48, "Ctrl+X Replace that color in the tile"},
-      {15, 48, "Ctrl+A Replace it in every tile"},
-      {17, 40, "Files"},
-      {18, 48, "Ctrl+S Save under the last name"},
-      {19, 48, "Ctrl+P Write a tile sheet NAME.PNG"},
-      {20, 48, "Ctrl+U Read a tile sheet NAME.PNG"},
-      {21, 32, "Load *BUILTIN for the built-in set."},
-      {22, 32, "Unsaved tiles go to AUTOSAVE.GFX."},
-      {24, 23, "Hit any key for more"},
-  };
-  static constexpr Line page2[] = {
-      {2, 25, "    More keys (page 2 of 2)"},
-      {4, 40, "Changing the tile"},
-      {5, 48, "Ctrl+Z Undo        Ctrl+Y Redo"},
-      {6, 48, "Ctrl+C Copy tile   Ctrl+V Paste it"},
-      {7, 48, "Ctrl+F Fill from the cursor"},
-      {8, 48, "F5 F3  Mirror left>right, right>left"},
-      {9, 48, "F6 F4  Mirror top>bottom, bottom>top"},
-      {10, 48, "F7 F8  Turn over left-right, up-down"},
-      {11, 48, "F9 F10 Rotate left, right"},
-      {12, 48, "Ctrl+arrows Move it, round the edge"},
-      {13, 48, "Del    Mouse symmetry 4, 8, 2, off"},
-      {14, 40, "Mouse"},
-      {15, 32, "Left button: the tool. Right: take"},
-      {16, 32, "the color. Click the bar, the swatch"},
-      {17, 32, "or the tile's name. Wheel: the color."},
-      {18, 48, "Ctrl+D Pen         Ctrl+B Fill"},
-      {19, 48, "Ctrl+L Line (again: Ramp)  Ctrl+R Box"},
-      {20, 48, "Ctrl+E Filled box (again: Rings)"},
-      {21, 32, "Ramp, Rings: color +1 a cell, a ring."},
-      {22, 32, "Ins Replace: a cell's color all over."},
-      {24, 23, "Hit any key to return"},
-  };
-  auto show = [&](const auto& lines) {
-    // The whole screen, so that nothing of the edit screen shows through at the edges.
-    screen.fillBox(0, 0, 319, 199, 0);
-    screen.drawBox(2, 2, 317, 197, 23);
-    for (const Line& line : lines) screen.printAt(line.row, 2, line.colour, line.text, false);
-    screen.setTextColour(15);
-    editor.p.keyboard.waitForKey();
-  };
-  show(page1);
-  show(page2);
-  rebuildEditScreen(editor);
-}
-
 void endStroke(Editor& editor) {
   if (editor.stroke.kind == Stroke::Kind::Paint || editor.stroke.kind == Stroke::Kind::Shape) {
     if (editor.stroke.kind == Stroke::Kind::Shape) drawPreview(editor);
@@ -312,6 +247,11 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
           fillFrom(editor, cellAt(e.x), cellAt(e.y));
         } else if (editor.tool == Tool::Replace) {
           replaceColourAt(editor, cellAt(e.x), cellAt(e.y));
+        } else if (editor.tool == Tool::Swap) {
+          // Done on the release, at the cell it comes on.
+          stroke.kind = Stroke::Kind::Swap;
+          stroke.startX = cellAt(e.x);
+          stroke.startY = cellAt(e.y);
         } else if (editor.tool != Tool::Pen) {
           startShape(editor, cellAt(e.x), cellAt(e.y));
         } else {
@@ -353,6 +293,9 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
       }
       break;
     case MouseEvent::Kind::Release:
+      // A swap let go off the tile does nothing.
+      if (e.button == MouseButton::Left && stroke.kind == Stroke::Kind::Swap && onEnlargedTile(e))
+        swapColours(editor, stroke.startX, stroke.startY, cellAt(e.x), cellAt(e.y));
       if (e.button == MouseButton::Left) endStroke(editor);
       if (!onEnlargedTile(e) && editor.pointerX != 0) {
         editor.pointerX = editor.pointerY = 0;

@@ -18,6 +18,7 @@ struct ViewInput {
   std::string key;
   bool pressed = false;   // a left press, or a motion with it held
   bool released = false;  // its release, where the press was the view's own
+  bool right = false;     // a right press
   int place = 0;
 };
 
@@ -32,6 +33,11 @@ ViewInput pollView(Editor& editor, bool& ownPress, PlaceAt placeAt) {
     return in;
   }
   const MouseEvent& e = *event.mouse;
+  if (e.button == MouseButton::Right && e.kind == MouseEvent::Kind::Press) {
+    in.place = placeAt(e.x, e.y);
+    in.right = true;
+    return in;
+  }
   if (e.button != MouseButton::Left) return in;
   in.place = placeAt(e.x, e.y);
   if (e.kind == MouseEvent::Kind::Press) ownPress = true;
@@ -159,6 +165,12 @@ void sheetView(Editor& editor) {
   for (;;) {
     const ViewInput in = pollView(editor, ownPress, tileAt);
     if (in.key == key::esc || in.key == key::tab) break;
+    if (in.key == key::control('V') || (in.right && in.place != 0)) {
+      // That tile over the one being edited, as one step for undo.
+      const TileCells cells = tileCells(editor, in.right ? in.place : selected);
+      changeTile(editor, [&cells](TileCells& tile) { tile = cells; });
+      break;
+    }
     if (in.key == key::enter || (in.released && in.place != 0)) {
       if (in.released) selected = in.place;
       showTile(editor, selected);

@@ -8,6 +8,7 @@
 #include "game/endings.h"
 #include "game/menus.h"
 #include "game/title.h"
+#include "platform/text_panel.h"
 
 namespace tb {
 
@@ -202,12 +203,7 @@ void aboutPages(Game& game) {
 
 void showKeysHelp(Game& game, const std::function<void()>& eachPass) {
   Screen& screen = game.p.screen;
-  struct Line {
-    float row;
-    float colour;
-    const char* text;
-  };
-  static constexpr Line lines[] = {
+  static constexpr PanelLine lines[] = {
       {2, 25, "      Keys and the mouse"},
       {4, 48, "Arrows Move the cursor"},
       {5, 48, "Enter  Uncover the square"},
@@ -229,10 +225,7 @@ void showKeysHelp(Game& game, const std::function<void()>& eachPass) {
   };
   const Block under = screen.captureBlock(0, 0, 319, 199);
   game.menuPress = MenuPress{};
-  screen.fillBox(4, 4, 315, 195, 0);
-  screen.drawBox(4, 4, 315, 195, 23);
-  for (const Line& line : lines) screen.printAt(line.row, 3, line.colour, line.text, false);
-  screen.setTextColour(15);
+  drawTextPanel(screen, 4, 4, 315, 195, 0, 3, lines);
   Keyboard& keyboard = game.p.keyboard;
   keyboard.beginScreen();
   while (!keyboard.pollInput().endsWait()) eachPass();

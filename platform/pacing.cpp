@@ -30,6 +30,11 @@ double RunAhead::sleepUntil(double now, double passDue, bool changed, double sou
   return passDue - now >= lead ? passDue : now;
 }
 
+bool RunAhead::skipsWait(double now, double until, bool still, double clockChange) {
+  if (!still || !(until > now) || until - now > kWaitLead) return false;
+  return !(clockChange > now && until >= clockChange);
+}
+
 FramePlanner::FramePlanner(double refreshInterval)
     : interval_(refreshInterval > 0 && refreshInterval < 1 ? refreshInterval : 1.0 / 60) {}
 

@@ -44,6 +44,15 @@ class RunAhead {
   // now is no sleep. changed: the picture changed in this pass. soundEnd: where the last tone
   // scheduled ends. clockChange: when the time of day's text changes next.
   static double sleepUntil(double now, double passDue, bool changed, double soundEnd, double clockChange);
+
+  // The most a pause of the program (the wait for its last tone to end) is let off early.
+  static constexpr double kWaitLead = 0.05;
+  // Whether a pause until `until`, the clock reading now, ends at once, the program's time
+  // moving on to `until` while the clock catches up: a run of short tones costs a wake-up every
+  // kWaitLead instead of one a tone, and the tones keep their places on the timeline. Only while
+  // the picture stands still (still; a picture drawn after it shows at its time all the same)
+  // and never across a change of the time of day's text at clockChange.
+  static bool skipsWait(double now, double until, bool still, double clockChange);
 };
 
 // Decides, in each moment of a wait, whether to show the picture now, to sleep, or to end the

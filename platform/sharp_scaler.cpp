@@ -18,6 +18,13 @@ inline std::uint32_t mix(std::uint32_t p, std::uint32_t q, std::uint32_t weight)
   return redBlue | green;
 }
 
+// A row of p and q mixed into out, q weighing weight / 256; out overlaps neither, which lets
+// the compiler work on several pixels at once.
+void blend(const std::uint32_t* __restrict p, const std::uint32_t* __restrict q, std::uint32_t* __restrict out,
+           std::size_t n, std::uint32_t weight) {
+  for (std::size_t x = 0; x < n; ++x) out[x] = mix(p[x], q[x], weight);
+}
+
 }  // namespace
 
 // Output pixel i samples the enlarged picture at its centre, as a linear texture fetch does:
@@ -56,11 +63,11 @@ bool SharpScaler::plannedFor(int srcW, int srcH, int dstW, int dstH) const {
   return srcW == srcW_ && srcH == srcH_ && dstW == dstW_ && dstH == dstH_ && !rows_.empty();
 }
 
-std::pair<int, int> SharpScaler::rowsReached(int top, int bottom) const {
-  int first = dstH_, last = 0;
-  for (int i = 0; i < dstH_; ++i) {
-    const Tap& t = rows_[static_cast<std::size_t>(i)];
-    if (t.b >= top && t.a < bottom) {
+std::pair<int, int> SharpScaler::reached(const std::vector<Tap>& taps, int from, int to) {
+  int first = static_cast<int>(taps.size()), last = 0;
+  for (int i = 0; i < static_cast<int>(taps.size()); ++i) {
+    const Tap& t = taps[static_cast<std::size_t>(i)];
+    if (t.b >= from && t.a < to) {
       first = std::min(first, i);
       last = i + 1;
     }
@@ -68,11 +75,15 @@ std::pair<int, int> SharpScaler::rowsReached(int top, int bottom) const {
   return first < last ? std::make_pair(first, last) : std::make_pair(0, 0);
 }
 
+std::pair<int, int> SharpScaler::rowsReached(int top, int bottom) const { return reached(rows_, top, bottom); }
+
+std::pair<int, int> SharpScaler::columnsReached(int left, int right) const { return reached(columns_, left, right); }
+
 const std::uint32_t* SharpScaler::across(const std::uint32_t* src, int row, int slot) {
   std::uint32_t* out = cache_[slot].data();
   if (cached_[slot] == row) return out;
   const std::uint32_t* line = src + static_cast<std::size_t>(row) * static_cast<std::size_t>(srcW_);
-  for (int x = 0; x < dstW_; ++x) {
+  for (int x = left_; x < right_; ++x) {
     const Tap& t = columns_[static_cast<std::size_t>(x)];
     out[x] = t.weight == 0 ? line[t.a] : mix(line[t.a], line[t.b], t.weight);
   }
@@ -80,21 +91,26 @@ const std::uint32_t* SharpScaler::across(const std::uint32_t* src, int row, int 
   return out;
 }
 
-void SharpScaler::scaleRows(const std::uint32_t* src, int first, int last, std::uint32_t* out, std::size_t pitch) {
+void SharpScaler::scaleRows(const std::uint32_t* src, int first, int last, std::uint32_t* out, std::size_t pitch,
+                            int left, int right) {
   cached_[0] = cached_[1] = -1;  // a new picture each call
   first = std::max(first, 0);
   last = std::min(last, dstH_);
+  left_ = std::clamp(left, 0, dstW_);
+  right_ = right < 0 ? dstW_ : std::clamp(right, left_, dstW_);
+  const auto width = static_cast<std::size_t>(right_ - left_);
+  out += left_;
   for (int y = first; y < last; ++y, out += pitch) {
     const Tap& t = rows_[static_cast<std::size_t>(y)];
     // Rows come in order, so the upper source row of one output row is often the lower of the
     // one before: slots alternate by source row parity.
-    const std::uint32_t* upper = across(src, t.a, t.a & 1);
+    const std::uint32_t* upper = across(src, t.a, t.a & 1) + left_;
     if (t.weight == 0) {
-      std::memcpy(out, upper, static_cast<std::size_t>(dstW_) * sizeof *out);
+      std::memcpy(out, upper, width * sizeof *out);
       continue;
     }
-    const std::uint32_t* lower = across(src, t.b, t.b & 1);
-    for (int x = 0; x < dstW_; ++x) out[x] = mix(upper[x], lower[x], t.weight);
+    const std::uint32_t* lower = across(src, t.b, t.b & 1) + left_;
+    blend(upper, lower, out, width, t.weight);
   }
 }
 

@@ -20,9 +20,13 @@ class SharpScaler {
   bool plannedFor(int srcW, int srcH, int dstW, int dstH) const;
   // The output rows [first, last) that source rows [top, bottom) reach.
   std::pair<int, int> rowsReached(int top, int bottom) const;
+  // The output columns [first, last) that source columns [left, right) reach.
+  std::pair<int, int> columnsReached(int left, int right) const;
   // Writes output rows [first, last) of src (0xRRGGBB pixels, srcW a row) to out, which holds
-  // row `first`; consecutive rows lie pitch pixels apart.
-  void scaleRows(const std::uint32_t* src, int first, int last, std::uint32_t* out, std::size_t pitch);
+  // row `first`; consecutive rows lie pitch pixels apart. Only output columns [left, right)
+  // are written (out still points at column 0); the default is every column.
+  void scaleRows(const std::uint32_t* src, int first, int last, std::uint32_t* out, std::size_t pitch, int left = 0,
+                 int right = -1);
 
  private:
   // One output column or row: source pixels a and b, and b's weight out of 256.
@@ -32,7 +36,9 @@ class SharpScaler {
     std::uint32_t weight = 0;
   };
   static std::vector<Tap> taps(int source, int factor, int target);
-  // Source row `row` scaled across into cache slot `slot`, unless it is there already.
+  static std::pair<int, int> reached(const std::vector<Tap>& taps, int from, int to);
+  // Output columns [left_, right_) of source row `row` scaled across into cache slot `slot`,
+  // unless they are there already.
   const std::uint32_t* across(const std::uint32_t* src, int row, int slot);
 
   int srcW_ = 0, srcH_ = 0, dstW_ = 0, dstH_ = 0;
@@ -40,6 +46,7 @@ class SharpScaler {
   std::vector<Tap> rows_;
   std::vector<std::uint32_t> cache_[2];  // two source rows scaled across
   int cached_[2] = {-1, -1};
+  int left_ = 0, right_ = 0;  // the columns of the call in progress
 };
 
 }  // namespace tb

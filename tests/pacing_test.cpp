@@ -183,6 +183,29 @@ TEST(RunAhead, APassSleepsOnlyWhenItsLeadOrWhatItShowsSaysSo) {
         << c.what;
 }
 
+TEST(RunAhead, APauseIsLetOffOnlyWhileThePictureStandsStillAndShort) {
+  using tb::RunAhead;
+  struct Case {
+    const char* what;
+    double now, until;
+    bool still;
+    double clockChange;
+    bool skips;
+  };
+  const Case cases[] = {
+      {"a short pause, the picture still", 1.0, 1.0025, true, 9, true},
+      {"a pause of exactly the lead", 0.0, RunAhead::kWaitLead, true, 9, true},
+      {"a longer pause is slept", 0.0, RunAhead::kWaitLead + 0.001, true, 9, false},
+      {"a picture to show keeps its time", 1.0, 1.0025, false, 9, false},
+      {"a pause already over asks for nothing", 1.0, 1.0, true, 9, false},
+      {"a pause reaching the clock's change waits for it", 1.0, 1.01, true, 1.01, false},
+      {"and one ending just before it does not", 1.0, 1.009, true, 1.01, true},
+      {"a change already past asks for nothing", 1.0, 1.01, true, 0.9, true},
+      {"a time that is not a number is slept as asked", 1.0, std::nan(""), true, 9, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RunAhead::skipsWait(c.now, c.until, c.still, c.clockChange), c.skips) << c.what;
+}
+
 // A polling loop on a simulated clock whose passes take a microsecond, paced as the window host
 // paces it: with the cursor's picture changing every 200 passes it wakes about once a change, each
 // picture shows at its pass's time, and the pass that reads the time of day just after its text

@@ -78,6 +78,18 @@ TEST(SharpScaler, ABandOfRowsIsTheWholePicturesRows) {
   std::vector<std::uint32_t> band(static_cast<std::size_t>(1001 * (last - first)));
   scaler.scaleRows(src.data(), first, last, band.data(), 1001);
   for (std::size_t i = 0; i < band.size(); ++i) ASSERT_EQ(band[i], whole[static_cast<std::size_t>(first) * 1001 + i]);
+  // Picture columns 100 to 139 of those rows: only the columns they reach are written, and
+  // those as in the whole.
+  const auto [from, to] = scaler.columnsReached(100, 140);
+  EXPECT_LE(from, 100 * 1001 / 320);
+  EXPECT_GE(to, 140 * 1001 / 320);
+  EXPECT_LT(to - from, 42 * 1001 / 320);
+  std::vector<std::uint32_t> part(band.size(), 0xABCDEF);
+  scaler.scaleRows(src.data(), first, last, part.data(), 1001, from, to);
+  for (std::size_t i = 0; i < part.size(); ++i) {
+    const auto x = static_cast<int>(i % 1001);
+    ASSERT_EQ(part[i], x >= from && x < to ? band[i] : 0xABCDEFu) << "row " << i / 1001 << ", column " << x;
+  }
   EXPECT_TRUE(scaler.plannedFor(320, 200, 1001, 751));
   EXPECT_FALSE(scaler.plannedFor(320, 200, 1000, 751));
 }

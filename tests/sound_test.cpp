@@ -5,6 +5,7 @@
 
 #include "platform/fatal.h"
 #include "platform/headless_host.h"
+#include "platform/pacing.h"
 #include "platform/sound.h"
 
 namespace {
@@ -224,6 +225,51 @@ TEST(Tone, AWaitThatEndsLateCatchesUpInsteadOfSlipping) {
   slow.tone(1000, 0.05f);
   slow.tone(1000, 0.05f);
   EXPECT_NEAR(stalled.sounds().back().start, 0.2525, 1e-9);
+}
+
+// The headless clock, with the pauses a picture standing still lets off early as the window
+// host lets them off: the program's time (now) moves on to the pause's end while the clock
+// stays, and the clock is slept forward only when the lead grows past RunAhead::kWaitLead.
+class LeadingHost : public HeadlessHost {
+ public:
+  double now() override { return std::max(HeadlessHost::now(), ahead); }
+  void sleepUntil(double t) override {
+    if (tb::RunAhead::skipsWait(HeadlessHost::now(), t, true, 1e9)) {
+      ahead = std::max(ahead, t);
+      return;
+    }
+    ++wakes;
+    HeadlessHost::sleepUntil(t);
+  }
+  double ahead = 0;
+  int wakes = 0;
+};
+
+TEST(Tone, PausesLetOffEarlyKeepEveryToneInItsPlace) {
+  // The siren's run of 2.5 ms tones, then a foreground jingle and a tone after it: every entry
+  // as a host that sleeps each pause out has it, for a wake-up every 50 ms instead of each tone.
+  auto play = [](HeadlessHost& host) {
+    Sound sound(host);
+    for (int i = 0; i < 400; ++i) sound.tone(static_cast<float>(1000 + i), 0.05f);
+    sound.playMusic("C8D8");
+    sound.playMusic("MB");
+    sound.tone(2000, 1);
+    return host.sounds();
+  };
+  HeadlessHost exact;
+  LeadingHost leading;
+  const auto want = play(exact);
+  const auto got = play(leading);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(got[i].start, want[i].start, 1e-9) << i;
+    EXPECT_NEAR(got[i].duration, want[i].duration, 1e-9) << i;
+    EXPECT_EQ(got[i].freq, want[i].freq) << i;
+  }
+  // One a lead through the siren, and one for the jingle's longer pause.
+  EXPECT_LE(leading.wakes, 1.0 / tb::RunAhead::kWaitLead + 3);
+  EXPECT_GE(leading.wakes, 1.0 / (tb::RunAhead::kWaitLead + 0.0025));
+  EXPECT_NEAR(leading.now(), exact.now(), 1e-9);
 }
 
 TEST(Tone, TimeTheMachineRanOthersIsNotTheProgramsOwn) {

@@ -208,6 +208,56 @@ TEST(Studio, MouseFillAndReplaceActWhereClicked) {
   EXPECT_EQ(show(tileOf(e.file("REP.GFX"), 1)), show(replaced));
 }
 
+// Ins a second time gives the Swap tool: the colour of the cell clicked and the current colour
+// change places over the whole tile; dragged from one cell to another, their two colours do.
+// Each is one undo step.
+TEST(Studio, SwapExchangesTwoColoursInTheTile) {
+  struct Case {
+    const char* name;
+    int current;                        // the current colour, after that many X from 1
+    std::pair<int, int> from, to;       // the press and the release, as picture points
+    Cells after;
+    bool step = true;  // false: no undo step of its own, so Ctrl+Z takes back the load
+  };
+  // Colour 1 at (1, 1); 2 at (2, 1) and (3, 3); 3 at (1, 2); the rest 0.
+  const Cells before = {{{1, 1}, 1}, {{2, 1}, 2}, {{3, 3}, 2}, {{1, 2}, 3}};
+  Cells blankSwapped;
+  for (int y = 1; y <= 10; ++y)
+    for (int x = 1; x <= 10; ++x) blankSwapped[{x, y}] = 3;
+  blankSwapped[{1, 1}] = 1;
+  blankSwapped[{2, 1}] = blankSwapped[{3, 3}] = 2;
+  blankSwapped.erase({1, 2});
+  const Case cases[] = {
+      {"both in the tile", 2, cellPoint(1, 1), cellPoint(1, 1), {{{1, 1}, 2}, {{2, 1}, 1}, {{3, 3}, 1}, {{1, 2}, 3}}},
+      // The current colour not in the tile: as a replace.
+      {"one in the tile", 7, cellPoint(2, 1), cellPoint(2, 1), {{{1, 1}, 1}, {{2, 1}, 7}, {{3, 3}, 7}, {{1, 2}, 3}}},
+      // A blank cell: every 0 becomes 3 and the 3 becomes 0.
+      {"the blank", 3, cellPoint(5, 5), cellPoint(5, 5), blankSwapped},
+      {"the same colour", 1, cellPoint(1, 1), cellPoint(1, 1), before, false},
+      // A drag: the colours of its two ends, whatever the current colour.
+      {"dragged", 7, cellPoint(1, 1), cellPoint(3, 3), {{{1, 1}, 2}, {{2, 1}, 1}, {{3, 3}, 1}, {{1, 2}, 3}}},
+      {"dragged along the row", 7, cellPoint(1, 1), cellPoint(2, 1), {{{1, 1}, 2}, {{2, 1}, 1}, {{3, 3}, 1}, {{1, 2}, 3}}},
+      {"dragged back", 7, cellPoint(1, 2), cellPoint(2, 1), {{{1, 1}, 1}, {{2, 1}, 3}, {{3, 3}, 3}, {{1, 2}, 2}}},
+      {"let go off the tile", 7, cellPoint(1, 1), {150, 5}, before, false},
+  };
+  for (const Case& c : cases) {
+    EditorRun e;
+    Display once, shown;
+    e.dir.write("FIX.GFX", gfxWith(before));
+    e.keys("LFIX\r").keys(std::string(static_cast<std::size_t>(c.current - 1), 'X')).press(key::ins).snap(once).press(key::ins).snap(shown);
+    if (c.from == c.to)
+      e.click(c.from.first, c.from.second);
+    else
+      e.drag({c.from, c.to});
+    e.keys("SOUT\r").press(key::control('Z')).keys("SBACK\r");
+    EXPECT_EQ(e.run(), 3);
+    EXPECT_EQ(row(once, 11).substr(21), "Tool Replace") << c.name;
+    EXPECT_EQ(row(shown, 11).substr(21), "Tool Swap") << c.name;
+    EXPECT_EQ(show(tileOf(e.file("OUT.GFX"), 1)), show(c.after)) << c.name;
+    EXPECT_EQ(show(tileOf(e.file("BACK.GFX"), 1)), show(c.step ? before : Cells{})) << c.name << ": one undo step";
+  }
+}
+
 TEST(Studio, SymmetryPaintsInFourPlaces) {
   EditorRun e;
   Display on;
@@ -331,6 +381,31 @@ TEST(Studio, SheetViewShowsEveryTileAndChooses) {
   EXPECT_EQ(textAt(clicked, 9, 31, 8), "MINE    ");
   EXPECT_EQ(textAt(cancelled, 9, 31, 8), "MINE    ");
   EXPECT_EQ(shownCell(cancelled, 4, 4), tb::tileColour(builtIn[14 * 100 + 3 * 10 + 3]));
+}
+
+// In the sheet, a right click on a tile, or Ctrl+V with it framed, pastes it over the tile being
+// edited (one undo step) and goes back to that tile.
+TEST(Studio, SheetPastesATileOverTheOneBeingEdited) {
+  EditorRun e;
+  Display back;
+  e.dir.write("FIX.GFX", gfxWith(kFixture, {{{5, 5}, 7}}));
+  // On tile 3: tile 2 by a right click (its slot is the second of the first row); one on the
+  // title, on no tile, does nothing.
+  e.keys("LFIX\r").press(key::end).press(key::end).press(key::tab).click(120, 3, tb::MouseButton::Right);
+  e.click(120, 28, tb::MouseButton::Right).snap(back);
+  e.keys("SONE\r");
+  // On tile 4: tile 1 framed with Left from 4, three times, then Ctrl+V; undo takes it back.
+  e.press(key::end).press(key::tab).press(key::left, 3).press(key::control('V')).keys("STWO\r");
+  e.press(key::control('Z')).keys("SBACK\r");
+  EXPECT_EQ(e.run(), 3);
+  EXPECT_EQ(textAt(back, 9, 31, 8), "CURSOR 3");
+  const std::string one = e.file("ONE.GFX");
+  EXPECT_EQ(show(tileOf(one, 3)), show({{{5, 5}, 7}}));
+  EXPECT_EQ(show(tileOf(one, 2)), show({{{5, 5}, 7}}));
+  EXPECT_EQ(show(tileOf(e.file("TWO.GFX"), 4)), show(kFixture));
+  EXPECT_EQ(show(tileOf(e.file("TWO.GFX"), 1)), show(kFixture));
+  EXPECT_EQ(show(tileOf(e.file("BACK.GFX"), 4)), show({}));
+  EXPECT_EQ(show(tileOf(e.file("BACK.GFX"), 3)), show({{{5, 5}, 7}}));
 }
 
 TEST(Studio, PaletteViewShowsTheNumberAndRgbAndChooses) {

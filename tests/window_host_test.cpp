@@ -14,12 +14,109 @@
 
 #include "platform/png.h"
 #include "platform/sdl/display_check.h"
+#include "platform/sdl/frame_composer.h"
+#include "platform/sdl/key_backlog.h"
 #include "platform/sdl/screen_copy.h"
 #include "platform/sdl/shots.h"
 #include "platform/view_geometry.h"
 #include "tests/support.h"
 
 namespace {
+
+// Each look of the program takes what the backlog gives; the looks' results in order.
+std::vector<std::vector<std::string>> looks(tb::KeyBacklog& backlog, int n) {
+  std::vector<std::vector<std::string>> out;
+  for (int i = 0; i < n; ++i) {
+    out.emplace_back();
+    backlog.take(out.back());
+  }
+  return out;
+}
+
+using Looks = std::vector<std::vector<std::string>>;
+
+TEST(KeyBacklog, KeysOfAHeldUpReadGoOneALookTheOthersAllAtOnce) {
+  tb::KeyBacklog backlog;
+  // Read in good time: typed ahead, all at once (the keyboard's buffer keeps what it holds).
+  backlog.reading(1.0, 0.9);
+  for (const char* k : {"a", "b", "c"}) backlog.add(k);
+  EXPECT_EQ(looks(backlog, 2), (Looks{{"a", "b", "c"}, {}}));
+  // A key read in good time, then a read held up for a second with a burst: the key before
+  // the burst goes first, every key in its order, one a look.
+  backlog.reading(2.0, 1.99);
+  backlog.add("x");
+  backlog.reading(3.0, 2.0);
+  for (const char* k : {"d", "e", "f"}) backlog.add(k);
+  EXPECT_EQ(backlog.size(), 4u);
+  EXPECT_EQ(looks(backlog, 5), (Looks{{"x"}, {"d"}, {"e"}, {"f"}, {}}));
+  EXPECT_TRUE(backlog.empty());
+  // Once the burst has gone, keys read in good time go all at once again, also after a held-up
+  // read whose keys are still waiting.
+  backlog.reading(4.0, 3.9);
+  backlog.add("g");
+  backlog.add("h");
+  EXPECT_EQ(looks(backlog, 1), (Looks{{"g", "h"}}));
+  backlog.reading(5.0, 4.0);
+  backlog.add("i");
+  backlog.add("j");
+  backlog.reading(5.01, 5.0);
+  backlog.add("k");
+  EXPECT_EQ(looks(backlog, 3), (Looks{{"i"}, {"j"}, {"k"}}));
+}
+
+TEST(KeyBacklog, AReadIsHeldUpFromTheGapOnThatReachesTheLimit) {
+  for (const double gap : {tb::KeyBacklog::kHeldUp - 0.001, tb::KeyBacklog::kHeldUp}) {
+    tb::KeyBacklog backlog;
+    backlog.reading(gap, 0.0);
+    backlog.add("a");
+    backlog.add("b");
+    EXPECT_EQ(looks(backlog, 1)[0].size(), gap >= tb::KeyBacklog::kHeldUp ? 1u : 2u) << gap;
+  }
+  // The host reads its window at least every 0.1 s: that is never held up.
+  EXPECT_GT(tb::KeyBacklog::kHeldUp, 0.1);
+}
+
+TEST(FrameComposer, OnlyTheChangedPartIsComposedAndTheWholeIsAsComposedAnew) {
+  tb::Display display;
+  display.mode = tb::ScreenMode::Graphics;
+  for (std::size_t i = 0; i < display.frame.size(); ++i) display.frame[i] = static_cast<std::uint8_t>(i * 7);
+  tb::FrameComposer composer;
+  tb::Image image;
+  tb::Region changed{1, 2, 3, 4};
+  EXPECT_FALSE(composer.compose(display, image, &changed));  // the first picture whole
+  EXPECT_EQ(image.rgb, tb::composeImage(display).rgb);
+  // Pixels (10, 20), (200, 20) and (50, 120) change: rows 20 to 120, columns 10 to 200.
+  display.pixel(10, 20) ^= 0x55;
+  display.pixel(200, 20) ^= 0x55;
+  display.pixel(50, 120) ^= 0x55;
+  ASSERT_TRUE(composer.compose(display, image, &changed));
+  EXPECT_EQ(changed.top, 20);
+  EXPECT_EQ(changed.bottom, 121);
+  EXPECT_EQ(changed.left, 10);
+  EXPECT_EQ(changed.right, 201);
+  EXPECT_EQ(image.rgb, tb::composeImage(display).rgb);
+  // Nothing changed: an empty part; a changed last column reaches the right edge.
+  ASSERT_TRUE(composer.compose(display, image, &changed));
+  EXPECT_EQ(changed.top, changed.bottom);
+  display.pixel(319, 199) ^= 1;
+  ASSERT_TRUE(composer.compose(display, image, &changed));
+  EXPECT_EQ(changed.left, 319);
+  EXPECT_EQ(changed.right, 320);
+  EXPECT_EQ(changed.top, 199);
+  EXPECT_EQ(image.rgb, tb::composeImage(display).rgb);
+  // The input line's cursor and the text screen are composed whole, and after them the next
+  // graphics picture too (a notice drawn over a picture is forgotten the same way).
+  display.cursorShown = true;
+  EXPECT_FALSE(composer.compose(display, image, &changed));
+  EXPECT_EQ(image.rgb, tb::composeImage(display).rgb);
+  display.cursorShown = false;
+  EXPECT_FALSE(composer.compose(display, image, &changed));
+  composer.forget();
+  EXPECT_FALSE(composer.compose(display, image, &changed));
+  display.mode = tb::ScreenMode::Text;
+  EXPECT_FALSE(composer.compose(display, image, &changed));
+  EXPECT_EQ(image.width, 640);
+}
 
 TEST(ViewGeometry, FourThreeAreaAndWholeNumberEnlargement) {
   struct Case {

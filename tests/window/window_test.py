@@ -457,7 +457,8 @@ def window_run(build, work, out, plan, expected_dat, farewell):
     with xwindow.Xvfb() as x, drain:
         env = x.env(False, TZ="UTC", **frozen_clock(build),
                     SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=pipe,
-                    TB_FRAME_LOG=os.path.join(work, "frames.log"), TB_AUDIO_LOG=os.path.join(work, "audio.log"))
+                    TB_FRAME_LOG=os.path.join(work, "frames.log"), TB_AUDIO_LOG=os.path.join(work, "audio.log"),
+                    TB_KEY_LOG=os.path.join(work, "keys.log"))
         with open(os.path.join(work, "tblast.out"), "wb") as stdout, \
                 open(os.path.join(work, "tblast.err"), "wb") as stderr:
             started = time.monotonic()
@@ -497,13 +498,21 @@ def window_run(build, work, out, plan, expected_dat, farewell):
                 return False, began
         finally:
             if proc.poll() is None:
-                os.killpg(proc.pid, signal.SIGKILL)
-                proc.wait()
+                # Asked first, as closing the window asks: the game then writes its logs.
+                os.killpg(proc.pid, signal.SIGTERM)
+                try:
+                    proc.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                    proc.wait()
             drain.close()
             if recording != os.path.join(work, "speaker.raw") and os.path.exists(recording):
                 shutil.move(recording, os.path.join(work, "speaker.raw"))
     print("%-34s %d" % ("exit status", status))
     ok &= status == 0
+    if status != 0:
+        with open(os.path.join(work, "tblast.err"), encoding="utf-8", errors="replace") as f:
+            print("  its standard error: %r" % f.read()[-1000:])
     with open(os.path.join(work, "tblast.out"), encoding="utf-8", errors="replace") as f:
         printed = farewell_lines(f.read())
     same = printed == farewell
@@ -649,6 +658,12 @@ def main():
         print("window test: %d keys to the loss, %d to win the Hard game with its %d mines, found by tbrun"
               % (len(loss[0]), sum(len(s.keys) for s in plan if s.gap == WIN_GAP), len(mines)))
         ok, began = window_run(build, work, out, plan, expected_dat, farewell)
+        if not ok:
+            # When the keys came and were taken, to tell a late window from keys sent late.
+            for name in ("keys.log", "frames.log"):
+                if os.path.exists(os.path.join(work, name)):
+                    shutil.copy(os.path.join(work, name), out)
+            print("  the window's key log and frame log: %s/{keys.log,frames.log}" % out)
         if ok:
             ok = moving_parts_match(work, out, starts, began)
             if not ok:

@@ -1,0 +1,87 @@
+#include "platform/sdl/sdl_audio.h"
+
+#include <algorithm>
+
+namespace tb {
+namespace {
+
+constexpr double kLatency = 0.050;  // sound is rendered this long after its time on the clock
+constexpr int kRate = 48000;
+constexpr int kFrames = 1024;
+constexpr double kQuietBeforeClose = 2.0;
+
+}  // namespace
+
+void SdlAudio::open() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // silence, same pacing
+  spec_.freq = kRate;
+  spec_.format = AUDIO_F32SYS;
+  spec_.channels = 1;
+  spec_.samples = kFrames;
+  spec_.callback = &SdlAudio::callback;
+  spec_.userdata = this;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &spec_, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (!device_) return;
+  audible_ = true;
+  spec_.freq = have.freq > 0 ? have.freq : kRate;  // opened again at the same rate
+  stream_ = std::make_unique<SpeakerStream>(spec_.freq, kLatency);
+  log_.line("# rate %d float32 mono monotonic %.6f\n", stream_->sampleRate(), start_);
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+void SdlAudio::close() {
+  if (closed_) return;
+  closed_ = true;
+  if (device_) SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  // No thread of SDL's left to wake the window's event wait once the window is gone.
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  writeLog("TB_AUDIO_LOG", {&log_, &buffers_});
+}
+
+void SdlAudio::play(double start, double end, int freq) {
+  // Only a device takes the timeline past its entries; without one nothing would ever leave it.
+  if (!audible_ || closed_) return;
+  if (!device_) openDevice();
+  if (!device_) return;
+  timeline_.play(start, end, freq);
+  soundEnd_ = std::max(soundEnd_, end);
+  log_.line("tone %.9f %.9f %d\n", start, end, freq);
+}
+
+void SdlAudio::stop(double t) {
+  timeline_.stop(t);
+  log_.line("stop %.9f\n", t);
+}
+
+void SdlAudio::closeIfQuiet(double now) {
+  if (device_ && now > soundEnd_ + kQuietBeforeClose) closeDevice();
+}
+
+// Opens the sound device again for a tone after a silence; the stream starts afresh at the clock.
+void SdlAudio::openDevice() {
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &spec_, nullptr, 0);
+  if (!device_) return;
+  log_.line("open %.9f\n", now());
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+void SdlAudio::closeDevice() {
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  log_.line("close %.9f\n", now());
+}
+
+void SDLCALL SdlAudio::callback(void* user, Uint8* stream, int len) {
+  static_cast<SdlAudio*>(user)->render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
+}
+
+void SdlAudio::render(float* out, int count) {
+  const SpeakerStream::Buffer buffer = stream_->render(timeline_, now(), out, count);
+  if (muted_.load(std::memory_order_relaxed)) std::fill(out, out + count, 0.0f);
+  buffers_.line("buffer %llu %.9f %.12f\n", static_cast<unsigned long long>(samples_), buffer.start, buffer.step);
+  samples_ += static_cast<std::uint64_t>(count);
+}
+
+}  // namespace tb
