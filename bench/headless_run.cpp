@@ -1,8 +1,11 @@
 // One whole run of the game on the headless host: the intro, a won game on the default grid,
 // the name of the new best time, the list, the quit. Prints how many virtual seconds the run
-// covers per wall-clock second.
+// covers per wall-clock second, and per second of the processor's time (which the load of the
+// machine moves less; the wall clock also counts the waits for the disk of each saved best time).
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,7 +45,14 @@ struct RunResult {
   bool ok = false;
   double virtualSeconds = 0;
   double wallSeconds = 0;
+  double processorSeconds = 0;
 };
+
+double processorNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 // One run in the current folder, which holds the default files.
 RunResult runOnce() {
@@ -81,6 +91,7 @@ RunResult runOnce() {
   host.endAt(600);      // a run that goes astray stops with status 3
 
   const auto wallStart = std::chrono::steady_clock::now();
+  const double processorStart = processorNow();
   // The screen loop of runGame, with a look at every entry of the main menu.
   int status = tb::runProgram(p, "TBLAST", [&] {
     tb::startUp(game);
@@ -90,6 +101,7 @@ RunResult runOnce() {
     }
   });
   RunResult result;
+  result.processorSeconds = processorNow() - processorStart;
   result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   result.virtualSeconds = host.now();
   result.ok = status == 0 && named && menuVisits == 2;
@@ -102,11 +114,18 @@ int main() {
   namespace fs = std::filesystem;
   constexpr int kRuns = 20;
   const fs::path previous = fs::current_path();
-  const fs::path dir = fs::temp_directory_path() / ("tb-bench-" + std::to_string(std::random_device{}()));
+  // The files live in memory unless TMPDIR says otherwise: each best time saved waits for the
+  // disk (fsync), and on a shared disk that wait, not the runner, would make the figure.
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::error_code noShm;
+  const fs::path base = (tmpdir == nullptr || *tmpdir == 0) && fs::is_directory("/dev/shm", noShm)
+                            ? fs::path("/dev/shm")
+                            : fs::temp_directory_path();
+  const fs::path dir = base / ("tb-bench-" + std::to_string(std::random_device{}()));
   fs::create_directory(dir);
   fs::current_path(dir);
 
-  RunResult total{true, 0, 0};
+  RunResult total{true, 0, 0, 0};
   bool recorded = true;
   for (int run = 0; run < kRuns; ++run) {
     // Fresh default files each time, so every run sets a record and asks for the name.
@@ -118,6 +137,7 @@ int main() {
     total.ok = total.ok && r.ok;
     total.virtualSeconds += r.virtualSeconds;
     total.wallSeconds += r.wallSeconds;
+    total.processorSeconds += r.processorSeconds;
     std::ifstream his(tb::kHighScoreFile);
     std::string scores((std::istreambuf_iterator<char>(his)), std::istreambuf_iterator<char>());
     recorded = recorded && scores.find("\"Bench\"") != std::string::npos;
@@ -125,9 +145,10 @@ int main() {
 
   fs::current_path(previous);
   fs::remove_all(dir);
-  std::printf("%d runs (intro, won game, name, list, quit): %s, %.1f virtual s in %.3f wall s, "
-              "%.0f virtual s per wall s\n",
-              kRuns, total.ok && recorded ? "all complete" : "NOT COMPLETE", total.virtualSeconds,
-              total.wallSeconds, total.virtualSeconds / total.wallSeconds);
+  std::printf("%d runs in %s (intro, won game, name, list, quit): %s, %.1f virtual s in %.3f wall s, "
+              "%.0f virtual s per wall s (%.0f per processor s)\n",
+              kRuns, base.c_str(), total.ok && recorded ? "all complete" : "NOT COMPLETE", total.virtualSeconds,
+              total.wallSeconds, total.virtualSeconds / total.wallSeconds,
+              total.virtualSeconds / total.processorSeconds);
   return total.ok && recorded ? 0 : 1;
 }

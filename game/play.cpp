@@ -13,6 +13,9 @@ namespace tb {
 
 namespace {
 
+// F1, compared on every pass of the loop.
+const std::string kHelpKey = key::function(1);
+
 SquareState& stateUnderCursor(Game& game) {
   return game.board.state(whole(game.play.cursorX), whole(game.play.cursorY));
 }
@@ -65,7 +68,7 @@ ScreenId playLoop(Game& game) {
   p.keyboard.offer(KeyOffer::Game);
   for (;;) {
     const InputEvent input = p.keyboard.pollInput();
-    if (input.key == key::function(1)) {
+    if (input.key == kHelpKey) {
       showPlayHelp(game);
     } else if (!input.key.empty()) {
       Outcome outcome = handleKey(game, input.key);

@@ -37,7 +37,7 @@ long roundedSecond(long hundredths) {
 }
 }  // namespace
 
-std::string Clock::clockText() {
+const std::string& Clock::clockText() {
   const long second = roundedSecond(host_.timeOfDayHundredths());
   if (second != shownSecond_) {
     text_ = clockTextAt(second * 100);

@@ -16,8 +16,9 @@ class Clock {
   // in steps of one BIOS clock tick (65,536 / 1,193,182 s).
   float clockSeconds();
   // "HH:MM:SS" with the seconds rounded at the half second (hour 24 just before midnight).
-  // Polling loops ask for it on every pass: the text is made again only when it changes.
-  std::string clockText();
+  // Polling loops ask for it on every pass: the text is made again only when it changes, and
+  // stays valid until the next call.
+  const std::string& clockText();
 
  private:
   Host& host_;

@@ -3,10 +3,10 @@
 // pass moves the virtual clock on by 1/kPassesPerSecond and a wait moves it to its end at once;
 // the tones are recorded, not played; it is a console unless told otherwise.
 #pragma once
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
@@ -72,6 +72,8 @@ class HeadlessHost : public Host {
 
  private:
   void advanceTo(double t, bool polling);
+  // A key, mouse event or action waits from t.
+  void dueAt(double t);
   // Notes the picture that shows while the clock moves on from now.
   void notePicture();
   const Display* display_ = nullptr;
@@ -84,6 +86,7 @@ class HeadlessHost : public Host {
   PointerFilter pointer_;
   double closeAt_ = -1;
   std::multimap<double, std::function<void()>> actions_;
+  double nextDue_ = INFINITY;  // the earliest key, mouse event or action waiting
   std::vector<std::string> typed_;
   std::size_t unread_ = 0;  // keys typed that a polling program has not yet had a pass to read
   std::vector<ToneRecord> tones_;
@@ -93,15 +96,5 @@ class HeadlessHost : public Host {
   bool seenAny_ = false;
   std::vector<PictureRecord> pictures_;
 };
-
-// Loads a runner script: typed characters and {Enter} {Esc} {Up} {Down} {Left} {Right}
-// {Backspace} {Home} {End} {Ins} {Del} {Tab} {PgUp} {PgDn} {F1} ... {F10} {Ctrl X}, the mouse's
-// {click X Y} {rclick X Y} {mclick X Y} (left, right, middle), {dclick X Y} (a double click),
-// {press B X Y} {release B X Y} (B left, right or middle), {move X Y} (with the buttons held),
-// {drag X1 Y1 X2 Y2}, {wheel N} or {wheel N X Y} (the pointer at X Y), {close}, {gap S}, {wait S},
-// {shot FILE}, {frame FILE}, {text FILE}, {sound FILE} (the tones begun so far),
-// {frames FILE} (the pictures held so far). Output files are relative to outputDir.
-// Throws std::runtime_error on a malformed script. Ends the run (endAt) after the last item.
-void loadScript(HeadlessHost& host, std::string_view script, const std::string& outputDir);
 
 }  // namespace tb

@@ -184,6 +184,9 @@ std::string formatNumber(float value) {
   if (std::isinf(value)) return "INF";
   const double v = std::fabs(static_cast<double>(value));
   if (v == 0) return "0";
+  // A whole number of up to seven digits is its digits (every such float is exact): the
+  // status panel prints one on every change of the time.
+  if (v < 1e7 && v == std::floor(v)) return std::to_string(static_cast<long>(v));
 
   // glibc prints a float's exact decimal expansion with this many digits (at most 112 are
   // ever needed), so the digit after the seventh decides the rounding, ties upwards.

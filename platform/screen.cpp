@@ -56,6 +56,14 @@ std::uint8_t colourIndex(float colour) {
   return static_cast<std::uint8_t>(m);
 }
 
+// The eight pixels of a glyph row: 0xFF where its bit is set, from the top bit leftwards.
+constexpr std::array<std::array<std::uint8_t, 8>, 256> kGlyphRowMasks = [] {
+  std::array<std::array<std::uint8_t, 8>, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits)
+    for (int dx = 0; dx < 8; ++dx) masks[bits][dx] = (bits & (0x80 >> dx)) ? 0xFF : 0;
+  return masks;
+}();
+
 }  // namespace
 
 Screen::Screen(Display& display, Host& host) : display_(display), host_(host) {}
@@ -163,9 +171,13 @@ void Screen::writeChar(char ch) {
     const auto colour = static_cast<std::uint8_t>(foreground_);
     const int x0 = 8 * (column_ - 1);
     const int y0 = 8 * (row_ - 1);
+    // Each glyph row is eight bytes at once: its mask, taken in the colour.
+    const std::uint64_t ink = colour * 0x0101010101010101ULL;
     for (int dy = 0; dy < 8; ++dy) {
-      const std::uint8_t bits = kFont8x8[code][dy];
-      for (int dx = 0; dx < 8; ++dx) display_.pixel(x0 + dx, y0 + dy) = (bits & (0x80 >> dx)) ? colour : 0;
+      std::uint64_t row = 0;
+      std::memcpy(&row, kGlyphRowMasks[kFont8x8[code][dy]].data(), sizeof row);
+      row &= ink;
+      std::memcpy(&display_.pixel(x0, y0 + dy), &row, sizeof row);
     }
   } else {
     display_.cell(row_, column_) = TextCell{code, attribute()};
@@ -394,17 +406,24 @@ void Screen::rasterNearLine(double x1, double y1, double x2, double y2, std::uin
   const bool away = u1 <= lo;  // j = |u − u1| grows with u from the start's end, else shrinks
   const long long j = away ? lo - u1 : u1 - lo;
   const long long numerator = twiceMinor * j + major - 1;
-  long long offset = numerator / twiceMajor;
+  long long v = v1 + sv * (numerator / twiceMajor);
   long long rest = numerator % twiceMajor;
+  // A step along u, and one of v towards the line's far end, move this far in the frame.
+  const long long stepU = xMajor ? 1 : kFrameWidth;
+  const long long towards = away ? sv : -sv;
+  const long long stepV = (xMajor ? kFrameWidth : 1) * towards;
+  const long long restStep = away ? twiceMinor : -twiceMinor;
+  std::uint8_t* const frame = display_.frame.data();
+  long long at = xMajor ? v * kFrameWidth + lo : lo * kFrameWidth + v;  // meaningful while v is on the screen
   for (long long u = lo;; ++u) {
-    put(u, v1 + sv * offset);
+    if (static_cast<unsigned long long>(v) <= static_cast<unsigned long long>(limitV)) frame[at] = colour;
     if (u == hi) break;
-    if (away) {
-      rest += twiceMinor;
-      if (rest >= twiceMajor) rest -= twiceMajor, ++offset;
-    } else {
-      rest -= twiceMinor;
-      if (rest < 0) rest += twiceMajor, --offset;
+    at += stepU;
+    rest += restStep;
+    if (rest >= twiceMajor || rest < 0) {
+      rest -= away ? twiceMajor : -twiceMajor;
+      v += towards;
+      at += stepV;
     }
   }
 }
@@ -506,13 +525,30 @@ void Screen::drawEllipse(float cx, float cy, float radius, float colour, float a
     const int h = clampedInt(to, 0, kMaxX);
     std::fill_n(&display_.pixel(l, y), h - l + 1, c);
   };
-  for (int y = 0; y <= kMaxY; ++y) {
-    const double j = y - y0;
-    const double w = width(j);
-    if (w < 0) continue;
-    const double inner = std::min(std::min(width(j - 1), width(j + 1)) + 1, w);
+  auto row = [&](int y, double w, double above, double below) {
+    const double inner = std::min(std::min(above, below) + 1, w);
     span(x0 + inner, x0 + w, y);
     span(x0 - w, x0 - inner, y);
+  };
+  if (std::fabs(y0) + lastRow < 0x1p52) {
+    // Every row offset is a whole number held exactly: only the rows the outline reaches, each
+    // row's width worked out once and handed on to its neighbours.
+    const int top = clampedInt(y0 - lastRow, 0, kMaxY + 1);
+    const int bottom = clampedInt(y0 + lastRow, -1, kMaxY);
+    double above = width(top - 1 - y0);
+    double w = width(top - y0);
+    for (int y = top; y <= bottom; ++y) {
+      const double below = width(y + 1 - y0);
+      row(y, w, above, below);
+      above = w;
+      w = below;
+    }
+  } else {
+    for (int y = 0; y <= kMaxY; ++y) {
+      const double j = y - y0;
+      const double w = width(j);
+      if (w >= 0) row(y, w, width(j - 1), width(j + 1));
+    }
   }
   display_.touch();
 }

@@ -10,6 +10,7 @@
 #include "editor/pixsmith.h"
 #include "game/tblast.h"
 #include "platform/headless_host.h"
+#include "platform/run_script.h"
 #include "tests/support.h"
 
 namespace {

@@ -30,6 +30,7 @@
 #include "game/tblast.h"
 #include "platform/headless_host.h"
 #include "platform/numbers.h"
+#include "platform/run_script.h"
 #include "platform/text_reader.h"
 #include "reset/tbclear.h"
 #include "tests/support.h"

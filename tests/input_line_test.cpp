@@ -5,6 +5,7 @@
 
 #include "platform/headless_host.h"
 #include "platform/platform.h"
+#include "platform/run_script.h"
 #include "platform/text_reader.h"
 
 namespace {

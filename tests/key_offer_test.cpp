@@ -9,6 +9,7 @@
 #include "game/tblast.h"
 #include "platform/headless_host.h"
 #include "platform/platform.h"
+#include "platform/run_script.h"
 #include "reset/tbclear.h"
 #include "tests/support.h"
 

@@ -8,6 +8,7 @@
 #include "platform/headless_host.h"
 #include "platform/keyboard.h"
 #include "platform/pointer_map.h"
+#include "platform/run_script.h"
 
 namespace {
 

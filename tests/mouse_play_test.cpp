@@ -9,6 +9,7 @@
 
 #include "game/game.h"
 #include "game/menus.h"
+#include "platform/run_script.h"
 #include "tests/game_fixture.h"
 #include "tests/menu_scenario.h"
 

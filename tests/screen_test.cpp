@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/fatal.h"
+#include "platform/font.h"
 #include "tests/support.h"
 
 namespace {
@@ -193,6 +194,27 @@ TEST_F(ScreenTest, TextCharactersAreOpaque) {
     for (int x = 24; x < 32; ++x) EXPECT_EQ(px(x, y), 0);
   EXPECT_EQ(px(15, 8), 9);
   EXPECT_EQ(px(32, 8), 9);
+}
+
+TEST_F(ScreenTest, GlyphsShowTheirTopBitLeftmost) {
+  graphics();
+  screen.fillBox(0, 0, 319, 199, 9);
+  screen.setTextColour(200);
+  // Shapes that differ from their mirror images, in the first and the last cell of the screen.
+  const std::pair<int, int> cells[] = {{1, 1}, {25, 40}, {7, 13}};
+  const char glyphs[] = {'F', 'J', '\xAA'};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto [row, column] = cells[i];
+    screen.locate(static_cast<float>(row), static_cast<float>(column));
+    screen.printText(std::string(1, glyphs[i]), false);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const bool on = (tb::kFont8x8[static_cast<std::uint8_t>(glyphs[i])][y] >> (7 - x)) & 1;
+        ASSERT_EQ(px(8 * (column - 1) + x, 8 * (row - 1) + y), on ? 200 : 0) << glyphs[i] << " " << x << "," << y;
+      }
+  }
+  EXPECT_EQ(px(8, 0), 9);  // the cell beside is untouched
+  EXPECT_EQ(px(0, 8), 9);
 }
 
 TEST_F(ScreenTest, GraphicsScrollMovesRowsOneTo24AndKeepsRow25) {
@@ -618,6 +640,20 @@ TEST_F(ScreenTest, EllipseOutlinesHoldTheirFill) {
     checkEllipse(*this, {static_cast<float>(r), 9, static_cast<int>(std::floor(r / 9.0 + 0.5)), r});
 }
 
+TEST_F(ScreenTest, SmallCircleOutlineIsExact) {
+  // Radius 4, aspect 1: half-axes 4.5, row widths 4, 4, 4, 3, 2 out from the centre row; each
+  // row reaches in to just past the narrower of its neighbours, the top and bottom rows whole.
+  graphics();
+  screen.drawEllipse(100, 50, 4, 7, 1);
+  const char* rows[] = {
+      "..#####..", ".#.....#.", "#.......#", "#.......#", "#.......#",
+      "#.......#", "#.......#", ".#.....#.", "..#####..",
+  };
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 9; ++x) EXPECT_EQ(px(96 + x, 46 + y), rows[y][x] == '#' ? 7 : 0) << x << "," << y;
+  EXPECT_EQ(count(7), 24);
+}
+
 TEST_F(ScreenTest, EllipsesAreClippedLikeTheWholeOutline) {
   graphics();
   screen.drawEllipse(100, 100, 60, 8);
@@ -630,6 +666,24 @@ TEST_F(ScreenTest, EllipsesAreClippedLikeTheWholeOutline) {
       const std::uint8_t expected = source < 320 ? whole[static_cast<std::size_t>(y * 320 + source)] : 0;
       ASSERT_EQ(px(x, y), expected) << x << "," << y;
     }
+}
+
+TEST_F(ScreenTest, EllipsesAreClippedAtTheTopAndBottomLikeTheWholeOutline) {
+  graphics();
+  screen.drawEllipse(160, 100, 60, 8);  // rows 50 to 150
+  const auto whole = display.frame;
+  for (int dy : {-149, -99, -51, -50, -1, 1, 49, 50, 51, 99, 149}) {
+    SCOPED_TRACE(::testing::Message() << "moved by " << dy);
+    screen.clearScreen();
+    screen.drawEllipse(160, static_cast<float>(100 + dy), 60, 8);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const int source = y - dy;
+        const std::uint8_t expected =
+            source >= 0 && source < 200 ? whole[static_cast<std::size_t>(source * 320 + x)] : 0;
+        ASSERT_EQ(px(x, y), expected) << x << "," << y;
+      }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/fatal.h"
 #include "platform/headless_host.h"
 #include "platform/keys.h"
+#include "platform/run_script.h"
 #include "platform/sdl/sdl_keys.h"
 
 namespace {

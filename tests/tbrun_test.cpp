@@ -8,6 +8,7 @@
 #include "platform/headless_host.h"
 #include "platform/platform.h"
 #include "platform/png.h"
+#include "platform/run_script.h"
 #include "tests/support.h"
 
 namespace {

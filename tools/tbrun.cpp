@@ -14,6 +14,7 @@
 #include "game/tblast.h"
 #include "platform/headless_host.h"
 #include "platform/platform.h"
+#include "platform/run_script.h"
 #include "reset/tbclear.h"
 
 namespace {
