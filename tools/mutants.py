@@ -76,8 +76,16 @@ def tracked_files():
 
 def sync(src):
     """Copies the checkout into src, leaving files whose content is unchanged untouched, so the
-    scratch build stays incremental from one run to the next."""
-    for path in tracked_files():
+    scratch build stays incremental from one run to the next; a file the checkout no longer has
+    (moved or deleted since the last run) goes, or a glob would build it twice."""
+    paths = tracked_files()
+    keep = set(paths)
+    for folder, _, names in os.walk(src):
+        for name in names:
+            b = os.path.join(folder, name)
+            if os.path.relpath(b, src) not in keep:
+                os.remove(b)
+    for path in paths:
         a, b = os.path.join(ROOT, path), os.path.join(src, path)
         if os.path.islink(a):  # a link stays a link (tumbleblast-pixsmith runs tumbleblast)
             target = os.readlink(a)

@@ -1,0 +1,299 @@
+// What the browser's host takes from the page, checked without a browser: keydown events as
+// key strings and host keys, the files a program writes, the rows of a picture put on the
+// canvas again and how a polling loop sleeps and shows its pictures.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/headless_host.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/web/web_keys.h"
+#include "platform/web/web_pacing.h"
+#include "reset/tbclear.h"
+#include "tests/support/support.h"
+
+namespace {
+
+using tb::WebKey;
+
+struct KeyCase {
+  const char* key;
+  const char* code;
+  bool ctrl, alt, shift, meta;
+  WebKey::Kind kind;
+  std::string text;
+};
+
+TEST(WebKeys, KeydownsAsKeyStringsHostKeysOrTheBrowsers) {
+  const KeyCase cases[] = {
+      {"a", "KeyA", false, false, false, false, WebKey::Program, "a"},
+      {"A", "KeyA", false, false, true, false, WebKey::Program, "A"},
+      {" ", "Space", false, false, false, false, WebKey::Program, " "},
+      {"~", "Backquote", false, false, true, false, WebKey::Program, "~"},
+      {"@", "KeyQ", true, true, false, false, WebKey::Program, "@"},  // AltGr on some systems
+      {"Enter", "Enter", false, false, false, false, WebKey::Program, tb::key::enter},
+      {"Enter", "NumpadEnter", false, false, false, false, WebKey::Program, tb::key::enter},
+      {"Escape", "Escape", false, false, false, false, WebKey::Program, tb::key::esc},
+      {"Backspace", "Backspace", false, false, false, false, WebKey::Program, tb::key::backspace},
+      {"Tab", "Tab", false, false, false, false, WebKey::Program, tb::key::tab},
+      {"Tab", "Tab", false, false, true, false, WebKey::Program, tb::key::extended(15)},
+      {"ArrowUp", "ArrowUp", false, false, false, false, WebKey::Program, tb::key::up},
+      {"ArrowUp", "Numpad8", false, false, false, false, WebKey::Program, tb::key::up},  // no Num Lock
+      {"8", "Numpad8", false, false, false, false, WebKey::Program, "8"},
+      {"ArrowLeft", "ArrowLeft", false, false, false, false, WebKey::Program, tb::key::left},
+      {"PageDown", "PageDown", false, false, false, false, WebKey::Program, tb::key::pageDown},
+      {"Delete", "Delete", false, false, false, false, WebKey::Program, tb::key::del},
+      {"Insert", "Insert", false, false, false, false, WebKey::Program, tb::key::ins},
+      {"F1", "F1", false, false, false, false, WebKey::Program, tb::key::function(1)},
+      {"F5", "F5", false, false, false, false, WebKey::Program, tb::key::function(5)},
+      {"F10", "F10", false, false, false, false, WebKey::Program, tb::key::function(10)},
+      {"Unidentified", "ArrowDown", false, false, false, false, WebKey::Program, tb::key::down},
+      {"F11", "F11", false, false, false, false, WebKey::FullScreen, ""},
+      {"Enter", "Enter", false, true, false, false, WebKey::FullScreen, ""},
+      {"F5", "F5", true, false, false, false, WebKey::Shot, ""},
+      {"F8", "F8", true, false, false, false, WebKey::Mute, ""},
+      {"r", "KeyR", true, false, false, false, WebKey::Program, tb::key::control('r')},  // the editor's rectangle
+      {"e", "KeyE", true, false, false, false, WebKey::Program, tb::key::control('e')},
+      {"z", "KeyZ", true, false, false, false, WebKey::Program, std::string(1, '\x1a')},
+      {"[", "BracketLeft", true, false, false, false, WebKey::Program, tb::key::esc},
+      {"I", "KeyI", true, false, true, false, WebKey::Browser, ""},
+      {"5", "Digit5", true, false, false, false, WebKey::Browser, ""},
+      {"ArrowLeft", "ArrowLeft", false, true, false, false, WebKey::Browser, ""},
+      {"ArrowRight", "ArrowRight", true, false, false, false, WebKey::Program, tb::key::extended('t')},
+      {"ArrowUp", "ArrowUp", true, false, true, false, WebKey::Browser, ""},
+      {"c", "KeyC", false, false, false, true, WebKey::Browser, ""},
+      {"F12", "F12", false, false, false, false, WebKey::Browser, ""},
+      {"Shift", "ShiftLeft", false, false, true, false, WebKey::Browser, ""},
+      {"Dead", "BracketLeft", false, false, false, false, WebKey::Browser, ""},
+      {"é", "Digit2", false, false, false, false, WebKey::Browser, ""},
+  };
+  for (const KeyCase& c : cases) {
+    const WebKey k = tb::readWebKey(c.key, c.code, c.ctrl, c.alt, c.shift, c.meta);
+    EXPECT_EQ(k.kind, c.kind) << c.key << " " << c.code;
+    EXPECT_EQ(k.text, c.text) << c.key << " " << c.code;
+  }
+}
+
+TEST(WebKeys, CtrlRAndF5ReloadOnlyWhereThePageSaysSo) {
+  EXPECT_EQ(tb::readWebKey("F5", "F5", false, false, false, false, true).kind, WebKey::Browser);
+  EXPECT_EQ(tb::readWebKey("r", "KeyR", true, false, false, false, true).kind, WebKey::Browser);
+  EXPECT_EQ(tb::readWebKey("R", "KeyR", true, false, false, false, true).kind, WebKey::Browser);  // Caps Lock
+  EXPECT_EQ(tb::readWebKey("r", "KeyR", false, false, false, false, true).text, "r");
+  EXPECT_EQ(tb::readWebKey("F5", "F5", true, false, false, false, true).kind, WebKey::Shot);
+  EXPECT_EQ(tb::readWebKey("F6", "F6", false, false, false, false, true).text, tb::key::function(6));
+}
+
+TEST(WebKeys, OnScreenKeysByName) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"Y", "Y"}, {"n", "n"}, {" ", " "}, {"enter", tb::key::enter}, {"esc", tb::key::esc},
+      {"backspace", tb::key::backspace}, {"up", tb::key::up}, {"down", tb::key::down}, {"left", tb::key::left},
+      {"right", tb::key::right}, {"pgup", tb::key::pageUp}, {"pgdn", tb::key::pageDown},
+      {"f1", tb::key::function(1)}, {"f10", tb::key::function(10)}, {"ctrl-z", std::string(1, '\x1a')},
+      {"ctrl-Y", std::string(1, '\x19')}, {"f11", ""}, {"f0", ""}, {"fx", ""}, {"ctrl-1", ""}, {"", ""},
+      {"\x7f", ""}, {"enterx", ""}, {"PGDN", tb::key::pageDown},
+  };
+  for (const auto& [name, text] : cases) EXPECT_EQ(tb::keyByName(name), text) << name;
+}
+
+// A host that notes the files the program put in place, as the browser's stores them.
+class NotingHost : public tb::HeadlessHost {
+ public:
+  void fileWritten(const std::string& name) override { written.push_back(name); }
+  std::vector<std::string> written;
+};
+
+TEST(WebHost, EveryFileWrittenReachesTheHostOnceItIsInPlace) {
+  tbtest::TempDir dir;
+  NotingHost host;
+  host.console = false;
+  tb::Platform p(host);
+  EXPECT_EQ(tb::runTbclear(p), 0);
+  EXPECT_EQ(host.written, (std::vector<std::string>{"TBLAST.HIS", "TBLAST.DAT"}));
+
+  // A file given up half written, and one only read, never reach it.
+  host.written.clear();
+  p.files.openOutput("half.gfx");
+  p.files.writeRecord(1.0f);
+  p.files.abandon();
+  p.files.openInput("TBLAST.DAT");
+  p.files.closeFile();
+  EXPECT_TRUE(host.written.empty());
+}
+
+// A picture of width × height in one colour, with the rows given painted another.
+tb::Image picture(int width, int height, std::vector<int> rows = {}) {
+  tb::Image image;
+  image.width = width;
+  image.height = height;
+  image.rgb.assign(static_cast<std::size_t>(width * height), 0x000080);
+  for (int y : rows) image.rgb[static_cast<std::size_t>(y * width + width - 1)] = 0xFFFF55;
+  return image;
+}
+
+TEST(WebPictures, OnlyTheRowsThatDifferGoToTheCanvas) {
+  struct Case {
+    const char* what;
+    tb::Image before, after;
+    int top, bottom;
+  };
+  const Case cases[] = {
+      {"the same picture", picture(320, 200), picture(320, 200), 200, 200},
+      {"one row in the middle", picture(320, 200), picture(320, 200, {57}), 57, 58},
+      {"a cursor square", picture(320, 200, {}), picture(320, 200, {10, 13, 19}), 10, 20},
+      {"the first row and the last", picture(320, 200), picture(320, 200, {0, 199}), 0, 200},
+      {"a row put back as it was", picture(320, 200, {5}), picture(320, 200), 5, 6},
+      {"the text screen after the graphics", picture(320, 200), picture(640, 400), 0, 400},
+      {"as wide, less high", picture(320, 200), picture(320, 100), 0, 100},
+      {"nothing on the canvas yet", tb::Image{}, picture(320, 200), 0, 200},
+  };
+  for (const Case& c : cases) {
+    const tb::RowSpan rows = tb::changedRows(c.before, c.after);
+    EXPECT_EQ(rows.top, c.top) << c.what;
+    EXPECT_EQ(rows.bottom, c.bottom) << c.what;
+  }
+}
+
+// A polling loop of the page on a simulated clock: passes take no time, a sleep moves the
+// clock to its end. Pictures shown at once are noted with their times; those left to an
+// animation frame are counted.
+struct PageLoop {
+  tb::PagePasses passes{16};
+  double clock = 0;
+  long count = 0;  // passes so far
+  std::uint64_t version = 0;
+  std::vector<double> shownAt;
+  int sleeps = 0;
+  int animationFrames = 0;
+  double clockEvery = 0;  // the time of day's text changes this often (0: never)
+  std::vector<double> clockAfter;  // the clock after each pass
+
+  explicit PageLoop(double clockChange = 1e9, double every = 0) : clockEvery(every) {
+    passes.restart(0);
+    passes.clockChangesAt(clockChange);
+  }
+
+  // n passes; changes(i) when pass i (counted from 0) changes the picture.
+  void run(long n, const std::function<bool(long)>& changes = [](long) { return false; }) {
+    for (long end = count + n; count < end; ++count) {
+      if (changes(count)) ++version;
+      if (passes.pass(version)) {
+        const tb::PagePasses::Step step = passes.next(clock);
+        if (step.sleepUntil > clock) {
+          clock = step.sleepUntil;
+          ++sleeps;
+        }
+        if (step.show && passes.showNow(clock)) {
+          shownAt.push_back(clock);
+          passes.shown(clock);
+        } else if (step.show) {
+          ++animationFrames;
+        }
+        if (clock >= passes.clockChange() && clockEvery > 0) passes.clockChangesAt(passes.clockChange() + clockEvery);
+      }
+      clockAfter.push_back(clock);
+    }
+  }
+};
+
+constexpr double kPass = 1.0 / tb::kPassesPerSecond;
+
+TEST(PagePasses, ACursorAnimatingWakesThePageOnceAFrameAndShowsEachAtItsPasssTime) {
+  // The cursor's next tile every 200 passes (a tenth of a second), the time of day's text
+  // changing at every half second, for ten seconds.
+  PageLoop loop(0.5, 1.0);
+  loop.run(20000, [](long i) { return i % 200 == 199; });
+  ASSERT_EQ(loop.shownAt.size(), 100u);
+  for (std::size_t k = 0; k < loop.shownAt.size(); ++k)
+    EXPECT_NEAR(loop.shownAt[k], 200 * static_cast<double>(k + 1) * kPass, 1e-9) << "picture " << k;
+  EXPECT_EQ(loop.animationFrames, 0);
+  // One wake-up a picture, and one where the time of day's text changes.
+  EXPECT_LE(loop.sleeps, 100 + 10);
+  EXPECT_NEAR(loop.clock, 10.0, 0.1);
+}
+
+TEST(PagePasses, AtRestTheLoopKeepsItsPaceAtAFewWakeUpsASecond) {
+  PageLoop loop;
+  loop.run(20000);
+  EXPECT_TRUE(loop.shownAt.empty());
+  EXPECT_EQ(loop.animationFrames, 0);
+  EXPECT_LE(loop.sleeps, 10 * 11);
+  EXPECT_GE(loop.sleeps, 10 * 5);
+  EXPECT_NEAR(loop.clock, 10.0, 0.1);
+}
+
+TEST(PagePasses, TheTimeOfDaysPassRunsOnlyOnceItsTextHasChanged) {
+  // The text changes between two passes' times, within a batch of them.
+  const double change = 24.6 * kPass;
+  PageLoop loop(change);
+  loop.run(40);
+  EXPECT_LT(loop.clockAfter[23], change);   // passes before it run ahead
+  EXPECT_GE(loop.clockAfter[24], change);   // the pass due after it waits for it
+  EXPECT_NEAR(loop.clockAfter[24], 25 * kPass, 1e-9);
+}
+
+TEST(PagePasses, AKeysPictureIsShownAtOnceInThePassOrTwoAfterIt) {
+  // The loop has run ahead of its passes' times (less than its lead, so it has not slept);
+  // a key taken, and the picture changes n passes later.
+  for (int n = 1; n <= 3; ++n) {
+    PageLoop loop;
+    loop.run(100);
+    ASSERT_EQ(loop.clock, 0.0);
+    loop.passes.answer();
+    loop.run(n, [n](long i) { return i == 100 + n - 1; });
+    ASSERT_EQ(loop.shownAt.size(), 1u) << n;
+    if (n <= 2)
+      EXPECT_EQ(loop.shownAt[0], 0.0) << "an answer, " << n << " passes after the key";
+    else
+      EXPECT_NEAR(loop.shownAt[0], (100 + n) * kPass, 1e-9) << "no answer: at its pass's time";
+  }
+}
+
+TEST(PagePasses, APictureChangingEveryPassGoesToTheCanvasAtMostOnceARefresh) {
+  PageLoop loop;
+  loop.run(4000, [](long) { return true; });
+  ASSERT_GT(loop.shownAt.size(), 10u);
+  for (std::size_t k = 1; k < loop.shownAt.size(); ++k)
+    EXPECT_GE(loop.shownAt[k] - loop.shownAt[k - 1], 0.95 / 60 - 1e-9) << k;
+  EXPECT_LE(static_cast<double>(loop.shownAt.size()), 2.0 / (0.95 / 60) + 1);
+  EXPECT_GT(loop.animationFrames, 0);  // the pictures between are left to the browser's frames
+  EXPECT_NEAR(loop.clock, 2.0, 0.01);
+}
+
+TEST(PagePasses, WhileAToneSoundsTheLoopRunsAtMostAFrameAhead) {
+  PageLoop loop;
+  loop.passes.toneUntil(1.0);
+  loop.run(4000);
+  for (long i = 0; i < 1900; ++i)
+    EXPECT_LT(static_cast<double>(i + 1) * kPass - loop.clockAfter[static_cast<std::size_t>(i)], 1.0 / 60 + 16 * kPass) << i;
+  EXPECT_GE(loop.sleeps, 50);  // and then a tenth of a second in silence
+  EXPECT_NEAR(loop.clock, 2.0, 0.1);
+}
+
+TEST(PagePasses, AfterAWaitThePassesCountFromItsEnd) {
+  PageLoop loop;
+  loop.run(100);
+  loop.clock = 1.0;  // a wait of the program's, a second long
+  loop.passes.restart(1.0);
+  loop.run(200, [](long i) { return i == 299; });
+  ASSERT_EQ(loop.shownAt.size(), 1u);
+  EXPECT_NEAR(loop.shownAt[0], 1.0 + 200 * kPass, 1e-9);
+}
+
+TEST(PagePasses, ALoopFarBehindStartsAfreshRatherThanInABurst) {
+  // The cursor animating; then the page stalls for a second (a tab in the background).
+  PageLoop loop;
+  loop.run(1000, [](long i) { return i % 200 == 199; });
+  loop.clock += 1.0;
+  const std::size_t before = loop.shownAt.size();
+  loop.run(2000, [](long i) { return i % 200 == 199; });
+  EXPECT_EQ(loop.animationFrames, 0);
+  ASSERT_EQ(loop.shownAt.size(), before + 10);
+  for (std::size_t k = before + 1; k < loop.shownAt.size(); ++k)
+    EXPECT_NEAR(loop.shownAt[k] - loop.shownAt[k - 1], 0.1, 0.01) << k;
+}
+
+}  // namespace
