@@ -1,6 +1,6 @@
 # make play  - build everything and play the game in ./play (default data files made there)
 # make edit  - build everything and start the tile editor in ./play
-# make test  - build everything and run every test
+# make test  - build everything and run the suite (the window, browser and package tests: HACKING.md)
 # make mutants - try the slips of tests/mutants/ one at a time and say which the tests miss
 # make fuzz  - build the fuzz targets with clang and libFuzzer in build-fuzz/ (see README)
 # make install [PREFIX=/usr/local] - install the programs, menu entries, icons and manual pages

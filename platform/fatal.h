@@ -1,5 +1,6 @@
-// Fatal errors: no program handles an error itself; the failing service throws,
-// the program's entry catches, shows the report and ends the program.
+// Fatal errors: the failing service throws, and the program's entry (runProgram) catches, shows
+// the report and ends the program. Only what goes on after a file it could not read or write
+// catches one itself: the game's Change Graphics, the editor's file commands, the page's uploads.
 #pragma once
 #include <cstdint>
 #include <stdexcept>

@@ -1,6 +1,7 @@
 // The machine underneath the services: window or terminal, keys, time, sleep, speaker.
-// Implementations: the SDL2 host for real use, the headless host for tests and tools, the
-// terminal host for tbclear and the web host for the browser edition.
+// Implementations: the SDL2 host for real use, the headless host for tests and tools (and for
+// tbclear behind the game's page), the terminal host for tbclear and the web host for the
+// browser edition.
 #pragma once
 #include <string>
 #include <vector>

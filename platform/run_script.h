@@ -9,7 +9,8 @@
 namespace tb {
 
 // Loads a runner script: typed characters and {Enter} {Esc} {Up} {Down} {Left} {Right}
-// {Backspace} {Home} {End} {Ins} {Del} {Tab} {PgUp} {PgDn} {F1} ... {F10} {Ctrl X}, the mouse's
+// {Backspace} {Home} {End} {Ins} {Del} {Tab} {PgUp} {PgDn} {F1} ... {F10} {Ctrl X}
+// {Ctrl Left} {Ctrl Right} {Ctrl Up} {Ctrl Down}, the mouse's
 // {click X Y} {rclick X Y} {mclick X Y} (left, right, middle), {dclick X Y} (a double click),
 // {press B X Y} {release B X Y} (B left, right or middle), {move X Y} (with the buttons held),
 // {drag X1 Y1 X2 Y2}, {wheel N} or {wheel N X Y} (the pointer at X Y), {close}, {gap S}, {wait S},

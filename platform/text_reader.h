@@ -1,5 +1,5 @@
-// Reading back what the screens show, for tests and the runner: the text of either screen,
-// and the raw frame.
+// Reading back what the screens show, for tests, the runner and the game's page (tbclear's
+// line): the text of either screen, and the raw frame.
 #pragma once
 #include <string>
 #include <vector>
