@@ -15,7 +15,7 @@ the saved file is the set, and prints the actions of each way (the save not coun
 The mouse way is planned backwards, as a painter's plan: the last stroke is one whose cells all
 have its colour in the finished tile; the stroke before may also cross cells that a later one
 paints (a few weights of a colour's and a tool's change against the cells painted, the best
-plan kept). Each tile starts blank, in rings, or from a tile made before (pasted, from the
+plan kept), and also after a first filled rectangle laid as a ground under the rest. Each tile starts blank, in rings, or from a tile made before (pasted, from the
 sheet, perhaps turned, mirrored, with a colour replaced or two swapped); the likeliest starts
 are painted, and the few best editors after each tile go on to the next (a beam), in a few
 orders of the tiles. A drag counts as one action, as a click does.
@@ -285,11 +285,41 @@ def painter(start, goal, care=ALL, symmetry=OFF):
         # The greedy choice weighs a change of colour and of tool against the cells a stroke
         # paints; a few weights, and the plan that takes the fewest actions.
         plans = [painter_plan(start, goal, care, symmetry, *w) for w in WEIGHTS]
+        plans += underlaid(start, goal, care, symmetry)
         PAINTED[key] = min(plans, key=plan_cost)
     return PAINTED[key]
 
 
 WEIGHTS = [(1, 1), (0.5, 1), (1.5, 0.5), (2, 2)]
+UNDER_TRIED = 2
+
+
+def underlaid(start, goal, care=ALL, symmetry=OFF):
+    """Plans that first lay one filled rectangle under everything else: a ground of the colour
+    most of its cells end in, for the later strokes to paint over. Painting backwards from the
+    last stroke never finds these, since the ground is wrong until the strokes over it are made."""
+    if symmetry != OFF or care != ALL:
+        return []
+    needed = sum(1 << i for i in range(100) if start[i] != goal[i])
+    grounds = []
+    for tool, a, b, m in STROKES:
+        if tool != "filled" or m.bit_count() < 12 or not m & needed:
+            continue
+        cells = [i for i in range(100) if m >> i & 1]
+        counts = {}
+        for i in cells:
+            counts[goal[i]] = counts.get(goal[i], 0) + 1
+        c = max(counts, key=counts.get)
+        wrong = len(cells) - counts[c]
+        right_now = sum(1 for i in cells if start[i] == goal[i] != c)
+        if wrong * 3 <= len(cells) and counts[c] - right_now > wrong:
+            grounds.append((-(counts[c] - wrong), a, b, m, c))
+    plans = []
+    for _, a, b, m, c in sorted(grounds)[:UNDER_TRIED]:
+        laid = [c if m >> i & 1 else start[i] for i in range(100)]
+        rest = min((painter_plan(laid, goal, care, symmetry, *w) for w in WEIGHTS), key=plan_cost)
+        plans.append([("filled" if a != b else "any", a, b, m, c)] + rest)
+    return plans
 
 
 def plan_cost(plan):

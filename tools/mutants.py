@@ -167,10 +167,29 @@ class Worker:
                 f.write(original)
 
 
+def check(slips):
+    """Each slip against the checkout as it is: its file there and its text in it once, so that
+    a list never drifts from the code it slips into."""
+    stale = []
+    for slip in slips:
+        try:
+            with open(os.path.join(ROOT, slip.file), encoding="utf-8") as f:
+                count = f.read().count(slip.old)
+        except OSError:
+            count = None
+        if count != 1:
+            found = "no file" if count is None else "not found" if count == 0 else f"found {count} times"
+            stale.append(f"{slip.source}:{slip.line}: {found} in {slip.file}: {slip.old[:60]!r}")
+    print("\n".join(stale) if stale else f"{len(slips)} slips, each found once in its file")
+    return 1 if stale else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description="Which slips in the code do the tests catch?")
     parser.add_argument("lists", nargs="*", help="lists of slips (default: tests/mutants/*.txt)")
     parser.add_argument("--only", default="", help="only the slips whose file or text holds this")
+    parser.add_argument("--check", action="store_true",
+                        help="only check that each slip's text is found once in its file (no build)")
     parser.add_argument("--workers", type=int, default=1, help="scratch copies tried at once")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2,
                         help="parallel build and test jobs of each copy")
@@ -187,6 +206,9 @@ def main():
              if not args.only or args.only in s.file or args.only in s.old or args.only in s.new]
     if not slips:
         sys.exit("no slips to try")
+
+    if args.check:
+        return check(slips)
 
     workers = [Worker(os.path.join(args.scratch, str(i)), args.jobs)
                for i in range(max(1, min(args.workers, len(slips))))]
