@@ -21,12 +21,13 @@ void PassPacer::restart(double t) {
 
 double PassPacer::at() const { return base_ + static_cast<double>(passes_ - basePasses_) / kPassesPerSecond; }
 
-double RunAhead::sleepUntil(double now, double passDue, bool changed, double soundEnd, double clockChange) {
+double RunAhead::sleepUntil(double now, double passDue, bool changed, double soundEnd, double clockChange,
+                            bool held) {
   if (!(passDue > now)) return now;  // on time or behind: on with the next pass
   // A new picture shows at its pass's time; the pass that reads a changed time of day runs once
   // it has changed.
   if (changed || (passDue >= clockChange && clockChange > now)) return passDue;
-  const double lead = soundEnd > now ? kLead : kLeadStill;
+  const double lead = soundEnd > now ? kLead : (held ? kLeadStill : kLeadRest);
   return passDue - now >= lead ? passDue : now;
 }
 

@@ -34,16 +34,21 @@ class PassPacer {
 // pass is due. Passes cost far less than waking up, so with no key waiting a loop runs ahead and
 // sleeps off the lead in one go (a key or a click ends the sleep, and the lead is forgiven); but
 // whatever a player could see or hear keeps its time: a changed picture, the time of day's text
-// changing at the half second, and the tones while they sound.
+// changing at the half second, and the tones while they sound. A still, silent loop wakes only
+// for the time of day's text (or its lead of a second); a held mouse button keeps the short lead,
+// as the program times a held click's repeats on the clock.
 class RunAhead {
  public:
   static constexpr double kLead = 1.0 / 60;  // the most a loop runs ahead while a tone sounds
-  static constexpr double kLeadStill = 0.1;  // and in silence
+  static constexpr double kLeadStill = 0.1;  // and in silence while a mouse button is held
+  static constexpr double kLeadRest = 1.0;   // and in silence, nothing held
 
   // The time to sleep until after a pass due at passDue, the clock reading now: a time not after
   // now is no sleep. changed: the picture changed in this pass. soundEnd: where the last tone
-  // scheduled ends. clockChange: when the time of day's text changes next.
-  static double sleepUntil(double now, double passDue, bool changed, double soundEnd, double clockChange);
+  // scheduled ends. clockChange: when the time of day's text changes next. held: a mouse button
+  // is down.
+  static double sleepUntil(double now, double passDue, bool changed, double soundEnd, double clockChange,
+                           bool held = false);
 
   // The most a pause of the program (the wait for its last tone to end) is let off early.
   static constexpr double kWaitLead = 0.05;

@@ -217,24 +217,24 @@ const TB = (() => {
       requestAnimationFrame(() => Module._tb_web_present());
     },
 
-    // The picture, of which only rows top to bottom - 1 changed since the last one.
-    present(rgba, width, height, top = 0, bottom = height) {
+    // The picture, of which only columns left to right - 1 of rows top to bottom - 1 changed
+    // since the last one.
+    present(rgba, width, height, top = 0, bottom = height, left = 0, right = width) {
       if (!times.firstPicture) times.firstPicture = performance.now();
       if (this.source.width !== width || this.source.height !== height) {
         this.source.width = width;
         this.source.height = height;
-        top = 0;
-        bottom = height;
+        [left, top, right, bottom] = [0, 0, width, height];
       }
       this.source.getContext('2d').putImageData(
         new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0,
-        0, top, width, bottom - top);
-      this.draw(top, bottom);
+        left, top, right - left, bottom - top);
+      this.draw(top, bottom, left, right);
     },
 
-    // Enlarges the picture's rows top to bottom - 1 onto the canvas (all of them when the canvas
-    // changed its size).
-    draw(top = 0, bottom = this.source.height) {
+    // Enlarges the picture's columns left to right - 1 of rows top to bottom - 1 onto the canvas
+    // (all of it when the canvas changed its size).
+    draw(top = 0, bottom = this.source.height, left = 0, right = this.source.width) {
       if (!runtimeReady || !this.source.width) return;  // nothing shown yet
       const screen = $('screen');
       const canvas = $('picture');
@@ -248,8 +248,7 @@ const TB = (() => {
       if (canvas.width !== canvasWidth || canvas.height !== canvasHeight) {
         canvas.width = canvasWidth;
         canvas.height = canvasHeight;
-        top = 0;
-        bottom = this.source.height;
+        [left, top, right, bottom] = [0, 0, this.source.width, this.source.height];
       }
       this.area = {x: x / ratio, y: y / ratio, w: w / ratio, h: h / ratio};
       canvas.style.left = x / ratio + 'px';
@@ -260,8 +259,8 @@ const TB = (() => {
       // halves what the browser spends on a picture (the cursor's ten a second in a game).
       const context = canvas.getContext('2d', {desynchronized: true});
       context.imageSmoothingEnabled = false;
-      context.drawImage(this.source, 0, top, this.source.width, bottom - top, 0, top * fy, canvasWidth,
-                        (bottom - top) * fy);
+      context.drawImage(this.source, left, top, right - left, bottom - top, left * fx, top * fy,
+                        (right - left) * fx, (bottom - top) * fy);
     },
 
     toggleFullScreen() {

@@ -25,8 +25,8 @@ namespace tb {
 struct SdlHost::Impl {
   static constexpr double kPumpEvery = 0.004;  // the window's events are read at least this often
   // The longest sleep on the window's events, so that a wake-up gone astray holds a key up no
-  // longer than this.
-  static constexpr double kLongestSleep = 0.1;
+  // longer than this (a still, silent loop sleeps up to a second, in two of them).
+  static constexpr double kLongestSleep = 0.5;
   static constexpr double kWaitingFresh = 0.0005;  // the time waited to run is read again after this
 
   explicit Impl(const std::string& windowTitle);

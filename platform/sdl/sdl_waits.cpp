@@ -118,7 +118,10 @@ void SdlHost::pass() {
   h.passVersion = version;
   const double due = batch ? h.pacer.due(t) : h.pacer.at();
   const bool answering = changed && answer;  // shown now, and the next key taken at once
-  const double until = answering ? t : RunAhead::sleepUntil(t, due, changed, h.audio.soundEnd(), h.clockChange);
+  // A held click repeats, and a notice ends, on the clock: both keep the short lead.
+  const bool held = SDL_GetMouseState(nullptr, nullptr) != 0 || h.noticeUntil >= 0;
+  const double until =
+      answering ? t : RunAhead::sleepUntil(t, due, changed, h.audio.soundEnd(), h.clockChange, held);
   if (!batch && !answering && !(until > t)) return;
   h.waitPass(until, changed && !answer ? due : -1);
   if (h.now() >= h.clockChange) h.clockChange = h.nextClockChange();

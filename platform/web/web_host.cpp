@@ -17,8 +17,8 @@
 // The page's side of the host lives in page.js (the TB object); these are its doors.
 // clang-format off
 EM_JS(void, tb_js_want_frame, (), { TB.view.wantFrame(); });
-EM_JS(void, tb_js_present, (const unsigned char* rgba, int width, int height, int top, int bottom), {
-  TB.view.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, top, bottom);
+EM_JS(void, tb_js_present, (const unsigned char* rgba, int width, int height, int left, int top, int right, int bottom), {
+  TB.view.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, top, bottom, left, right);
 });
 EM_JS(void, tb_js_shot, (const unsigned char* rgba, int width, int height), {
   TB.view.shot(HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
@@ -130,11 +130,12 @@ void WebHost::presentFrame() {
   frameRequested_ = false;
   if (!display_ || (shownAny_ && display_->version == shownVersion_)) return;
   composeImage(*display_, image_);
-  // Only the rows that differ from the picture on the canvas are put there again.
-  const RowSpan rows = shownAny_ ? changedRows(shown_, image_) : RowSpan{0, image_.height};
-  if (rows.top < rows.bottom) {
+  // Only the rectangle that differs from the picture on the canvas is put there again.
+  const PictureArea area =
+      shownAny_ ? changedArea(shown_, image_) : PictureArea{0, 0, image_.width, image_.height};
+  if (area.top < area.bottom) {
     toRgba(image_, rgba_);
-    tb_js_present(rgba_.data(), image_.width, image_.height, rows.top, rows.bottom);
+    tb_js_present(rgba_.data(), image_.width, image_.height, area.left, area.top, area.right, area.bottom);
     std::swap(shown_, image_);
   }
   shownVersion_ = display_->version;
@@ -165,12 +166,23 @@ void WebHost::wait(double until) {
 
 void WebHost::pass() {
   checkStop();
-  if (!passes_.pass(display_ ? display_->version : 0)) return;
+  if (!passes_.pass(visibleVersion())) return;
   const double t = now();
   const PagePasses::Step step = passes_.next(t);
   if (step.sleepUntil > t) nap(step.sleepUntil);
   if (step.show) showChanged();
   if (now() >= passes_.clockChange()) passes_.clockChangesAt(nextClockChange());
+}
+
+std::uint64_t WebHost::visibleVersion() {
+  if (!display_ || display_->version == seenVersion_) return visible_;
+  seenVersion_ = display_->version;
+  if (!shownAny_) return ++visible_;
+  composeImage(*display_, image_);
+  const PictureArea area = changedArea(shown_, image_);
+  if (area.top < area.bottom) return ++visible_;
+  shownVersion_ = display_->version;  // the canvas shows it already
+  return visible_;
 }
 
 void WebHost::showChanged() {
@@ -215,6 +227,8 @@ void WebHost::onMouse(MouseEvent e, double x, double y, int width, int height, i
   e.x = p.x;
   e.y = p.y;
   clicks_.count(e, now());
+  if (e.kind == MouseEvent::Kind::Press) passes_.mouseHeld(true);
+  if (e.kind == MouseEvent::Kind::Release) passes_.mouseHeld(false);
   if (!pointer_.accept(e)) return;
   mice_.push_back(e);
   tb_js_wake();

@@ -70,7 +70,13 @@ class WebHost : public Host {
   // When the time of day's text changes next (at the wall clock's half second).
   double nextClockChange();
 
+  // The picture's change count as the passes see it: a new drawing of the same pixels (pixsmith's
+  // preview drawn again) is no change, and wakes nothing.
+  std::uint64_t visibleVersion();
+
   const Display* display_ = nullptr;
+  std::uint64_t seenVersion_ = 0;     // the display's version when visible_ was last looked at
+  std::uint64_t visible_ = 0;
   std::uint64_t shownVersion_ = 0;
   bool shownAny_ = false;
   bool frameRequested_ = false;

@@ -33,6 +33,35 @@ inline RowSpan changedRows(const Image& before, const Image& after) {
   return rows;
 }
 
+// Columns left to right - 1 of rows top to bottom - 1; none when the rows are none.
+struct PictureArea {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// The least rectangle of after that holds every pixel differing from before (the cursor's small
+// square, not the whole rows it spans): all of it when before has another size.
+inline PictureArea changedArea(const Image& before, const Image& after) {
+  const RowSpan rows = changedRows(before, after);
+  PictureArea area{0, rows.top, after.width, rows.bottom};
+  if (rows.top == rows.bottom) return {0, rows.top, 0, rows.bottom};
+  if (before.width != after.width || before.height != after.height || before.rgb.size() != after.rgb.size())
+    return area;
+  const std::size_t width = static_cast<std::size_t>(after.width);
+  auto sameColumn = [&](int x) {
+    for (int y = rows.top; y < rows.bottom; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
+      if (before.rgb[at] != after.rgb[at]) return false;
+    }
+    return true;
+  };
+  while (area.left < area.right && sameColumn(area.left)) ++area.left;
+  while (area.right > area.left && sameColumn(area.right - 1)) --area.right;
+  return area;
+}
+
 // A polling loop's passes in the page: ahead of their times while nothing is due, a changed
 // picture shown at its pass's time, a key's answer at once. The host counts each pass with
 // pass() and, only when that says so, reads its clock and asks next().
@@ -64,7 +93,7 @@ class PagePasses {
   Step next(double now) {
     const double due = batch_ ? pacer_.due(now) : pacer_.at();
     if (changed_ && answering_) return {now, true};
-    return {RunAhead::sleepUntil(now, due, changed_, soundEnd_, clockChange_), changed_};
+    return {RunAhead::sleepUntil(now, due, changed_, soundEnd_, clockChange_, held_), changed_};
   }
 
   // A picture shown now goes to the canvas at once (false: on the next animation frame, which
@@ -74,6 +103,8 @@ class PagePasses {
 
   // The program took a key or a click: the picture it changes, in the pass or two after, is its answer.
   void answer() { answerPasses_ = 2; }
+  // A mouse button went down (true) or up (false).
+  void mouseHeld(bool held) { held_ = held; }
   // A tone was scheduled to end at end.
   void toneUntil(double end) { soundEnd_ = end > soundEnd_ ? end : soundEnd_; }
   // The time of day's text changes next at t.
@@ -87,6 +118,7 @@ class PagePasses {
   bool batch_ = false;
   bool changed_ = false;
   bool answering_ = false;
+  bool held_ = false;  // a mouse button is down
   std::uint64_t passVersion_ = 0;  // the picture as the last pass that looked saw it
   int answerPasses_ = 0;           // passes left in which a changed picture answers a key
   double clockChange_ = 0;

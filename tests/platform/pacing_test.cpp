@@ -166,20 +166,24 @@ TEST(RunAhead, APassSleepsOnlyWhenItsLeadOrWhatItShowsSaysSo) {
     bool changed;
     double soundEnd, clockChange;
     double sleepUntil;  // the time slept until; `now` for none
+    bool held = false;  // a mouse button is down
   };
   const Case cases[] = {
       {"behind its time: on at once", 1.0, 0.99, true, 0, 9, 1.0},
       {"on time", 1.0, 1.0, false, 0, 9, 1.0},
       {"a new picture waits for its pass's time", 1.0, 1.001, true, 0, 9, 1.001},
-      {"in silence a lead under 0.1 s runs on", 1.0, 1.099, false, 0, 9, 1.0},
-      {"in silence a lead of 0.1 s is slept off", 1.0, 1.1, false, 0, 9, 1.1},
+      {"in silence a lead under a second runs on", 1.0, 1.999, false, 0, 9, 1.0},
+      {"in silence a lead of a second is slept off", 1.0, 2.0, false, 0, 9, 2.0},
+      {"a mouse button held: a lead under 0.1 s runs on", 1.0, 1.099, false, 0, 9, 1.0, true},
+      {"a mouse button held: a lead of 0.1 s is slept off", 1.0, 1.1, false, 0, 9, 1.1, true},
+      {"a tone outweighs a held button", 1.0, 1.017, false, 2.0, 9, 1.017, true},
       {"while a tone sounds the lead stays within a frame", 1.0, 1.017, false, 2.0, 9, 1.017},
       {"and below a frame runs on", 1.0, 1.016, false, 2.0, 9, 1.0},
       {"a pass at or past the clock's change waits for it", 1.0, 1.02, false, 0, 1.02, 1.02},
       {"a change already past asks for nothing", 1.0, 1.02, false, 0, 0.9, 1.0},
   };
   for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(RunAhead::sleepUntil(c.now, c.passDue, c.changed, c.soundEnd, c.clockChange), c.sleepUntil)
+    EXPECT_DOUBLE_EQ(RunAhead::sleepUntil(c.now, c.passDue, c.changed, c.soundEnd, c.clockChange, c.held), c.sleepUntil)
         << c.what;
 }
 
@@ -259,27 +263,39 @@ TEST(FramePlanner, AWaitThatEventsEndSleepsItsWholeLength) {
   EXPECT_DOUBLE_EQ(planner.next(0.1, 0.6, false, 1).until, 0.1 + FramePlanner::kSlice);
 }
 
-// A loop whose picture stands still wakes about ten times a second (its lead of 0.1 s, looked at
-// every batch of 20 ms) and once more for each change of the time of day's text.
-TEST(RunAhead, AStillLoopWakesAboutTenTimesASecond) {
-  tb::PassPacer pacer;
-  double clock = 0, clockChange = 0.5;
-  pacer.restart(clock);
-  int wakes = 0;
-  for (int n = 1; n <= 4 * tb::kPassesPerSecond; ++n) {
-    clock += 1e-6;
-    const bool batch = pacer.pass();
-    if (!batch && pacer.at() < clockChange) continue;
-    const double due = batch ? pacer.due(clock) : pacer.at();
-    const double until = tb::RunAhead::sleepUntil(clock, due, false, 0, clockChange);
-    if (until > clock) {
-      clock = until;
-      ++wakes;
+// A loop whose picture stands still and silent wakes about once a second, for each change of the
+// time of day's text (its lead of a second reaches no further); while a mouse button is held,
+// whose repeats the program times on the clock, about ten times a second (a lead of 0.1 s).
+TEST(RunAhead, AStillLoopWakesForTheClocksTextAloneUnlessAButtonIsHeld) {
+  struct Case {
+    bool held;
+    int fewest, most;  // wake-ups in 4 s
+  };
+  for (const Case c : {Case{false, 4, 4 + 1}, Case{true, 4 * 8, 4 * 11 + 1}}) {
+    tb::PassPacer pacer;
+    double clock = 0, clockChange = 0.5, latestClockPass = 0;
+    pacer.restart(clock);
+    int wakes = 0;
+    for (int n = 1; n <= 4 * tb::kPassesPerSecond; ++n) {
+      clock += 1e-6;
+      const bool batch = pacer.pass();
+      if (!batch && pacer.at() < clockChange) continue;
+      const double due = batch ? pacer.due(clock) : pacer.at();
+      const double until = tb::RunAhead::sleepUntil(clock, due, false, 0, clockChange, c.held);
+      if (until > clock) {
+        clock = until;
+        ++wakes;
+      }
+      if (clock >= clockChange) {
+        latestClockPass = std::max(latestClockPass, clock - clockChange);
+        clockChange += 1;
+      }
     }
-    if (clock >= clockChange) clockChange += 1;
+    EXPECT_GE(wakes, c.fewest) << c.held;
+    EXPECT_LE(wakes, c.most) << c.held;
+    EXPECT_LE(latestClockPass, 1.0 / tb::kPassesPerSecond + 1e-6) << c.held;
+    EXPECT_NEAR(clock, 4.0, c.held ? tb::RunAhead::kLeadStill : tb::RunAhead::kLeadRest) << c.held;  // the pace kept
   }
-  EXPECT_GE(wakes, 4 * 8);
-  EXPECT_LE(wakes, 4 * 11 + 1);
 }
 
 }  // namespace

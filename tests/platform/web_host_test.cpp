@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/headless_host.h"
@@ -157,6 +158,39 @@ TEST(WebPictures, OnlyTheRowsThatDifferGoToTheCanvas) {
   }
 }
 
+// A picture of 320 × 200 in one colour, with the pixels (x, y) given painted another.
+tb::Image dotted(std::vector<std::pair<int, int>> dots) {
+  tb::Image image = picture(320, 200);
+  for (auto [x, y] : dots) image.rgb[static_cast<std::size_t>(y * 320 + x)] = 0xFFFF55;
+  return image;
+}
+
+TEST(WebPictures, OnlyTheRectangleThatDiffersGoesToTheCanvas) {
+  struct Case {
+    const char* what;
+    tb::Image before, after;
+    int left, top, right, bottom;
+  };
+  const Case cases[] = {
+      {"the cursor's square", picture(320, 200), dotted({{100, 50}, {107, 57}, {103, 54}}), 100, 50, 108, 58},
+      {"one pixel", picture(320, 200), dotted({{319, 0}}), 319, 0, 320, 1},
+      {"a pixel put back, beside one unchanged", dotted({{5, 9}, {6, 9}}), dotted({{6, 9}}), 5, 9, 6, 10},
+      {"opposite corners", picture(320, 200), dotted({{0, 199}, {319, 0}}), 0, 0, 320, 200},
+      {"the text screen after the graphics", picture(320, 200), picture(640, 400), 0, 0, 640, 400},
+      {"nothing on the canvas yet", tb::Image{}, picture(320, 200), 0, 0, 320, 200},
+  };
+  for (const Case& c : cases) {
+    const tb::PictureArea area = tb::changedArea(c.before, c.after);
+    EXPECT_EQ(area.left, c.left) << c.what;
+    EXPECT_EQ(area.top, c.top) << c.what;
+    EXPECT_EQ(area.right, c.right) << c.what;
+    EXPECT_EQ(area.bottom, c.bottom) << c.what;
+  }
+  const tb::PictureArea none = tb::changedArea(picture(320, 200), picture(320, 200));
+  EXPECT_EQ(none.top, none.bottom) << "the same picture";
+  EXPECT_EQ(none.left, none.right) << "the same picture";
+}
+
 // A polling loop of the page on a simulated clock: passes take no time, a sleep moves the
 // clock to its end. Pictures shown at once are noted with their times; those left to an
 // animation frame are counted.
@@ -215,14 +249,22 @@ TEST(PagePasses, ACursorAnimatingWakesThePageOnceAFrameAndShowsEachAtItsPasssTim
   EXPECT_NEAR(loop.clock, 10.0, 0.1);
 }
 
-TEST(PagePasses, AtRestTheLoopKeepsItsPaceAtAFewWakeUpsASecond) {
-  PageLoop loop;
-  loop.run(20000);
-  EXPECT_TRUE(loop.shownAt.empty());
-  EXPECT_EQ(loop.animationFrames, 0);
-  EXPECT_LE(loop.sleeps, 10 * 11);
-  EXPECT_GE(loop.sleeps, 10 * 5);
-  EXPECT_NEAR(loop.clock, 10.0, 0.1);
+TEST(PagePasses, AtRestTheLoopKeepsItsPaceAtAWakeUpASecondOrTenWhileAButtonIsHeld) {
+  struct Case {
+    bool held;
+    int fewest, most;  // sleeps in 10 s
+  };
+  for (const Case c : {Case{false, 9, 11}, Case{true, 10 * 5, 10 * 11}}) {
+    PageLoop loop;
+    loop.passes.mouseHeld(true);
+    if (!c.held) loop.passes.mouseHeld(false);  // pressed, then let go
+    loop.run(20000);
+    EXPECT_TRUE(loop.shownAt.empty());
+    EXPECT_EQ(loop.animationFrames, 0);
+    EXPECT_LE(loop.sleeps, c.most) << c.held;
+    EXPECT_GE(loop.sleeps, c.fewest) << c.held;
+    EXPECT_NEAR(loop.clock, 10.0, 0.1) << c.held;
+  }
 }
 
 TEST(PagePasses, TheTimeOfDaysPassRunsOnlyOnceItsTextHasChanged) {
@@ -266,11 +308,12 @@ TEST(PagePasses, APictureChangingEveryPassGoesToTheCanvasAtMostOnceARefresh) {
 TEST(PagePasses, WhileAToneSoundsTheLoopRunsAtMostAFrameAhead) {
   PageLoop loop;
   loop.passes.toneUntil(1.0);
-  loop.run(4000);
+  loop.run(6000);
   for (long i = 0; i < 1900; ++i)
     EXPECT_LT(static_cast<double>(i + 1) * kPass - loop.clockAfter[static_cast<std::size_t>(i)], 1.0 / 60 + 16 * kPass) << i;
-  EXPECT_GE(loop.sleeps, 50);  // and then a tenth of a second in silence
-  EXPECT_NEAR(loop.clock, 2.0, 0.1);
+  EXPECT_GE(loop.sleeps, 40);      // a frame's lead while it sounds, slept off in 3 batches
+  EXPECT_LE(loop.sleeps, 45 + 3);  // and then a second's lead in silence
+  EXPECT_NEAR(loop.clock, 3.0, 1.0);
 }
 
 TEST(PagePasses, AfterAWaitThePassesCountFromItsEnd) {
