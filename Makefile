@@ -14,7 +14,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps build test mutants play edit install package sanitize fuzz web web-deps web-serve clean
+.PHONY: all deps build test mutants format play edit install package sanitize fuzz web web-deps web-serve clean
 
 all: build
 
@@ -31,6 +31,11 @@ test: build
 # Each slip of tests/mutants/*.txt alone in a scratch copy, built and tested (tools/mutants.py).
 mutants: deps
 	python3 tools/mutants.py --jobs $(JOBS)
+
+# The house style (.clang-format) on every C and C++ source but the generated tables (*_data.cpp).
+format:
+	@command -v clang-format >/dev/null || { echo "make format needs clang-format: apt-get install -y clang-format"; exit 2; }
+	git ls-files '*.cpp' '*.h' '*.c' | grep -v '_data\.cpp$$' | xargs clang-format -i
 
 # The tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

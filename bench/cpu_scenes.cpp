@@ -105,10 +105,11 @@ int measure(tb::Platform& window) {
     const double sirenCpu = cpuSeconds(), sirenAt = host.now();
     while (host.now() - sirenAt < seconds - 2) tb::playWinSiren(game);
     const double siren = (cpuSeconds() - sirenCpu) / (host.now() - sirenAt);
-    std::printf("CPU share over %.0f s: intro %.4f, main menu %.4f, game %.4f, siren %.4f; peak resident set %ld kB "
-                "(renderer %s, %s)\n",
-                seconds, intro, menu, play, siren, peakKilobytes(), sdl.rendererName().c_str(),
-                sdl.hasSound() ? "sound device" : "no sound device");
+    std::printf(
+        "CPU share over %.0f s: intro %.4f, main menu %.4f, game %.4f, siren %.4f; peak resident set %ld kB "
+        "(renderer %s, %s)\n",
+        seconds, intro, menu, play, siren, peakKilobytes(), sdl.rendererName().c_str(),
+        sdl.hasSound() ? "sound device" : "no sound device");
   });
 }
 

@@ -145,10 +145,10 @@ int main() {
 
   fs::current_path(previous);
   fs::remove_all(dir);
-  std::printf("%d runs in %s (intro, won game, name, list, quit): %s, %.1f virtual s in %.3f wall s, "
-              "%.0f virtual s per wall s (%.0f per processor s)\n",
-              kRuns, base.c_str(), total.ok && recorded ? "all complete" : "NOT COMPLETE", total.virtualSeconds,
-              total.wallSeconds, total.virtualSeconds / total.wallSeconds,
-              total.virtualSeconds / total.processorSeconds);
+  std::printf(
+      "%d runs in %s (intro, won game, name, list, quit): %s, %.1f virtual s in %.3f wall s, "
+      "%.0f virtual s per wall s (%.0f per processor s)\n",
+      kRuns, base.c_str(), total.ok && recorded ? "all complete" : "NOT COMPLETE", total.virtualSeconds,
+      total.wallSeconds, total.virtualSeconds / total.wallSeconds, total.virtualSeconds / total.processorSeconds);
   return total.ok && recorded ? 0 : 1;
 }

@@ -37,8 +37,8 @@ int measure(tb::Platform& p) {
   }
   const double cpu = cpuSeconds() - cpu0;
   auto& host = static_cast<tb::SdlHost&>(p.host);
-  std::printf("idle polling for %.1f s: CPU %.3f s, CPU/wall %.4f, %.0f passes a second (renderer %s, %s)\n", wall,
-              cpu, cpu / wall, static_cast<double>(polls) / wall, host.rendererName().c_str(),
+  std::printf("idle polling for %.1f s: CPU %.3f s, CPU/wall %.4f, %.0f passes a second (renderer %s, %s)\n", wall, cpu,
+              cpu / wall, static_cast<double>(polls) / wall, host.rendererName().c_str(),
               host.hasSound() ? "sound device" : "no sound device");
   return 0;
 }

@@ -30,9 +30,11 @@ int main(int argc, char** argv) {
 
   measure("fan of 48 lines reaching 7000 px off screen", repeats, [&] {
     for (int i = 0; i < 48; ++i)
-      screen.drawLine(160, 100, std::round(160 + 7000 * std::cos(static_cast<float>(i) * 0.13f)), std::round(100 + 5000 * std::sin(static_cast<float>(i) * 0.13f)), 20);
+      screen.drawLine(160, 100, std::round(160 + 7000 * std::cos(static_cast<float>(i) * 0.13f)),
+                      std::round(100 + 5000 * std::sin(static_cast<float>(i) * 0.13f)), 20);
   });
-  measure("line from -1e30 to 1e30 (320-bit path)", repeats, [&] { screen.drawLine(-1e30f, -1e30f, 1e30f, 1e30f, 21); });
+  measure("line from -1e30 to 1e30 (320-bit path)", repeats,
+          [&] { screen.drawLine(-1e30f, -1e30f, 1e30f, 1e30f, 21); });
   measure("line from -3e38 to 3e38, steep", repeats, [&] { screen.drawLine(-3e38f, -1e38f, 3e38f, 3e38f, 21); });
   measure("ellipse radius 70, aspect 9", repeats, [&] { screen.drawEllipse(160, 100, 70, 22, 9); });
   measure("ellipse radius 1e9", repeats, [&] { screen.drawEllipse(160, 1e9f, 1e9f, 23); });

@@ -29,8 +29,8 @@ int measure(tb::Platform& p) {
   p.sound.tone(30000, 0.05f);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   auto& host = static_cast<tb::SdlHost&>(p.host);
-  std::printf("%d tones of 0.05 ticks: %.4f s wall for %.4f s of sound, ratio %.4f (renderer %s, %s)\n", kTones,
-              wall, kExpected, wall / kExpected, host.rendererName().c_str(),
+  std::printf("%d tones of 0.05 ticks: %.4f s wall for %.4f s of sound, ratio %.4f (renderer %s, %s)\n", kTones, wall,
+              kExpected, wall / kExpected, host.rendererName().c_str(),
               host.hasSound() ? "sound device" : "no sound device");
   return 0;
 }

@@ -15,6 +15,7 @@ namespace {
 
 using TilePixels = std::array<float, kTileSize * kTileSize>;  // row by row from (1, 1)
 
+// clang-format off
 constexpr TilePixels kCursor1 = {
     40,  17,  17,  17,  55,  55,  17,  17,  17,  40,   //
     17,  112, 18,  18,  32,  32,  18,  18,  112, 17,   //
@@ -27,7 +28,9 @@ constexpr TilePixels kCursor1 = {
     17,  112, 18,  18,  32,  32,  18,  18,  112, 17,   //
     40,  17,  17,  17,  55,  55,  17,  17,  17,  40,   //
 };
+// clang-format on
 
+// clang-format off
 constexpr TilePixels kHidden = {
     31, 30, 29, 28, 27, 26, 25, 24, 23, 22,  //
     30, 16, 16, 17, 18, 19, 20, 21, 22, 21,  //
@@ -40,7 +43,9 @@ constexpr TilePixels kHidden = {
     23, 22, 23, 24, 25, 26, 27, 28, 29, 16,  //
     22, 21, 20, 19, 18, 17, 16, 16, 16, 16,  //
 };
+// clang-format on
 
+// clang-format off
 constexpr TilePixels kMine = {
     40, 17, 17, 17, 19, 19, 17, 17, 17, 40,  //
     17, 41, 17, 42, 21, 21, 42, 17, 41, 17,  //
@@ -53,7 +58,9 @@ constexpr TilePixels kMine = {
     17, 41, 17, 42, 21, 21, 42, 17, 41, 17,  //
     40, 17, 17, 17, 19, 19, 17, 17, 17, 40,  //
 };
+// clang-format on
 
+// clang-format off
 constexpr TilePixels kMarker = {
     31, 30, 29, 28, 27, 26, 25, 24, 23, 22,  //
     30, 17, 18, 19, 20, 21, 22, 23, 24, 21,  //
@@ -66,6 +73,7 @@ constexpr TilePixels kMarker = {
     23, 24, 25, 26, 27, 28, 29, 30, 31, 16,  //
     22, 21, 20, 19, 18, 17, 16, 16, 16, 16,  //
 };
+// clang-format on
 
 // A digit: its stroke colour and rows 3 to 8 over columns 4 to 7 ('#' is a stroke cell).
 struct Digit {
@@ -74,6 +82,7 @@ struct Digit {
 };
 
 // NUMBER 8 down to NUMBER 1, the order of the tiles.
+// clang-format off
 constexpr Digit kDigits[8] = {
     {44, {"####", "#..#", "####", "#..#", "####", "####"}},
     {44, {"####", "..##", "..##", "..##", "..##", "..##"}},
@@ -84,6 +93,7 @@ constexpr Digit kDigits[8] = {
     {48, {"####", "...#", "####", "#...", "####", "####"}},
     {32, {"###.", "###.", ".##.", ".##.", ".##.", ".##."}},
 };
+// clang-format on
 
 constexpr std::size_t cell(int x, int y) { return static_cast<std::size_t>((y - 1) * kTileSize + x - 1); }
 
@@ -146,6 +156,7 @@ const TileNumbers& builtInTileData() {
 }
 
 const std::string& tileNameOf(int tile) {
+  // clang-format off
   static const std::array<std::string, kTileCount> names = {
       "CURSOR 1", "CURSOR 2", "CURSOR 3", "CURSOR 4", "NUMBER 8", "NUMBER 7", "NUMBER 6", "NUMBER 5",
       "NUMBER 4", "NUMBER 3", "NUMBER 2", "NUMBER 1", "REVEALED", "HIDDEN",   "MINE",     "MARKER"};
@@ -191,6 +202,7 @@ std::vector<std::string> gfxFilesInFolder() {
     }
     names.push_back(base);
   }
+  // clang-format on
   ::closedir(dir);
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -199,7 +211,8 @@ std::vector<std::string> gfxFilesInFolder() {
 
 bool sameTiles(const TileNumbers& a, const TileNumbers& b) {
   // As written to a file: 2.5 and 2.5 agree, and so does every NaN with every NaN.
-  return std::equal(a.begin(), a.end(), b.begin(), [](float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); });
+  return std::equal(a.begin(), a.end(), b.begin(),
+                    [](float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); });
 }
 
 }  // namespace tb

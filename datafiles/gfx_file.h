@@ -12,9 +12,22 @@ namespace tb {
 
 // Tile numbers, in the order of the built-in data, the file and the editor's list.
 enum Tile : int {
-  CURSOR1 = 1, CURSOR2, CURSOR3, CURSOR4,
-  NUMBER8, NUMBER7, NUMBER6, NUMBER5, NUMBER4, NUMBER3, NUMBER2, NUMBER1,
-  REVEALED, HIDDEN, MINE, MARKER
+  CURSOR1 = 1,
+  CURSOR2,
+  CURSOR3,
+  CURSOR4,
+  NUMBER8,
+  NUMBER7,
+  NUMBER6,
+  NUMBER5,
+  NUMBER4,
+  NUMBER3,
+  NUMBER2,
+  NUMBER1,
+  REVEALED,
+  HIDDEN,
+  MINE,
+  MARKER
 };
 
 constexpr int kTileCount = 16;

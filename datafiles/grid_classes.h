@@ -47,6 +47,7 @@ struct GridClass {
 
 // In GameMode order, which is also the order of the best times in TBLAST.HIS; the leading
 // blanks indent the menu items in the frame.
+// clang-format off
 inline constexpr GridClass kGridClasses[] = {
     {.name = "Custom", .gameMode = mode::Custom, .columns = 0, .rows = 0, .mineCount = 0, .presetItem = "",
      .listLabel = "Custom Mode..:", .labelColour = 24, .nameColour = 41, .win = WinScreen::Custom},
@@ -66,6 +67,7 @@ inline constexpr GridClass kGridClasses[] = {
      .presetItem = "   Set grid to default: HARD", .listLabel = "Hard Mode....:", .labelColour = 30, .nameColour = 44,
      .win = WinScreen::Final},
 };
+// clang-format on
 
 inline constexpr std::size_t kGridClassCount = std::size(kGridClasses);
 
@@ -85,8 +87,6 @@ constexpr const GridClass& gridClassOf(float gameMode) {
 }
 
 // Its slot in the table of best times, from 0.
-constexpr std::size_t slotOf(const GridClass& gridClass) {
-  return static_cast<std::size_t>(&gridClass - kGridClasses);
-}
+constexpr std::size_t slotOf(const GridClass& gridClass) { return static_cast<std::size_t>(&gridClass - kGridClasses); }
 
 }  // namespace tb

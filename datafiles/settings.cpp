@@ -9,11 +9,13 @@ namespace tb {
 namespace {
 
 // Fields 1 to 8, in file order; field 9, graphicsName, follows them.
+// clang-format off
 constexpr float Settings::*kNumberFields[] = {
     &Settings::columns,        &Settings::rows,    &Settings::mineCount,
     &Settings::animationDelay, &Settings::soundOn, &Settings::continuousAtStart,
     &Settings::explosionOn,    &Settings::customGraphics,
 };
+// clang-format on
 static_assert(std::size(kNumberFields) == kSettingsNumbers);
 
 }  // namespace

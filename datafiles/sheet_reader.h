@@ -55,8 +55,8 @@ inline std::string nearestColour(const std::unordered_map<std::uint32_t, int>& p
 
 // Where sheet pixel (px, py) lies, for messages: "pixel (px, py) (tile 2 CURSOR 2, x 3, y 4)".
 inline std::string where(int px, int py, int tile, int x, int y) {
-  return "pixel (" + std::to_string(px) + ", " + std::to_string(py) + ") (tile " + std::to_string(tile) +
-         " " + tb::tileNameOf(tile) + ", x " + std::to_string(x) + ", y " + std::to_string(y) + ")";
+  return "pixel (" + std::to_string(px) + ", " + std::to_string(py) + ") (tile " + std::to_string(tile) + " " +
+         tb::tileNameOf(tile) + ", x " + std::to_string(x) + ", y " + std::to_string(y) + ")";
 }
 
 }  // namespace detail
@@ -92,8 +92,10 @@ inline tb::TileNumbers readSheet(const tb::Image& sheet, const std::string& name
       const int t = row * kSheetTilesPerRow + column + 1;
       // A clear pixel would import by whatever colour it hides.
       if (static_cast<long long>(py) * kSheetSize + px == sheet.firstClear)
-        throw std::runtime_error(name + ": " + (inTile ? where(px, py, t, x, y) : "pixel (" + std::to_string(px) + ", " + std::to_string(py) + ")") +
-                                 " is not opaque; a tile sheet has no transparent pixels");
+        throw std::runtime_error(
+            name + ": " +
+            (inTile ? where(px, py, t, x, y) : "pixel (" + std::to_string(px) + ", " + std::to_string(py) + ")") +
+            " is not opaque; a tile sheet has no transparent pixels");
       if (!inTile) continue;
       const std::uint32_t rgb = rgbAt(px, py);
       if (!palette.contains(rgb))
@@ -109,7 +111,8 @@ inline tb::TileNumbers readSheet(const tb::Image& sheet, const std::string& name
   auto next = numbers.begin();
   for (int t = 1; t <= tb::kTileCount; ++t)
     for (int y = 1; y <= tb::kTileSize; ++y)
-      for (int x = 1; x <= tb::kTileSize; ++x) *next++ = static_cast<float>(palette.at(rgbAt(sheetX(t, x), sheetY(t, y))));
+      for (int x = 1; x <= tb::kTileSize; ++x)
+        *next++ = static_cast<float>(palette.at(rgbAt(sheetX(t, x), sheetY(t, y))));
   return numbers;
 }
 

@@ -25,7 +25,7 @@ namespace tbtools {
 constexpr int kSheetScale = 8;
 constexpr int kSheetGap = 1;
 constexpr int kSheetTilesPerRow = 4;
-constexpr int kSheetPitch = tb::kTileSize * kSheetScale + kSheetGap;  // 81
+constexpr int kSheetPitch = tb::kTileSize * kSheetScale + kSheetGap;     // 81
 constexpr int kSheetSize = kSheetGap + kSheetTilesPerRow * kSheetPitch;  // 325
 constexpr std::uint8_t kSheetGapIndex = 25;
 
@@ -95,12 +95,15 @@ void inFolderOf(const std::string& path, Action action) {
   if (dot > tb::kDosBaseLength || (dot < name.size() && name.size() - dot - 1 > tb::kDosExtensionLength))
     throw std::runtime_error(name + ": a name of at most 8 characters, a dot and 3 more, such as TILES.GFX");
   // Change Graphics and the editor add .GFX to the name typed: no other file can be chosen.
-  if (tb::upper(name.substr(dot)) != ".GFX") throw std::runtime_error(name + ": a tile-set file's name ends in .GFX, such as TILES.GFX");
+  if (tb::upper(name.substr(dot)) != ".GFX")
+    throw std::runtime_error(name + ": a tile-set file's name ends in .GFX, such as TILES.GFX");
   if (file.has_parent_path()) {
     checkFolders(path);
     std::error_code ec;
     fs::current_path(file.parent_path(), ec);
-    if (ec) throw std::runtime_error(path + ": cannot enter the folder " + file.parent_path().string() + " (" + ec.message() + ")");
+    if (ec)
+      throw std::runtime_error(path + ": cannot enter the folder " + file.parent_path().string() + " (" + ec.message() +
+                               ")");
   }
   action(name);
 }

@@ -108,9 +108,8 @@ std::vector<std::string> pendingAutosaves(Editor& editor) {
     if (!present.contains(name)) continue;
     // One that cannot be read whole is kept as well: it may be all there is of some work.
     const auto tiles = readIfWhole(editor, gfxFileName(name));
-    const bool held = tiles && std::any_of(saved.begin(), saved.end(), [&](const TileNumbers& set) {
-      return sameTiles(set, *tiles);
-    });
+    const bool held = tiles && std::any_of(saved.begin(), saved.end(),
+                                           [&](const TileNumbers& set) { return sameTiles(set, *tiles); });
     if (!held) pending.push_back(name);
   }
   return pending;

@@ -11,6 +11,7 @@ namespace {
 
 float at(int value) { return static_cast<float>(value); }
 
+// clang-format off
 constexpr std::array<const char*, 8> kLegend = {
     "Key",
     "(Enter) Place color",
@@ -21,6 +22,7 @@ constexpr std::array<const char*, 8> kLegend = {
     "(C) Choose color",
     "(Q) Quit",
 };
+// clang-format on
 
 // The ticks above and below the colour bar at x = currentColour.
 void drawMarkers(Editor& editor, float colour) {
@@ -158,7 +160,8 @@ void placeColour(Editor& editor) {
   const int y = editor.editY;
   const float k = cellColour(editor.currentColour);
   screen.plot(at(9 + x), at(112 + y), k);
-  screen.fillBox(at(kCellPixels * x), at(kCellPixels * y), at(kCellPixels * (x + 1) - 1), at(kCellPixels * (y + 1) - 1), k);
+  screen.fillBox(at(kCellPixels * x), at(kCellPixels * y), at(kCellPixels * (x + 1) - 1), at(kCellPixels * (y + 1) - 1),
+                 k);
   editor.cell(editor.currentTile, x, y) = editor.currentColour;
   if (editor.grid || editor.onion) drawCellExtras(editor, x, y);
   showCursor(editor);

@@ -19,6 +19,7 @@ struct KeyGroup {
   bool newPage;
 };
 enum Group { OnScreen, Views, Colours, Files, Changing, Mouse };
+// clang-format off
 constexpr KeyGroup kGroups[] = {
     {"", false},  // the keys the edit screen itself shows: its legend and "(F1) More keys"
     {"Views and tiles", true},
@@ -27,6 +28,7 @@ constexpr KeyGroup kGroups[] = {
     {"Changing the tile", true},
     {"Mouse", false},
 };
+// clang-format on
 
 // One line of the table. A line of words alone has no key; a key listed on the line of the one
 // before it has no words of its own.
@@ -46,6 +48,7 @@ void moveWithin(Editor& editor, int dx, int dy) {
 }
 
 const EditorKey* keyTable(std::size_t& size) {
+  // clang-format off
   static const EditorKey keys[] = {
       // The original keys, in the edit screen's legend.
       {key::up, OnScreen, nullptr, [](Editor& e) { moveWithin(e, 0, -1); }},
@@ -115,6 +118,7 @@ const EditorKey* keyTable(std::size_t& size) {
 
       {key::function(1), OnScreen, nullptr, showHelp},  // the panel itself
   };
+  // clang-format on
   size = std::size(keys);
   return keys;
 }
@@ -156,13 +160,15 @@ void showHelp(Editor& editor) {
     for (const auto& [group, lines] : pages[p]) rows += 1 + static_cast<int>(lines.size());
     const int gaps = static_cast<int>(pages[p].size()) - 1;
     const int dropped = std::max(0, rows + gaps - (kLastRow - kFirstRow + 1));
-    const std::string title = "    More keys (page " + std::to_string(p + 1) + " of " + std::to_string(pages.size()) + ")";
+    const std::string title =
+        "    More keys (page " + std::to_string(p + 1) + " of " + std::to_string(pages.size()) + ")";
     std::vector<PanelLine> shown = {{2, 25, title.c_str()}};
     int row = kFirstRow;
     for (std::size_t g = 0; g < pages[p].size(); ++g) {
       if (g > 0 && static_cast<int>(g) > dropped) ++row;
       shown.push_back({static_cast<float>(row++), 40, kGroups[pages[p][g].first].title});
-      for (const EditorKey* k : pages[p][g].second) shown.push_back({static_cast<float>(row++), k->note ? 32.0f : 48.0f, k->words});
+      for (const EditorKey* k : pages[p][g].second)
+        shown.push_back({static_cast<float>(row++), k->note ? 32.0f : 48.0f, k->words});
     }
     // A key or a click turns to the next page, and from the last back.
     shown.push_back({24, 23, p + 1 < pages.size() ? "Hit any key for more" : "Hit any key to return"});

@@ -34,6 +34,7 @@ void closingBanner(Editor& editor, const KeptWork& kept) {
   screen.setTextScreen();
   screen.locate(12, 17);
   screen.printText("Tumbleblast Graphics Editor by Brindlewick Software", true);
+  // clang-format off
   constexpr std::array<std::pair<float, const char*>, 5> notice = {{
       {14, "Comments and suggestions are always welcome."},
       {16, "Please send them to"},
@@ -41,6 +42,7 @@ void closingBanner(Editor& editor, const KeptWork& kept) {
       {18, "the makers of Tumbleblast and pixsmith."},
       {21, "Thank you for using pixsmith."},
   }};
+  // clang-format on
   for (const auto& [row, line] : notice) {
     screen.locate(row, 17);
     screen.printText(line, true);
@@ -101,8 +103,8 @@ int runPixsmith(Platform& platform) {
         endStroke(editor);
         const KeptWork kept = keepUnsavedWork(editor);
         if (!kept.failure.empty()) {
-          const std::string word = "Unsaved tiles could not be kept" + (kept.file.empty() ? "" : " in " + kept.file) +
-                                   ": " + kept.failure;
+          const std::string word =
+              "Unsaved tiles could not be kept" + (kept.file.empty() ? "" : " in " + kept.file) + ": " + kept.failure;
           std::fprintf(stderr, "pixsmith: %s\n", word.c_str());
           // Seen in the window as well, which stays a moment to show it.
           platform.host.notice(word);

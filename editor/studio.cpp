@@ -56,15 +56,18 @@ void drawStudioPanel(Editor& editor) {
   screen.printAt(10, 22, kStudioColour, padded("File " + file, 19));
   // With symmetry, the places the tool paints in.
   const int places = symmetryPlaces(editor.symmetry);
-  screen.printAt(11, 22, kStudioColour,
-                 padded(std::string("Tool ") + toolName(editor.tool) + (places > 1 ? " (" + std::to_string(places) + ")" : ""), 19));
+  screen.printAt(
+      11, 22, kStudioColour,
+      padded(std::string("Tool ") + toolName(editor.tool) + (places > 1 ? " (" + std::to_string(places) + ")" : ""),
+             19));
   screen.printAt(20, 16, 22, "(F1) More keys");
   screen.setTextColour(15);
 }
 
 void showColourUnder(Editor& editor) {
   const auto [x, y] = cellUnder(editor);
-  editor.p.screen.printAt(6, 22, kStudioColour, padded("Under " + printedNumber(editor.cell(editor.currentTile, x, y)), 13));
+  editor.p.screen.printAt(6, 22, kStudioColour,
+                          padded("Under " + printedNumber(editor.cell(editor.currentTile, x, y)), 13));
   editor.p.screen.setTextColour(15);
 }
 
@@ -120,7 +123,8 @@ std::vector<std::pair<int, int>> mirroredCells(const Editor& editor, int x, int 
 
 void paintMirrors(Editor& editor, int x, int y) {
   if (editor.symmetry == Symmetry::Off) return;
-  for (const auto& [cx, cy] : mirroredCells(editor, x, y)) editor.cell(editor.currentTile, cx, cy) = editor.currentColour;
+  for (const auto& [cx, cy] : mirroredCells(editor, x, y))
+    editor.cell(editor.currentTile, cx, cy) = editor.currentColour;
   redrawTileView(editor);
 }
 
@@ -130,7 +134,9 @@ void showTile(Editor& editor, int tile) {
   redrawTileView(editor);
 }
 
-void stepTile(Editor& editor, int step) { showTile(editor, (editor.currentTile - 1 + step + kTileCount) % kTileCount + 1); }
+void stepTile(Editor& editor, int step) {
+  showTile(editor, (editor.currentTile - 1 + step + kTileCount) % kTileCount + 1);
+}
 
 void rotateLeft(Editor& editor) {
   changeTile(editor, [](TileCells& cells) {

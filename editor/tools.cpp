@@ -123,7 +123,8 @@ void setTileCells(Editor& editor, int tile, const TileCells& cells) { writeTile(
 
 void keepAllTilesStep(Editor& editor, const TileNumbers& before) {
   if (std::equal(before.begin(), before.end(), editor.editTiles.begin(), sameNumber)) return;
-  keep(editor.undoSteps, EditStep{0, {before.begin(), before.end()}, {editor.editTiles.begin(), editor.editTiles.end()}});
+  keep(editor.undoSteps,
+       EditStep{0, {before.begin(), before.end()}, {editor.editTiles.begin(), editor.editTiles.end()}});
   editor.redoSteps.clear();
 }
 

@@ -130,7 +130,8 @@ std::string channels(int c) {
 void drawPalette(Editor& editor, int cursor) {
   Screen& screen = editor.p.screen;
   const int current = static_cast<int>(cellColour(editor.currentColour));
-  screen.fillBox(at(kPaletteLeft - 1), at(kPaletteTop - 1), at(kPaletteLeft + 16 * kPitch), at(kPaletteTop + 16 * kPitch), 0);
+  screen.fillBox(at(kPaletteLeft - 1), at(kPaletteTop - 1), at(kPaletteLeft + 16 * kPitch),
+                 at(kPaletteTop + 16 * kPitch), 0);
   for (int c = 0; c < 256; ++c) {
     const int left = swatchLeft(c);
     const int top = swatchTop(c);
@@ -140,7 +141,8 @@ void drawPalette(Editor& editor, int cursor) {
   // black one inside its swatch, seen on every colour.
   screen.drawBox(at(swatchLeft(current) - 1), at(swatchTop(current) - 1), at(swatchLeft(current) + 10),
                  at(swatchTop(current) + 10), 14);
-  screen.drawBox(at(swatchLeft(cursor)), at(swatchTop(cursor)), at(swatchLeft(cursor) + 9), at(swatchTop(cursor) + 9), 15);
+  screen.drawBox(at(swatchLeft(cursor)), at(swatchTop(cursor)), at(swatchLeft(cursor) + 9), at(swatchTop(cursor) + 9),
+                 15);
   screen.drawBox(at(swatchLeft(cursor) + 1), at(swatchTop(cursor) + 1), at(swatchLeft(cursor) + 8),
                  at(swatchTop(cursor) + 8), 0);
   screen.printAt(3, 25, 15, "Color " + printedNumber(at(cursor)) + "  ");

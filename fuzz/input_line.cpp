@@ -32,7 +32,8 @@ class FeedHost : public tb::HeadlessHost {
   }
   void pass() override {
     HeadlessHost::pass();
-    if (next_ == keys_.size() && ++idle_ > kIdlePasses) tbfuzz::fault("the input line still waits after its last Enter");
+    if (next_ == keys_.size() && ++idle_ > kIdlePasses)
+      tbfuzz::fault("the input line still waits after its last Enter");
   }
 
  private:
@@ -45,8 +46,10 @@ class FeedHost : public tb::HeadlessHost {
 std::vector<std::string> keysOf(std::string_view bytes) {
   std::vector<std::string> keys;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\0' && i + 1 < bytes.size()) keys.push_back(tb::key::extended(bytes[++i]));
-    else keys.emplace_back(1, bytes[i]);
+    if (bytes[i] == '\0' && i + 1 < bytes.size())
+      keys.push_back(tb::key::extended(bytes[++i]));
+    else
+      keys.emplace_back(1, bytes[i]);
   }
   keys.push_back(tb::key::enter);
   keys.push_back(tb::key::enter);

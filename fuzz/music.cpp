@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!(host.now() <= bound)) tbfuzz::fault("playMusic: the virtual clock ran to " + std::to_string(host.now()));
   for (const tb::ToneRecord& t : host.sounds()) {
     if (!(t.duration > 0 && t.start >= 0 && t.start + t.duration <= bound))
-      tbfuzz::fault("playMusic: a tone outside its time: " + std::to_string(t.start) + " + " + std::to_string(t.duration));
+      tbfuzz::fault("playMusic: a tone outside its time: " + std::to_string(t.start) + " + " +
+                    std::to_string(t.duration));
     if (t.freq < 0 || t.freq > 32767) tbfuzz::fault("playMusic: a tone of " + std::to_string(t.freq) + " Hz");
   }
   return 0;

@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tb::TextFiles files;
   read(tb::kSettingsFile, [&] {
     const tb::Settings s = tb::loadSettings(files);
-    for (float v : {s.columns, s.rows, s.mineCount, s.animationDelay, s.soundOn, s.continuousAtStart,
-                    s.explosionOn, s.customGraphics})
+    for (float v : {s.columns, s.rows, s.mineCount, s.animationDelay, s.soundOn, s.continuousAtStart, s.explosionOn,
+                    s.customGraphics})
       checkNumber(tb::kSettingsFile, v);
     checkText(tb::kSettingsFile, s.graphicsName);
   });

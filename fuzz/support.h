@@ -44,9 +44,7 @@ inline const std::filesystem::path& privateFolder() {
 // Makes the private folder current for the life of the object; the old one comes back after.
 class InPrivateFolder {
  public:
-  InPrivateFolder() : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(privateFolder());
-  }
+  InPrivateFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(privateFolder()); }
   ~InPrivateFolder() {
     std::error_code ec;
     std::filesystem::current_path(previous_, ec);

@@ -134,7 +134,8 @@ Tile tileFor(SquareState state) {
   if (state == square::Empty) return REVEALED;
   if (state == square::Tagged) return MARKER;
   // NUMBER 1 down to NUMBER 8 run the other way in the tile set.
-  if (state >= square::Adjoining1 && state <= square::Adjoining8) return static_cast<Tile>(NUMBER1 - (state - square::Adjoining1));
+  if (state >= square::Adjoining1 && state <= square::Adjoining8)
+    return static_cast<Tile>(NUMBER1 - (state - square::Adjoining1));
   return HIDDEN;
 }
 
@@ -169,7 +170,7 @@ ScreenId screenFor(Outcome outcome) {
 }
 
 ScreenId newGame(Game& game) {
-  game.p.sound.playMusic("MB");  // from now on tones never hold up the play loop
+  game.p.sound.playMusic("MB");    // from now on tones never hold up the play loop
   game.boardPress = BoardPress{};  // a button held when the last game ended belongs to it
   fitGrid(game);
   game.play.gameMode = gameModeOf(game.settings);

@@ -15,7 +15,7 @@ enum State : std::uint8_t {
   Empty = 3,       // uncovered, no adjoining mine
   Adjoining1 = 4,  // uncovered, with n adjoining mines: Adjoining1 + n − 1, up to ...
   Adjoining8 = 11,
-  Tagged = 12,     // tagged by the player as a suspected mine
+  Tagged = 12,  // tagged by the player as a suspected mine
 };
 // The state of an uncovered square with this many adjoining mines (0 to 8).
 constexpr State uncovered(int adjoiningMines) {

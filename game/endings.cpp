@@ -54,9 +54,7 @@ void printWinTime(Game& game, float row, float column, const char* lead) {
 
 void pause(Sound& sound, float ticks) { sound.tone(30000, ticks); }
 
-float roundedRandom(Random& rng, float scale, float offset) {
-  return std::nearbyint(rng.random() * scale + offset);
-}
+float roundedRandom(Random& rng, float scale, float offset) { return std::nearbyint(rng.random() * scale + offset); }
 
 void fallingSweep(Sound& sound) {
   for (int f = 10000; f >= 37; f -= 120) sound.tone(static_cast<float>(f), 0.04f);
@@ -152,12 +150,13 @@ ScreenId loseGame(Game& game) {
   for (int y = 1; y <= st.rows; ++y)
     for (int x = 1; x <= st.columns; ++x)
       if (game.board.mine(x, y))
-        screen.putBlock(10.0f * static_cast<float>(x), 10.0f * static_cast<float>(y), game.tiles[MINE],
-                        PutMode::Copy);
+        screen.putBlock(10.0f * static_cast<float>(x), 10.0f * static_cast<float>(y), game.tiles[MINE], PutMode::Copy);
   screen.fillBox(15, 161, 305, 200, 0);
+  // clang-format off
   printItems(screen, 22, 4,
              {{"B", 32}, {"L", 33}, {"O", 34}, {"W", 35}, {"N ", 36}, {"T", 37}, {"O ", 38}, {"P", 46}, {"I", 45},
               {"E", 44}, {"C", 43}, {"E", 42}, {"S", 41}, {"!", 40}});
+  // clang-format on
   screen.printAt(23, 13, 23, "Ya stepped on a land mine");
   screen.setTextColour(15);
   p.keyboard.flushKeys();

@@ -16,9 +16,19 @@
 namespace tb {
 
 enum class ScreenId {
-  Intro, Title, MainMenu,
-  NewGame, Play, Lose, Win, Abandon,
-  Options, MoreOptions, Misc, ChangeGraphics, Quit,
+  Intro,
+  Title,
+  MainMenu,
+  NewGame,
+  Play,
+  Lose,
+  Win,
+  Abandon,
+  Options,
+  MoreOptions,
+  Misc,
+  ChangeGraphics,
+  Quit,
   Exit
 };
 
@@ -61,20 +71,20 @@ struct PlayState {
 // and counts for nothing once it has left what it was pressed on.
 struct BoardPress {
   enum class On { Nothing, Square, Indicator };
-  bool held[3] = {};     // left, right, middle, as pressed in this game
-  On on = On::Nothing;   // what the press is on; Nothing once it left it
-  bool chord = false;    // the middle button, or the left and the right together
-  bool spent = false;    // a chord acted with a button still held: the rest of it does nothing
-  int x = 0, y = 0;      // the square under the pointer
+  bool held[3] = {};                       // left, right, middle, as pressed in this game
+  On on = On::Nothing;                     // what the press is on; Nothing once it left it
+  bool chord = false;                      // the middle button, or the left and the right together
+  bool spent = false;                      // a chord acted with a button still held: the rest of it does nothing
+  int x = 0, y = 0;                        // the square under the pointer
   std::vector<std::pair<int, int>> shown;  // squares drawn pressed
 };
 
 // The left button held in a menu, followed to its release; held on a number's half it repeats.
 struct MenuPress {
   bool held = false;
-  float item = 0;        // the item pressed on; 0 once the pointer left its band
+  float item = 0;  // the item pressed on; 0 once the pointer left its band
   bool rightHalf = false;
-  double repeatAt = 0;   // host seconds of the next step while held
+  double repeatAt = 0;  // host seconds of the next step while held
   bool repeated = false;
 };
 

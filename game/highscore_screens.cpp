@@ -19,10 +19,12 @@ std::string storableName(std::string name) {
 }
 
 // The colour rules of the list's fans: start, low, high.
+// clang-format off
 constexpr FanColours kFanPalettes[] = {
     {false, 17, 16, 40}, {false, 17, 16, 44}, {false, 17, 16, 55}, {false, 41, 40, 44},
     {false, 33, 32, 55}, {false, 33, 32, 40}, {false, 17, 16, 31},
 };
+// clang-format on
 
 // Sixteen box outlines around (x1, y1)-(x2, y2), white innermost to black outermost.
 void drawGreyBoxes(Screen& screen, float x1, float y1, float x2, float y2) {

@@ -12,6 +12,7 @@ namespace tb {
 namespace {
 
 // The maker's name as the intro types it, one item per click; the blank makes no click.
+// clang-format off
 constexpr std::array<const char*, 20> makerLetters = {
     "B", "r", "i", "n", "d", "l", "e", "w", "i", "c",
     "k", " ", "S", "o", "f", "t", "w", "a", "r", "e"};
@@ -38,6 +39,7 @@ struct Presents {
   float colour = 17;
   float step = 1;
 };
+// clang-format on
 
 void stepPresents(Game& game, Presents& presents) {
   if (presents.colour < 17 || presents.colour > 30) presents.step = -presents.step;
@@ -159,12 +161,14 @@ void drawTitleArtwork(Game& game) {
   }
 
   screen.locate(1, 11);
+  // clang-format off
   constexpr std::array<std::pair<const char*, float>, 5> capitals = {
       {{" U ", 28}, {" M ", 26}, {" B ", 24}, {" L ", 22}, {" E ", 20}}};
   for (const auto& [text, textColour] : capitals) {
     screen.setTextColour(textColour);
     screen.printText(text, false);
   }
+  // clang-format on
 
   std::size_t next = 0;
   for (int row = 1; row <= kMosaicRows; ++row) {
@@ -180,8 +184,7 @@ void drawTitleArtwork(Game& game) {
   screen.setTextColour(15);
 
   // Four outlines around the menu area, brightest inside.
-  for (float i = 0; i <= 3; i += 1)
-    screen.drawBox(19 - i, 85 - i, 300 + i, 190 + i, 31 - 4 * i);
+  for (float i = 0; i <= 3; i += 1) screen.drawBox(19 - i, 85 - i, 300 + i, 190 + i, 31 - 4 * i);
 }
 
 }  // namespace tb

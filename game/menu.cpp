@@ -14,6 +14,7 @@ struct MenuItem {
 };
 
 // The leading blanks centre the words in the frame.
+// clang-format off
 constexpr std::array<MenuItem, 6> mainItems = {{
     {1, "        Play Tumbleblast", ScreenId::NewGame},
     {3, "             Options", ScreenId::Options},
@@ -22,6 +23,7 @@ constexpr std::array<MenuItem, 6> mainItems = {{
     {9, "         Change Graphics", ScreenId::ChangeGraphics},
     {11, "              Quit", ScreenId::Quit},
 }};
+// clang-format on
 
 constexpr float kLastMainPosition = 11;
 

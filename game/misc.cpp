@@ -15,6 +15,7 @@ namespace tb {
 namespace {
 
 // The help text, page by page, from row 2 down.
+// clang-format off
 const std::array<std::vector<std::string>, 4> kHelpText = {{
     {  // page 1
         "     The purpose of Tumbleblast is",
@@ -91,6 +92,7 @@ const std::array<std::vector<std::string>, 4> kHelpText = {{
         "any time from the 'Misc' menu.       ",
     },
 }};
+// clang-format on
 
 // The colour of a help line runs through the hues by its row: up to 44 and back to 37.
 float helpColour(float row) { return row <= 14 ? 30 + row : 58 - row; }
@@ -109,6 +111,7 @@ struct LegendLine {
 
 // The mine sits two pixels higher than its text row; the numbers form two rows of four reading
 // 1 to 4 and 5 to 8 from left to right.
+// clang-format off
 const std::array<LegendLine, 7> kLegend = {{
     {7, " - Your cursor", {{CURSOR1, 40, 48}}},
     {9, " - Hidden square", {{HIDDEN, 40, 64}}},
@@ -120,6 +123,7 @@ const std::array<LegendLine, 7> kLegend = {{
     {18, "           adjoining mines",
      {{NUMBER8, 40, 139}, {NUMBER7, 29, 139}, {NUMBER6, 18, 139}, {NUMBER5, 7, 139}}},
 }};
+// clang-format on
 
 // The help pages end on a key typed while the page was drawn: they do not flush.
 void endHelpPage(Game& game) {
@@ -172,8 +176,8 @@ void aboutPages(Game& game) {
   screen.drawLine(20, 25, 300, 25, 32);
   screen.printAt(2, 15, 32, "Tumbleblast,");
   screen.printAt(3, 5, 32, "a Brindlewick Software production");
-  const std::array<const char*, 4> roles = {"   Game design: ", "   Programming: ", "      Graphics: ",
-                                            " Sound & music: "};
+  const std::array<const char*, 4> roles = {
+      "   Game design: ", "   Programming: ", "      Graphics: ", " Sound & music: "};
   float row = 6;
   for (const char* role : roles) {
     screen.printAt(row, 1, 48, role, false);
@@ -203,6 +207,7 @@ void aboutPages(Game& game) {
 
 void showKeysHelp(Game& game, const std::function<void()>& eachPass) {
   Screen& screen = game.p.screen;
+  // clang-format off
   static constexpr PanelLine lines[] = {
       {2, 25, "      Keys and the mouse"},
       {4, 48, "Arrows Move the cursor"},
@@ -223,6 +228,7 @@ void showKeysHelp(Game& game, const std::function<void()>& eachPass) {
       {21, 32, "wheel over it for less or more."},
       {23, 23, "A key or a click returns"},
   };
+  // clang-format on
   const Block under = screen.captureBlock(0, 0, 319, 199);
   game.menuPress = MenuPress{};
   drawTextPanel(screen, 4, 4, 315, 195, 0, 3, lines);
@@ -239,8 +245,8 @@ ScreenId miscMenu(Game& game) {
   for (;;) {
     // Every screen shown from here ends with the title artwork, so only the menu area needs
     // redrawing, and the bar comes back on the item that was chosen.
-    printSubMenu(game, {"         Help and Control", "        About Tumbleblast",
-                        "         High Score List", "        Quit to Main Menu"});
+    printSubMenu(game, {"         Help and Control", "        About Tumbleblast", "         High Score List",
+                        "        Quit to Main Menu"});
     drawMenuBar(game, position);
     game.p.keyboard.offer(KeyOffer::Menu);
     for (;;) {

@@ -39,6 +39,7 @@ struct OptionItem {
 };
 
 // The leading blanks indent the words in the frame.
+// clang-format off
 constexpr OptionItem kOptions[] = {
     {"   Number of Mines", ItemKind::Mines, &Settings::mineCount, 40, 1, kFewestMines},
     {"   Animation Delay", ItemKind::Number, &Settings::animationDelay, 48, 10, 0, 32000},
@@ -47,13 +48,16 @@ constexpr OptionItem kOptions[] = {
     {"   Sound Toggle", ItemKind::Switch, &Settings::soundOn},
     {"   Quit to Main Menu", ItemKind::Quit},
 };
+// clang-format on
 
 // The more options menu: a preset for each fixed grid class, then these.
+// clang-format off
 constexpr OptionItem kMoreOptionsAfterPresets[] = {
     {"   Continuous mode at start is", ItemKind::Switch, &Settings::continuousAtStart},
     {"   Explosion is ", ItemKind::Switch, &Settings::explosionOn},
     {"   Quit to Main Menu", ItemKind::Quit},
 };
+// clang-format on
 
 constexpr std::size_t fixedGridClasses() {
   std::size_t count = 0;
@@ -84,9 +88,7 @@ void showValue(Game& game, Items items, std::size_t i) {
   switch (item.kind) {
     case ItemKind::Number:
     case ItemKind::GridSize:
-    case ItemKind::Mines:
-      game.p.screen.printAt(valueRow(i), kValueColumn, item.colour, printedNumber(value));
-      break;
+    case ItemKind::Mines: game.p.screen.printAt(valueRow(i), kValueColumn, item.colour, printedNumber(value)); break;
     case ItemKind::Switch:
       if (value == 1) game.p.screen.printAt(valueRow(i), kValueColumn, 35, "ON ");
       if (value == 0) game.p.screen.printAt(valueRow(i), kValueColumn, 34, "OFF");

@@ -20,13 +20,9 @@ SquareState& stateUnderCursor(Game& game) {
   return game.board.state(whole(game.play.cursorX), whole(game.play.cursorY));
 }
 
-void putTile(Game& game, float x, float y, int tile) {
-  game.p.screen.putBlock(x, y, game.tiles[tile], PutMode::Copy);
-}
+void putTile(Game& game, float x, float y, int tile) { game.p.screen.putBlock(x, y, game.tiles[tile], PutMode::Copy); }
 
-void putTileAtCursor(Game& game, int tile) {
-  putTile(game, 10 * game.play.cursorX, 10 * game.play.cursorY, tile);
-}
+void putTileAtCursor(Game& game, int tile) { putTile(game, 10 * game.play.cursorX, 10 * game.play.cursorY, tile); }
 
 // M: continuous mode on or off, shown by the indicator. A value other than 0 or 1 (from an
 // edited options file) stays as it is.
@@ -246,7 +242,8 @@ Outcome handleClick(Game& game, const MouseEvent& e) {
       if (!anyHeld(b)) {
         b = BoardPress{};
         b.on = onSquare ? BoardPress::On::Square
-                        : (onIndicator(e) && e.button == MouseButton::Left ? BoardPress::On::Indicator : BoardPress::On::Nothing);
+                        : (onIndicator(e) && e.button == MouseButton::Left ? BoardPress::On::Indicator
+                                                                           : BoardPress::On::Nothing);
         b.chord = e.button == MouseButton::Middle;
       } else if (b.on == BoardPress::On::Square) {
         b.chord = true;  // a second button held with the first

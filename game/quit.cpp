@@ -8,6 +8,7 @@ namespace tb {
 namespace {
 
 // From row 1, in light blue; the paragraph starts on row 4.
+// clang-format off
 constexpr std::array<const char*, 6> farewellLines = {
     "                              Tumbleblast,",
     "                    A Brindlewick Software Production",
@@ -16,6 +17,7 @@ constexpr std::array<const char*, 6> farewellLines = {
     "Comments and suggestions are always welcome: please send them to us by letter.",
     "                                                        Brindlewick Software",
 };
+// clang-format on
 
 }  // namespace
 

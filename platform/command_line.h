@@ -8,9 +8,9 @@ namespace tb {
 
 // What a program tells of itself in its --help.
 struct ProgramUsage {
-  const char* name;   // the executable's name, such as "tblast"
-  const char* about;  // one line: what the program is
-  const char* files;  // lines on the files it reads and writes, each ending in a line end
+  const char* name;                  // the executable's name, such as "tblast"
+  const char* about;                 // one line: what the program is
+  const char* files;                 // lines on the files it reads and writes, each ending in a line end
   const char* option = nullptr;      // the name of its own switch (such as "missing"), if any
   const char* optionHelp = nullptr;  // what the switch does, in a few words
 };

@@ -32,8 +32,8 @@ namespace {
 // so that pictures are repeatable.
 void drawCursor(const Display& display, Image& image, int columns, int cellWidth, int cellHeight,
                 std::uint32_t colour) {
-  if (!display.cursorShown || display.cursorRow < 1 || display.cursorRow > kTextRows ||
-      display.cursorColumn < 1 || display.cursorColumn > columns)
+  if (!display.cursorShown || display.cursorRow < 1 || display.cursorRow > kTextRows || display.cursorColumn < 1 ||
+      display.cursorColumn > columns)
     return;
   const int x0 = (display.cursorColumn - 1) * cellWidth;
   const int y0 = display.cursorRow * cellHeight - 2;
@@ -74,7 +74,8 @@ void composeImage(const Display& display, Image& image) {
       const std::uint32_t bg = paletteRgb((cell.attr >> 4) & 0x07);
       for (int dy = 0; dy < 16; ++dy) {
         const std::uint8_t bits = kFont8x16[cell.ch][dy];
-        std::uint32_t* out = &image.rgb[static_cast<std::size_t>(((row - 1) * 16 + dy) * image.width + (column - 1) * 8)];
+        std::uint32_t* out =
+            &image.rgb[static_cast<std::size_t>(((row - 1) * 16 + dy) * image.width + (column - 1) * 8)];
         for (int dx = 0; dx < 8; ++dx) out[dx] = (bits & (0x80 >> dx)) ? fg : bg;
       }
     }

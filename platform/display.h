@@ -22,7 +22,7 @@ struct TextCell {
 struct Display {
   ScreenMode mode = ScreenMode::Text;
   std::array<std::uint8_t, kFrameWidth * kFrameHeight> frame{};  // palette indices
-  std::array<TextCell, kTextColumns * kTextRows> text{};        // row by row
+  std::array<TextCell, kTextColumns * kTextRows> text{};         // row by row
   // The input line's cursor, which the hosts draw over the picture.
   bool cursorShown = false;
   int cursorRow = 1;     // 1-based text row
@@ -34,7 +34,9 @@ struct Display {
   std::uint8_t& pixel(int x, int y) { return frame[static_cast<std::size_t>(y * kFrameWidth + x)]; }
   std::uint8_t pixel(int x, int y) const { return frame[static_cast<std::size_t>(y * kFrameWidth + x)]; }
   TextCell& cell(int row, int column) { return text[static_cast<std::size_t>((row - 1) * kTextColumns + column - 1)]; }
-  const TextCell& cell(int row, int column) const { return text[static_cast<std::size_t>((row - 1) * kTextColumns + column - 1)]; }
+  const TextCell& cell(int row, int column) const {
+    return text[static_cast<std::size_t>((row - 1) * kTextColumns + column - 1)];
+  }
   void touch() { ++version; }
 };
 

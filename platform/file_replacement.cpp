@@ -66,7 +66,8 @@ int followLinks(std::string& path, bool& linked, std::string& cause) {
 
 // Whether fd is the file that stands at path (not a link to it).
 bool standsAt(int fd, const std::string& path) {
-  struct stat held {}, named {};
+  struct stat held {
+  }, named{};
   return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
          held.st_ino == named.st_ino;
 }
@@ -85,8 +86,7 @@ int openTemporary(const std::string& path) {
       if ((errno == ELOOP || errno == ENXIO) && ::unlink(path.c_str()) == 0) continue;
       return -errno;
     }
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
     if (!standsAt(fd, path)) {  // the other save finished with it while this one waited
       ::close(fd);
       continue;
@@ -233,15 +233,14 @@ int FileReplacement::begin(const std::string& path) {
   if (temporary.rfind("./", 0) == 0) temporary.erase(0, 2);
   // (A folder that takes no new file cannot take the temporary file's rename either, even
   // where a writable one is left over from a time when it could.)
-  int fd = ::faccessat(AT_FDCWD, folderOf(path_).c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? openTemporary(temporary)
-                                                                                       : -errno;
+  int fd =
+      ::faccessat(AT_FDCWD, folderOf(path_).c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? openTemporary(temporary) : -errno;
   if (fd < 0 && replacing_ && (fd == -EACCES || fd == -EPERM)) {
     // A folder that takes no new file, with a file that may be written: it is written over,
     // all at once when it is finished, and locked meanwhile against another such save.
     fd = ::open(path_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
     inPlace_ = true;
   } else if (fd < 0) {
     if (fd == -EISDIR)
@@ -260,13 +259,10 @@ void FileReplacement::giveOwnership(int fd) const {
   // Where the owner, group or permissions cannot be given, the save goes on with the new
   // file's own.
   if (replacing_) {
-    if (::fchown(fd, static_cast<uid_t>(-1), group_) != 0) {
-    }
-    if (::fchown(fd, owner_, static_cast<gid_t>(-1)) != 0) {
-    }
+    if (::fchown(fd, static_cast<uid_t>(-1), group_) != 0) {}
+    if (::fchown(fd, owner_, static_cast<gid_t>(-1)) != 0) {}
   }
-  if (::fchmod(fd, replacing_ ? mode_ : newFileMode()) != 0) {
-  }
+  if (::fchmod(fd, replacing_ ? mode_ : newFileMode()) != 0) {}
 }
 
 int FileReplacement::reserve(off_t length) {
@@ -286,8 +282,7 @@ int FileReplacement::reserve(off_t length) {
   if (error == 0) return 0;
   // Emulated, it may have lengthened the file with zeros before it failed.
   struct stat after {};
-  if (::fstat(fd_, &after) == 0 && after.st_size > before.st_size && ::ftruncate(fd_, before.st_size) != 0) {
-  }
+  if (::fstat(fd_, &after) == 0 && after.st_size > before.st_size && ::ftruncate(fd_, before.st_size) != 0) {}
   // A file system that cannot reserve at all is written as it always was.
   return error == EOPNOTSUPP || error == ENOSYS || error == EINVAL ? 0 : error;
 }

@@ -69,27 +69,21 @@ const char* hostMessage(int error) {
   switch (error) {
     case EACCES:
     case EPERM:
-    case EROFS:
-      return message::permissionDenied;
+    case EROFS: return message::permissionDenied;
     case ENOSPC:
-    case EDQUOT:
-      return message::diskFull;
+    case EDQUOT: return message::diskFull;
     case ENOENT:
-    case ENOTDIR:
-      return message::pathNotFound;
+    case ENOTDIR: return message::pathNotFound;
     case EMFILE:
-    case ENFILE:
-      return message::tooManyFiles;
-    case EIO:
-      return message::deviceIoError;
+    case ENFILE: return message::tooManyFiles;
+    case EIO: return message::deviceIoError;
     case ENXIO:
     case ENODEV:
 #ifdef ENOMEDIUM
     case ENOMEDIUM:
 #endif
       return message::diskNotReady;
-    default:
-      return message::pathFileAccess;
+    default: return message::pathFileAccess;
   }
 }
 

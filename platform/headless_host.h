@@ -66,9 +66,9 @@ class HeadlessHost : public Host {
   const Display* display() const { return display_; }
   std::uint64_t passes() const { return passes_; }
 
-  bool console = true;  // reports wait for a key, as in a window
+  bool console = true;               // reports wait for a key, as in a window
   std::vector<std::string> notices;  // what notice was given, in order
-  bool clockStill = false;  // the time of day stands at the start (as a frozen wall clock does)
+  bool clockStill = false;           // the time of day stands at the start (as a frozen wall clock does)
 
  private:
   void advanceTo(double t, bool polling);

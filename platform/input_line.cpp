@@ -24,8 +24,10 @@ constexpr float kBeepTicks = 2;
 class LineLayout {
  public:
   explicit LineLayout(Screen& screen)
-      : screen_(screen), width_(static_cast<std::size_t>(screen.lineWidth())),
-        start_(static_cast<std::size_t>(screen.cursorColumn() - 1)), scrolls_(screen.scrollCount()) {
+      : screen_(screen),
+        width_(static_cast<std::size_t>(screen.lineWidth())),
+        start_(static_cast<std::size_t>(screen.cursorColumn() - 1)),
+        scrolls_(screen.scrollCount()) {
     rows_.push_back(screen.cursorRow());
   }
 
@@ -78,9 +80,7 @@ class LineLayout {
   std::vector<int> rows_;  // screen row of each row of the line; 0 once scrolled away
 };
 
-bool typable(const std::string& k) {
-  return k.size() == 1 && static_cast<unsigned char>(k[0]) >= 32 && k[0] != 127;
-}
+bool typable(const std::string& k) { return k.size() == 1 && static_cast<unsigned char>(k[0]) >= 32 && k[0] != 127; }
 
 std::size_t firstNonBlank(const std::string& line, std::size_t from = 0) {
   const std::size_t i = line.find_first_not_of(' ', from);

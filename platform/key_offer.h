@@ -5,15 +5,15 @@
 namespace tb {
 
 enum class KeyOffer {
-  None,        // nothing (a program busy with its own pictures and tones)
-  AnyKey,      // a wait for any key: the intro, the pages, the endings, a report
-  Menu,        // Up, Down and Enter
-  OptionMenu,  // Up, Down, Left, Right and Enter
-  YesNo,       // Y and N
+  None,             // nothing (a program busy with its own pictures and tones)
+  AnyKey,           // a wait for any key: the intro, the pages, the endings, a report
+  Menu,             // Up, Down and Enter
+  OptionMenu,       // Up, Down, Left, Right and Enter
+  YesNo,            // Y and N
   DefaultExternal,  // D and E
-  Game,        // the arrows, Enter, T, M and Esc
-  Line,        // a typed line: any character, Backspace and Enter
-  Editor,      // the edit screen's commands
+  Game,             // the arrows, Enter, T, M and Esc
+  Line,             // a typed line: any character, Backspace and Enter
+  Editor,           // the edit screen's commands
 };
 
 // The offer's name as the page knows it ("none", "any", "menu", "options", "yesno", "de",

@@ -43,8 +43,7 @@ void Keyboard::offer(KeyOffer offer) {
 void Keyboard::waitForKey() {
   beginScreen();
   KeyOfferScope scope(*this, KeyOffer::AnyKey);
-  while (!pollInput().endsWait()) {
-  }
+  while (!pollInput().endsWait()) {}
 }
 
 void Keyboard::collect() {

@@ -82,6 +82,7 @@ struct NamedKey {
   }
 };
 
+// clang-format off
 inline constexpr NamedKey kNamedKeys[] = {
     {"Enter", '\r', 0, 0, 0, "Enter", "Return"},
     {"Esc", '\x1b', 0, 0, 0, "Escape", "Escape"},
@@ -109,14 +110,15 @@ inline constexpr NamedKey kNamedKeys[] = {
     {"F10", 0, scan::f1 + 9, 0, 0, "F10", "F10"},
     {"F11", 0, 0, 0, 0, "F11", "F11"},
 };
+// clang-format on
 
 // The key of that name, in any case ("pgup" is PgUp), or nullptr.
 inline const NamedKey* keyNamed(std::string_view name) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (const NamedKey& k : kNamedKeys) {
     const std::string_view n = k.name;
-    if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(),
-                                              [&](char a, char b) { return lower(a) == lower(b); }))
+    if (n.size() == name.size() &&
+        std::equal(n.begin(), n.end(), name.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
       return &k;
   }
   return nullptr;

@@ -15,7 +15,7 @@ struct MouseEvent {
   MouseButton button = MouseButton::Left;  // pressed, released or held (Motion)
   int x = 0;                               // picture coordinates
   int y = 0;
-  int wheel = 0;  // Wheel: notches, positive away from the user (up)
+  int wheel = 0;   // Wheel: notches, positive away from the user (up)
   int clicks = 1;  // Press: 2 for the second press of a double click, 3 for a third ...
   bool operator==(const MouseEvent&) const = default;
 };

@@ -16,9 +16,12 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int digitValue(char c, int radix) {
   int v = 99;
-  if (c >= '0' && c <= '9') v = c - '0';
-  else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    v = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    v = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    v = c - 'A' + 10;
   return v < radix ? v : -1;
 }
 
@@ -94,8 +97,8 @@ float NumberScanner::rounded() const {
     // The exponent is 0 unless a digit of it came. A last 1 stands for the nonzero digits
     // left out, so that the one rounding stays exact.
     const long long exponent = exponentNegative_ ? -exponent_ : exponent_;
-    const std::string text = digits_ + (sticky_ ? "1" : "") + 'e' +
-                             std::to_string(scale_ - (sticky_ ? 1 : 0) + exponent);
+    const std::string text =
+        digits_ + (sticky_ ? "1" : "") + 'e' + std::to_string(scale_ - (sticky_ ? 1 : 0) + exponent);
     // strtof rounds exactly on every libc the programs are built with (not every standard
     // library has a floating-point from_chars); the programs never change the locale, so the
     // point is '.'. Too big gives infinity and too small 0, as wanted.

@@ -33,8 +33,18 @@ class NumberScanner {
 
  private:
   enum class Step {
-    Blanks, Sign, Ampersand, RadixStart, RadixDigits, LonePoint, Whole, Fraction,
-    ExponentLetter, ExponentSign, ExponentDigits, Over
+    Blanks,
+    Sign,
+    Ampersand,
+    RadixStart,
+    RadixDigits,
+    LonePoint,
+    Whole,
+    Fraction,
+    ExponentLetter,
+    ExponentSign,
+    ExponentDigits,
+    Over
   };
   // Digits kept: more than any correct rounding needs.
   static constexpr std::size_t kKeptDigits = 800;

@@ -21,8 +21,7 @@ void PassPacer::restart(double t) {
 
 double PassPacer::at() const { return base_ + static_cast<double>(passes_ - basePasses_) / kPassesPerSecond; }
 
-double RunAhead::sleepUntil(double now, double passDue, bool changed, double soundEnd, double clockChange,
-                            bool held) {
+double RunAhead::sleepUntil(double now, double passDue, bool changed, double soundEnd, double clockChange, bool held) {
   if (!(passDue > now)) return now;  // on time or behind: on with the next pass
   // A new picture shows at its pass's time; the pass that reads a changed time of day runs once
   // it has changed.
@@ -57,7 +56,7 @@ FramePlanner::Step FramePlanner::next(double now, double until, bool precise, st
     if (now >= due) return present;
     return over ? done : sleepTill(std::min(due, until));
   }
-  const double latest = until - cost_ - kMargin;         // the last moment a frame fits
+  const double latest = until - cost_ - kMargin;             // the last moment a frame fits
   const bool mustShow = until - pendingSince_ >= interval_;  // held for a refresh at least
   if (now >= due) {
     if (now <= latest || mustShow) return present;

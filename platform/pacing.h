@@ -68,7 +68,7 @@ class RunAhead {
 // when their moment comes, or dropped if the display would not have shown them anyway.
 class FramePlanner {
  public:
-  static constexpr double kSlice = 0.020;   // the longest sleep between two looks at the window
+  static constexpr double kSlice = 0.020;    // the longest sleep between two looks at the window
   static constexpr double kMargin = 0.0005;  // kept free before a precise wait's end
 
   enum class Action { Present, Sleep, Return };
@@ -102,7 +102,7 @@ class FramePlanner {
   double cost_ = 0.002;
   bool shownAny_ = false;
   bool redraw_ = true;
-  std::uint64_t shown_ = 0;    // the version on the screen
+  std::uint64_t shown_ = 0;  // the version on the screen
   bool pendingValid_ = false;
   std::uint64_t pending_ = 0;  // the version waiting to be shown, seen since pendingSince_
   double pendingSince_ = 0;

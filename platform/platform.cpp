@@ -26,8 +26,7 @@ std::string errorLine(const FatalError& error, const std::string& moduleName) {
   std::string line = lower(moduleName) + ": " + fatalReportLine(error, moduleName);
   if (!error.fileName.empty()) {
     line += " (" + printable(error.fileName);
-    if (!error.cause.empty())
-      line += ": " + printable(error.cause);
+    if (!error.cause.empty()) line += ": " + printable(error.cause);
     line += ")";
   }
   return line;

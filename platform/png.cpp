@@ -170,7 +170,7 @@ bool readStoredSamples(std::FILE* file, PngRead& read) {
 Image loadPng(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr)
-    throw std::runtime_error(path + (errno == ENOENT ? ": there is no such file"
+    throw std::runtime_error(path + (errno == ENOENT   ? ": there is no such file"
                                      : errno == EACCES ? ": not allowed to read it"
                                                        : ": " + std::string(std::strerror(errno))));
   struct stat info {};
@@ -202,7 +202,8 @@ Image loadPng(const std::string& path) {
   for (png_uint_32 y = 0; y < read.height; ++y)
     for (png_uint_32 x = 0; x < read.width; ++x) {
       const unsigned char* p = read.pixels + read.rowBytes * y + static_cast<std::size_t>(read.channels) * x;
-      image.rgb[static_cast<std::size_t>(y) * read.width + x] = std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+      image.rgb[static_cast<std::size_t>(y) * read.width + x] =
+          std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
       if (read.channels == 4 && p[3] != 255 && image.firstClear < 0)
         image.firstClear = static_cast<long long>(y) * read.width + x;
     }

@@ -238,8 +238,8 @@ class ScriptReader {
                                : which == "middle" ? MouseButton::Middle
                                                    : throw it.error("needs left, right or middle");
     const auto v = parseInts(it.text, space == std::string::npos ? "" : it.arg.substr(space + 1), 2);
-    mouse(t_, MouseEvent{.kind = it.name == "press" ? Kind::Press : Kind::Release, .button = button, .x = v[0],
-                         .y = v[1]});
+    mouse(t_,
+          MouseEvent{.kind = it.name == "press" ? Kind::Press : Kind::Release, .button = button, .x = v[0], .y = v[1]});
   }
 
   // Pressed at the start, moved in steps of at most 8 pixels, let go at the end.

@@ -27,8 +27,7 @@ __extension__ typedef unsigned __int128 Wide;
 // A coordinate or size rounded with ties to even. Infinities become the largest float, so
 // every later step works on finite numbers; NaN stays NaN for the caller to decide.
 double rounded(float v) {
-  const double d = std::clamp(static_cast<double>(v), -static_cast<double>(FLT_MAX),
-                              static_cast<double>(FLT_MAX));
+  const double d = std::clamp(static_cast<double>(v), -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
   return std::nearbyint(d);
 }
 
@@ -154,9 +153,7 @@ void Screen::printItem(std::string_view item, bool withLineEnd) {
 
 void Screen::printText(std::string_view text, bool withLineEnd) { printItem(text, withLineEnd); }
 
-void Screen::printNumber(float value, bool withLineEnd) {
-  printItem(printedNumber(value), withLineEnd);
-}
+void Screen::printNumber(float value, bool withLineEnd) { printItem(printedNumber(value), withLineEnd); }
 
 void Screen::printAt(float row, float column, float colour, std::string_view text, bool withLineEnd) {
   setTextColour(colour);
@@ -491,8 +488,7 @@ void Screen::fillBox(float x1, float y1, float x2, float y2, float colour) {
   BoxClip b;
   if (!startBox(x1, y1, x2, y2, b)) return;
   const std::uint8_t c = colourIndex(colour);
-  for (int y = b.top; y <= b.bottom; ++y)
-    std::fill_n(&display_.pixel(b.left, y), b.right - b.left + 1, c);
+  for (int y = b.top; y <= b.bottom; ++y) std::fill_n(&display_.pixel(b.left, y), b.right - b.left + 1, c);
   display_.touch();
 }
 
@@ -603,8 +599,7 @@ void Screen::putBlock(float x, float y, const Block& block, PutMode mode) {
                           block.pixels.size() == static_cast<std::size_t>(block.width * block.height);
   int px = 0;
   int py = 0;
-  if (!wellFormed || !wholeIn(x, 0, kFrameWidth - block.width, px) ||
-      !wholeIn(y, 0, kFrameHeight - block.height, py))
+  if (!wellFormed || !wholeIn(x, 0, kFrameWidth - block.width, px) || !wholeIn(y, 0, kFrameHeight - block.height, py))
     fatalError(message::illegalFunctionCall, where::putBlock);
   const std::uint8_t* src = block.pixels.data();
   for (int row = 0; row < block.height; ++row) {

@@ -114,7 +114,13 @@ void Sound::playMusic(std::string_view text) {
   while (reader.more()) {
     const char command = reader.next();
     switch (command) {
-      case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': {
+      case 'A':
+      case 'B':
+      case 'C':
+      case 'D':
+      case 'E':
+      case 'F':
+      case 'G': {
         int semitone = kSemitone[command - 'A'];
         if (reader.nextIs('#') || reader.nextIs('+')) {
           if (command == 'B' || command == 'E') illegalMusic();

@@ -34,7 +34,7 @@ class Sound {
   int tempo_ = 120;
   int length_ = 4;
   int octave_ = 4;
-  int articulation_ = 0;  // 0 normal, 1 legato, 2 staccato
+  int articulation_ = 0;     // 0 normal, 1 legato, 2 staccato
   std::deque<double> ends_;  // end times of the unfinished entries, oldest first
   // Where the timeline's last entry ends; the next entry joins it there.
   double lastEnd_ = -std::numeric_limits<double>::infinity();

@@ -10,9 +10,7 @@ double pitFrequency(int freq) {
   return kPitHz / divisor;
 }
 
-bool audible(int freq, int sampleRate) {
-  return freq > 0 && freq < 20000 && pitFrequency(freq) <= sampleRate / 2.0;
-}
+bool audible(int freq, int sampleRate) { return freq > 0 && freq < 20000 && pitFrequency(freq) <= sampleRate / 2.0; }
 
 void SpeakerTimeline::play(double start, double end, int freq) {
   if (!(end > start)) return;
@@ -52,8 +50,7 @@ void SpeakerSynth::render(const std::vector<SpeakerEntry>& entries, double t0, f
   render(entries, t0, 1.0 / rate_, out, count);
 }
 
-void SpeakerSynth::render(const std::vector<SpeakerEntry>& entries, double t0, double seconds, float* out,
-                          int count) {
+void SpeakerSynth::render(const std::vector<SpeakerEntry>& entries, double t0, double seconds, float* out, int count) {
   // Silence once the filter has rung out: nothing to work out.
   if (entries.empty() && std::abs(low_) < 1e-12 && std::abs(high_) < 1e-12) {
     std::fill(out, out + count, 0.0f);

@@ -90,14 +90,24 @@ std::string csiKey(std::string_view params, char final) {
     if (n > 99) return "";
   }
   switch (n) {
-    case 1: case 7: return key::home;
+    case 1:
+    case 7: return key::home;
     case 2: return key::ins;
     case 3: return key::del;
-    case 4: case 8: return key::end;
+    case 4:
+    case 8: return key::end;
     case 5: return key::pageUp;
     case 6: return key::pageDown;
-    case 11: case 12: case 13: case 14: case 15: return key::function(n - 10);
-    case 17: case 18: case 19: case 20: case 21: return key::function(n - 11);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return key::function(n - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return key::function(n - 11);
     default: return "";
   }
 }
@@ -212,8 +222,8 @@ void TerminalHost::echoText(const std::string& text, int foreground, int backgro
   if (colour_ && !text.empty()) {
     // Both colours, also the black background, so that the text reads on a light terminal too;
     // then both back to the terminal's own.
-    line = "\x1b[" + std::to_string(ansiForeground(foreground)) + ";" +
-           std::to_string(ansiBackground(background)) + "m" + text + "\x1b[0m";
+    line = "\x1b[" + std::to_string(ansiForeground(foreground)) + ";" + std::to_string(ansiBackground(background)) +
+           "m" + text + "\x1b[0m";
   } else {
     line = text;
   }

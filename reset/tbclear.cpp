@@ -15,10 +15,12 @@ struct DefaultFile {
   const char* name;
   void (*write)(TextFiles& files);
 };
+// clang-format off
 constexpr DefaultFile kDefaultFiles[] = {
     {kSettingsFile, [](TextFiles& files) { saveSettings(files, Settings{}); }},
     {kHighScoreFile, [](TextFiles& files) { saveHighScores(files, defaultHighScores()); }},
 };
+// clang-format on
 
 void writeMissingFiles(Platform& p) {
   std::string written;

@@ -29,8 +29,7 @@ void drawGraphicsPicture(tb::Screen& s) {
   s.drawEllipse(200, 110, 60, 52, 0.4f);
   s.floodFill(200, 110, 52);
   // A fan of lines in the bright hues, reaching off the screen.
-  for (int i = 0; i < 24; ++i)
-    s.drawLine(60, 170, static_cast<float>(-40 + i * 12), 80, static_cast<float>(32 + i));
+  for (int i = 0; i < 24; ++i) s.drawLine(60, 170, static_cast<float>(-40 + i * 12), 80, static_cast<float>(32 + i));
   s.fillBox(130, 150, 190, 170, 1);
   s.drawBox(200, 150, 300, 170, 15);
   s.drawLine(200, 150, 300, 170, 14);

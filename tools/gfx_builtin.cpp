@@ -12,9 +12,9 @@
 int main(int argc, char** argv) {
   std::vector<std::string> names;
   if (const auto status = tbtools::readArguments(argc, argv, "gfx_builtin OUT.GFX | OUT.PNG",
-                                                  "Writes the game's built-in tiles as a tile-set file, or as a tile "
-                                                  "sheet to paint a tile set over.",
-                                                  1, names))
+                                                 "Writes the game's built-in tiles as a tile-set file, or as a tile "
+                                                 "sheet to paint a tile set over.",
+                                                 1, names))
     return *status;
   const std::string out = names[0];
   return tbtools::runTool("gfx_builtin", [&] {

@@ -14,9 +14,9 @@
 int main(int argc, char** argv) {
   std::vector<std::string> names;
   if (const auto status = tbtools::readArguments(argc, argv, "gfx_to_png IN.GFX OUT.PNG",
-                                                  "Draws the sixteen tiles of a tile-set file as a tile sheet, an "
-                                                  "indexed PNG picture in the VGA palette.",
-                                                  2, names))
+                                                 "Draws the sixteen tiles of a tile-set file as a tile sheet, an "
+                                                 "indexed PNG picture in the VGA palette.",
+                                                 2, names))
     return *status;
   const std::string in = names[0];
   return tbtools::runTool("gfx_to_png", [&] {

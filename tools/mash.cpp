@@ -48,7 +48,7 @@ extern "C" void onCrash(int sig) {
 // that never reaches the host cannot be stopped from inside.
 void watchdog() {
   std::uint64_t last = mash::activity.load();
-  for (int still = 0;; ) {
+  for (int still = 0;;) {
     std::this_thread::sleep_for(std::chrono::seconds(5));
     const std::uint64_t now = mash::activity.load();
     still = now == last ? still + 5 : 0;
@@ -80,12 +80,18 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == "--keep") keep = true;
-    else if (arg == "--hours" && hasValue && number(argv[++i], hours)) continue;
-    else if (arg == "--minutes" && hasValue && number(argv[++i], minutes) && minutes > 0) continue;
-    else if (arg == "--seed" && hasValue && number(argv[++i], seedValue) && seedValue < 1e18) continue;
-    else if (arg == "--kind" && hasValue) only = argv[++i];
-    else return usage();
+    if (arg == "--keep")
+      keep = true;
+    else if (arg == "--hours" && hasValue && number(argv[++i], hours))
+      continue;
+    else if (arg == "--minutes" && hasValue && number(argv[++i], minutes) && minutes > 0)
+      continue;
+    else if (arg == "--seed" && hasValue && number(argv[++i], seedValue) && seedValue < 1e18)
+      continue;
+    else if (arg == "--kind" && hasValue)
+      only = argv[++i];
+    else
+      return usage();
   }
   const auto seed = static_cast<std::uint64_t>(seedValue);
 
@@ -100,7 +106,8 @@ int main(int argc, char** argv) {
   }
   gErr = ::dup(2);
   if (gErr < 0) gErr = 2;
-  if (__sanitizer_set_report_fd != nullptr) __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(gErr)));
+  if (__sanitizer_set_report_fd != nullptr)
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(gErr)));
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, onCrash);
   std::thread(watchdog).detach();
 
@@ -130,8 +137,7 @@ int main(int argc, char** argv) {
       ++faults;
       for (const std::string& f : s.faults) std::printf("  FAULT: %s\n", f.c_str());
       std::printf("  again: build/tools/mash --kind %s --seed %llu --minutes %g --hours %g\n  folder: %s\n",
-                  kind.name.c_str(), static_cast<unsigned long long>(folderSeed), minutes, seconds / 3600,
-                  dir.c_str());
+                  kind.name.c_str(), static_cast<unsigned long long>(folderSeed), minutes, seconds / 3600, dir.c_str());
       keep = true;
       break;
     }

@@ -29,8 +29,7 @@ namespace {
 // now and then a whole word (a file name, a number) with Enter, at an uneven pace.
 class KeyStream {
  public:
-  explicit KeyStream(std::uint64_t seed, std::vector<std::string> words = {})
-      : rng_(seed), words_(std::move(words)) {}
+  explicit KeyStream(std::uint64_t seed, std::vector<std::string> words = {}) : rng_(seed), words_(std::move(words)) {}
 
   // The keys of the next burst (one key, or a word and Enter). The typist's mood changes
   // now and then: wandering over every key, playing with arrows and Enter, or typing.
@@ -39,10 +38,25 @@ class KeyStream {
     static const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     static const std::string marks = ".-,\" +&";
     // Numbers at the ends of the ranges, and lines longer than the input line holds.
-    static const std::vector<std::string> numbers = {"0",   "1",   "3",    "16",   "17",  "-3",  "2.5",
-                                                     "255", "256", "300",  "1E39", "&HFF", "007", "999",
-                                                     "21",  std::string(260, '7'), std::string(40, 'w')};
+    static const std::vector<std::string> numbers = {"0",
+                                                     "1",
+                                                     "3",
+                                                     "16",
+                                                     "17",
+                                                     "-3",
+                                                     "2.5",
+                                                     "255",
+                                                     "256",
+                                                     "300",
+                                                     "1E39",
+                                                     "&HFF",
+                                                     "007",
+                                                     "999",
+                                                     "21",
+                                                     std::string(260, '7'),
+                                                     std::string(40, 'w')};
     // With the keys beyond the original: the page and function keys and Ctrl with a letter.
+    // clang-format off
     static const std::vector<std::string> others = {
         tb::key::home,        tb::key::end,         tb::key::del,         tb::key::ins,
         tb::key::pageUp,      tb::key::pageDown,    tb::key::function(1), tb::key::function(5),
@@ -57,6 +71,7 @@ class KeyStream {
         {56, 28, 0, 8, 0, 0, 0, 0, 0, 1, 1, 6},    // playing
         {8, 16, 2, 17, 22, 16, 8, 4, 1, 3, 2, 1},  // typing
     };
+    // clang-format on
     if (--moodLeft_ <= 0) {
       mood_ = rng_.below(3);
       moodLeft_ = 50 + rng_.below(400);
@@ -65,7 +80,9 @@ class KeyStream {
     int choice = 0;
     while (roll >= moods[mood_][choice]) roll -= moods[mood_][choice++];
     auto one = [](const std::string& k) { return std::vector<std::string>{k}; };
-    auto any = [&](const auto& from) { return from[static_cast<std::size_t>(rng_.below(static_cast<int>(from.size())))]; };
+    auto any = [&](const auto& from) {
+      return from[static_cast<std::size_t>(rng_.below(static_cast<int>(from.size())))];
+    };
     auto letter = [&](const std::string& from) {
       std::string k(1, any(from));
       return one(rng_.below(2) == 0 ? tb::lower(k) : k);
@@ -82,7 +99,8 @@ class KeyStream {
       case 7: return one(std::string(1, any(marks)));
       case 8: return one(any(others));
       case 11: {
-        std::vector<std::string> keys(static_cast<std::size_t>(6 + rng_.below(7)), rng_.below(2) ? tb::key::up : tb::key::down);
+        std::vector<std::string> keys(static_cast<std::size_t>(6 + rng_.below(7)),
+                                      rng_.below(2) ? tb::key::up : tb::key::down);
         keys.push_back(tb::key::enter);
         return keys;
       }
@@ -142,8 +160,8 @@ std::string fileProblem(const std::string& name) {
   for (std::size_t i = 0; i < found.size(); ++i) {
     const std::string& line = found[i];
     const bool ok = layout[i] == 't' ? line.size() >= 2 && line.front() == '"' && line.back() == '"' &&
-                                    line.find('"', 1) == line.size() - 1
-                              : !line.empty() && line.find_first_of(" ,\"\r\n") == std::string::npos;
+                                           line.find('"', 1) == line.size() - 1
+                                     : !line.empty() && line.find_first_of(" ,\"\r\n") == std::string::npos;
     if (!ok) return "line " + std::to_string(i + 1) + " is no single field: " + line;
   }
   try {
@@ -174,8 +192,10 @@ class FolderWatch {
       auto old = stamps_.find(name);
       if (old != stamps_.end() && old->second == stamp) continue;
       const std::string problem = fileProblem(name);
-      if (!problem.empty()) faults.push_back(name + " as written: " + problem);
-      else ++writes[kindOf(name)];
+      if (!problem.empty())
+        faults.push_back(name + " as written: " + problem);
+      else
+        ++writes[kindOf(name)];
     }
     for (const auto& [name, stamp] : stamps_)
       if (!now.count(name)) faults.push_back(name + " has gone");
@@ -429,6 +449,7 @@ std::vector<FolderKind> folderKinds() {
   };
   const std::string oddScores = "-5\r\n\"a, b\"\r\n1E39\r\nPim  \r\n36.5\r\n\"\"\r\n&H10,\"x\"\r\n";
   return {
+      // clang-format off
       {"defaults", layDefaults, typed, {"TILES"}},
       {"tiny-grid", withOptions({"3", "3", "1", "200", "1", "0", "1", "0", "\"\""}), typed, {}},
       {"tiny-grid-odd-scores", withOptions({"3", "3", "1", "20", "1", "1", "1", "0", "\"\""}, oddScores), typed, {}},
@@ -441,6 +462,7 @@ std::vector<FolderKind> folderKinds() {
       {"delay-32000", withOptions({"10", "10", "10", "32000", "1", "1", "1", "0", "\"\""}), typed, {}},
       {"switches-7", withOptions({"30", "15", "447", "200", "7", "7", "7", "0", "\"\""}), typed, {}},
       {"blank-tiles", withOptions({"10", "10", "10", "200", "1", "0", "1", "2", "\"\""}), typed, {}},
+      // clang-format on
       {"custom-tiles",
        [] {
          layDefaults();
@@ -503,12 +525,18 @@ Summary mashFolder(const FolderKind& kind, std::uint64_t seed, double seconds, c
         fault(std::string("an exception escaped: ") + e.what(), host.tb::HeadlessHost::now());
       }
       const std::string message = reportMessage(capture.text());
-      if (status == 0) ending = "quit";
-      else if (status == 3) ending = "time up";
-      else if (status == 1) ending = message.empty() ? "status 1 without a report" : message;
-      else if (status != -1) ending = "status " + std::to_string(status);
-      if (status == 1 && !kind.expected.count(message)) fault("ended with \"" + ending + "\"", host.tb::HeadlessHost::now());
-      if (status != 0 && status != 1 && status != 3 && status != -1) fault("ended with " + ending, host.tb::HeadlessHost::now());
+      if (status == 0)
+        ending = "quit";
+      else if (status == 3)
+        ending = "time up";
+      else if (status == 1)
+        ending = message.empty() ? "status 1 without a report" : message;
+      else if (status != -1)
+        ending = "status " + std::to_string(status);
+      if (status == 1 && !kind.expected.count(message))
+        fault("ended with \"" + ending + "\"", host.tb::HeadlessHost::now());
+      if (status != 0 && status != 1 && status != 3 && status != -1)
+        fault("ended with " + ending, host.tb::HeadlessHost::now());
     }
     if (found.empty())
       for (const std::string& f : watch.look()) fault(f, host.tb::HeadlessHost::now());

@@ -78,7 +78,7 @@ std::vector<Program> programs();
 // One kind of folder: how it is laid out and which fatal reports are a fair end there.
 struct FolderKind {
   std::string name;
-  std::function<void()> lay;      // writes the folder's files into the current directory
+  std::function<void()> lay;       // writes the folder's files into the current directory
   std::set<std::string> expected;  // report messages that are no fault here
   std::vector<std::string> words;  // names worth typing whole (the tile sets of the folder)
 };

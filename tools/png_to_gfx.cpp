@@ -10,8 +10,9 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> names;
-  if (const auto status = tbtools::readArguments(argc, argv, "png_to_gfx IN.PNG OUT.GFX",
-                                                  "Reads a tile sheet (a PNG picture, as gfx_to_png draws it) back into a tile-set file.", 2, names))
+  if (const auto status = tbtools::readArguments(
+          argc, argv, "png_to_gfx IN.PNG OUT.GFX",
+          "Reads a tile sheet (a PNG picture, as gfx_to_png draws it) back into a tile-set file.", 2, names))
     return *status;
   const std::string in = names[0];
   const std::string out = names[1];

@@ -32,7 +32,7 @@ inline std::string kindOf(mode_t mode) {
 inline void checkInputFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
-    throw std::runtime_error(path + (errno == ENOENT ? ": there is no such file"
+    throw std::runtime_error(path + (errno == ENOENT   ? ": there is no such file"
                                      : errno == EACCES ? ": not allowed to read it"
                                                        : ": " + std::string(std::strerror(errno))));
   struct stat info {};

@@ -110,7 +110,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const int* tb_web_layout(int width, int height, 
 // A tile sheet picture (RGBA, as the browser decoded it) made into the tile-set file name, as
 // png_to_gfx does; "" when done, else what is wrong (and nothing is written).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tb_web_import_sheet(const std::uint8_t* rgba, int width, int height,
-                                                                 const char* source, const char* name) {
+                                                                const char* source, const char* name) {
   try {
     tb::checkFileName(name);
     const tb::TileNumbers numbers = tbtools::readSheet(tb::fromRgba(rgba, width, height), source);

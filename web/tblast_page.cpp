@@ -81,8 +81,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tb_web_session_options() {
     tb::TextFiles files;
     tb::saveSettings(files, *settings);
     path = (session / tb::kSettingsFile).string();
-  } catch (const tb::FatalError&) {
-  }
+  } catch (const tb::FatalError&) {}
   fs::current_path(folder, ec);
   return path.c_str();
 }

@@ -9,6 +9,7 @@ namespace tb {
 
 // The code page 437 character ch in UTF-8 (0 and 255 are blanks).
 inline std::string cp437ToUtf8(std::uint8_t ch) {
+  // clang-format off
   static const char* const kLow[32] = {
       " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
       "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼"};
@@ -46,6 +47,7 @@ inline std::string textScreenCopy(const Display& display) {
     for (int column = 1; column <= last; ++column) out += cp437ToUtf8(display.cell(row, column).ch);
     out += "\n";
   }
+  // clang-format on
   return out;
 }
 

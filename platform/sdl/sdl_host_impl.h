@@ -36,9 +36,7 @@ struct SdlHost::Impl {
   // The program's time: the clock, or where a pause let off early has taken the program.
   double programNow() const { return std::max(now(), ahead); }
   // Whether the picture on the screen is the program's latest.
-  bool still() const {
-    return !fullRedraw && noticeUntil < 0 && (display ? display->version : 0) == presentedVersion;
-  }
+  bool still() const { return !fullRedraw && noticeUntil < 0 && (display ? display->version : 0) == presentedVersion; }
   // A picture drawn since a pause was let off early is shown no sooner than the program's time.
   void catchUp() {
     if (ahead > now() && !still()) sleepTill(ahead);
@@ -79,16 +77,16 @@ struct SdlHost::Impl {
   PassPacer pacer;
   bool fullRedraw = true;
   const Display* display = nullptr;
-  Image image;                    // the picture composed for the frame
+  Image image;  // the picture composed for the frame
   FrameComposer composer;
-  bool eventsWake = false;        // whether the video driver can sleep until its next event
-  bool inputArrived = false;      // a key or a click came that the program has not taken
-  int answerPasses = 0;           // passes left in which a changed picture answers a key
-  std::uint64_t passVersion = 0;  // the picture as the last pass saw it
-  double clockChange = 0;         // when the time of day's text changes next
-  double ahead = 0;               // the end of the last pause let off before the clock got there
+  bool eventsWake = false;             // whether the video driver can sleep until its next event
+  bool inputArrived = false;           // a key or a click came that the program has not taken
+  int answerPasses = 0;                // passes left in which a changed picture answers a key
+  std::uint64_t passVersion = 0;       // the picture as the last pass saw it
+  double clockChange = 0;              // when the time of day's text changes next
+  double ahead = 0;                    // the end of the last pause let off before the clock got there
   std::uint64_t presentedVersion = 0;  // the picture last shown
-  LogLines frameLog{"TB_FRAME_LOG"};  // each frame's time and the hash of its picture
+  LogLines frameLog{"TB_FRAME_LOG"};   // each frame's time and the hash of its picture
   // TB_KEY_LOG: when each key's event was read (the clock, and SDL's milliseconds), when the
   // program took keys and how many were waiting, and each read of the window that came late
   // (its time, the read before, and the seconds the thread has waited to run so far).
@@ -97,14 +95,14 @@ struct SdlHost::Impl {
   // The kernel's scheduling figures of the program's thread (Linux): the second is the time it
   // has waited to run, in nanoseconds.
   int schedstat = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
-  double waiting = 0;          // the time waited to run, as last read ...
-  double waitingReadAt = -1;   // ... at this time on the clock
+  double waiting = 0;         // the time waited to run, as last read ...
+  double waitingReadAt = -1;  // ... at this time on the clock
 
   bool closed = false;
   // Full screen made by the host itself (no window manager): the window's place before it.
   bool ownFullScreen = false;
   SDL_Rect beforeFullScreen{};
-  std::string noticeText;   // shown over the picture's foot and in the title until noticeUntil
+  std::string noticeText;  // shown over the picture's foot and in the title until noticeUntil
   double noticeUntil = -1;
   KeyBacklog keys;
   unsigned takes = 0;

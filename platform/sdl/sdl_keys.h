@@ -15,6 +15,7 @@ struct SdlKeyName {
   SDL_Keycode sym;
   const char* name;
 };
+// clang-format off
 inline constexpr SdlKeyName kSdlKeys[] = {
     {SDLK_RETURN, "Enter"}, {SDLK_KP_ENTER, "Enter"}, {SDLK_ESCAPE, "Esc"}, {SDLK_BACKSPACE, "Backspace"},
     {SDLK_TAB, "Tab"},      {SDLK_UP, "Up"},          {SDLK_DOWN, "Down"},  {SDLK_LEFT, "Left"},
@@ -24,18 +25,21 @@ inline constexpr SdlKeyName kSdlKeys[] = {
     {SDLK_F6, "F6"},        {SDLK_F7, "F7"},          {SDLK_F8, "F8"},      {SDLK_F9, "F9"},
     {SDLK_F10, "F10"},      {SDLK_F11, "F11"},
 };
+// clang-format on
 
 // Without Num Lock the keypad is the cursor block, as on a PC: its keys by place.
 struct SdlPadKey {
   SDL_Scancode place;
   const char* name;
 };
+// clang-format off
 inline constexpr SdlPadKey kSdlKeypad[] = {
     {SDL_SCANCODE_KP_8, "Up"},    {SDL_SCANCODE_KP_2, "Down"}, {SDL_SCANCODE_KP_4, "Left"},
     {SDL_SCANCODE_KP_6, "Right"}, {SDL_SCANCODE_KP_7, "Home"}, {SDL_SCANCODE_KP_1, "End"},
     {SDL_SCANCODE_KP_9, "PgUp"},  {SDL_SCANCODE_KP_3, "PgDn"}, {SDL_SCANCODE_KP_0, "Ins"},
     {SDL_SCANCODE_KP_PERIOD, "Del"},
 };
+// clang-format on
 
 struct SdlKey {
   HostKey host = HostKey::None;

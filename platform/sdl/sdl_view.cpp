@@ -36,7 +36,6 @@ bool drawsInSoftware(SDL_Renderer* renderer) {
   return false;
 }
 
-
 // True when the machine has a graphics processor to draw with: a render node of the kernel's
 // direct rendering manager. Without one, OpenGL would only be Mesa drawing on the processor,
 // and merely trying it maps some 60 MB of libraries and starts a thread per core.
@@ -145,10 +144,10 @@ class SurfaceView : public View {
     band_.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(last - first));
     scaler_.scaleRows(image.rgb.data(), first, last, band_.data(), static_cast<std::size_t>(area.w), from, to);
     const int bytes = surface->format->BytesPerPixel;
-    SDL_ConvertPixels(w, last - first, SDL_PIXELFORMAT_RGB888, band_.data() + from, area.w * 4, format,
-                      pixels + static_cast<std::size_t>(area.y + first) * pitch +
-                          static_cast<std::size_t>((area.x + from) * bytes),
-                      surface->pitch);
+    SDL_ConvertPixels(
+        w, last - first, SDL_PIXELFORMAT_RGB888, band_.data() + from, area.w * 4, format,
+        pixels + static_cast<std::size_t>(area.y + first) * pitch + static_cast<std::size_t>((area.x + from) * bytes),
+        surface->pitch);
   }
 
   SDL_Window* window_;
@@ -261,15 +260,14 @@ OpenedWindow openWindow(const std::string& title) {
   }
   if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   SDL_DisplayMode mode{};
-  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 &&
-      mode.refresh_rate > 0)
+  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 && mode.refresh_rate > 0)
     w.refresh = 1.0 / mode.refresh_rate;
   // No vsync: a frame that waited for the display's refresh would hold up the program's thread,
   // and with it the pauses that pace its tones; frames are spaced by the planner instead.
   SDL_Renderer* renderer = nullptr;
   if (tryRenderer) {
-    renderer = SDL_CreateRenderer(window, -1, named ? SDL_RENDERER_TARGETTEXTURE
-                                                    : SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    renderer = SDL_CreateRenderer(
+        window, -1, named ? SDL_RENDERER_TARGETTEXTURE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer && !named && surfaces && drawsInSoftware(renderer)) {
       SDL_DestroyRenderer(renderer);

@@ -19,8 +19,7 @@ void SdlHost::Impl::sleepTill(double t) const {
   ts.tv_sec = static_cast<time_t>(std::floor(absolute));
   ts.tv_nsec = static_cast<long>((absolute - std::floor(absolute)) * 1e9);
   if (ts.tv_nsec > 999999999) ts.tv_nsec = 999999999;
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
 }
 
 // Sleeps until the clock reaches t or an event of the window comes, whichever is first. Where
@@ -120,8 +119,7 @@ void SdlHost::pass() {
   const bool answering = changed && answer;  // shown now, and the next key taken at once
   // A held click repeats, and a notice ends, on the clock: both keep the short lead.
   const bool held = SDL_GetMouseState(nullptr, nullptr) != 0 || h.noticeUntil >= 0;
-  const double until =
-      answering ? t : RunAhead::sleepUntil(t, due, changed, h.audio.soundEnd(), h.clockChange, held);
+  const double until = answering ? t : RunAhead::sleepUntil(t, due, changed, h.audio.soundEnd(), h.clockChange, held);
   if (!batch && !answering && !(until > t)) return;
   h.waitPass(until, changed && !answer ? due : -1);
   if (h.now() >= h.clockChange) h.clockChange = h.nextClockChange();

@@ -43,7 +43,6 @@ EM_ASYNC_JS(std::uint8_t*, tb_js_load_png, (const char* path, int* size), {
 
 namespace tb {
 
-
 std::vector<unsigned char> encodePng(const Image& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
@@ -75,8 +74,8 @@ Image loadPng(const std::string& path) {
   long long width = 0, height = 0;
   if (!pngHeaderSize(path, width, height)) throw std::runtime_error(path + ": not a PNG picture");
   if (width * height > kMaxPngPixels)
-    throw std::runtime_error(path + ": the picture is " + std::to_string(width) + " x " +
-                             std::to_string(height) + " pixels, more than a picture may have");
+    throw std::runtime_error(path + ": the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                             " pixels, more than a picture may have");
   int size[2] = {0, 0};
   std::uint8_t* rgba = tb_js_load_png(path.c_str(), size);
   if (!rgba) throw std::runtime_error(path + ": the browser could not read the picture");

@@ -56,8 +56,7 @@ void storeWebFile(const std::string& name) { tb_js_store(name.c_str()); }
 namespace {
 
 EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
-  return static_cast<WebHost*>(user)->onKey(e->key, e->code, e->ctrlKey, e->altKey, e->shiftKey, e->metaKey,
-                                            e->repeat)
+  return static_cast<WebHost*>(user)->onKey(e->key, e->code, e->ctrlKey, e->altKey, e->shiftKey, e->metaKey, e->repeat)
              ? EM_TRUE
              : EM_FALSE;
 }
@@ -131,8 +130,7 @@ void WebHost::presentFrame() {
   if (!display_ || (shownAny_ && display_->version == shownVersion_)) return;
   composeImage(*display_, image_);
   // Only the rectangle that differs from the picture on the canvas is put there again.
-  const PictureArea area =
-      shownAny_ ? changedArea(shown_, image_) : PictureArea{0, 0, image_.width, image_.height};
+  const PictureArea area = shownAny_ ? changedArea(shown_, image_) : PictureArea{0, 0, image_.width, image_.height};
   if (area.top < area.bottom) {
     toRgba(image_, rgba_);
     tb_js_present(rgba_.data(), image_.width, image_.height, area.left, area.top, area.right, area.bottom);

@@ -51,8 +51,7 @@ class WebHost : public Host {
   // pixels drawn at pixelsWide × pixelsHigh device pixels.
   void onMouse(MouseEvent e, double x, double y, int width, int height, int pixelsWide, int pixelsHigh);
   // Queues a keydown's key string or handles a host key; false for keys left to the browser.
-  bool onKey(const std::string& key, const std::string& code, bool ctrl, bool alt, bool shift, bool meta,
-             bool repeat);
+  bool onKey(const std::string& key, const std::string& code, bool ctrl, bool alt, bool shift, bool meta, bool repeat);
   // Queues a key string as if typed (the page's on-screen keys and its text field).
   void typeKey(const std::string& key);
 
@@ -75,7 +74,7 @@ class WebHost : public Host {
   std::uint64_t visibleVersion();
 
   const Display* display_ = nullptr;
-  std::uint64_t seenVersion_ = 0;     // the display's version when visible_ was last looked at
+  std::uint64_t seenVersion_ = 0;  // the display's version when visible_ was last looked at
   std::uint64_t visible_ = 0;
   std::uint64_t shownVersion_ = 0;
   bool shownAny_ = false;

@@ -118,7 +118,7 @@ class PagePasses {
   bool batch_ = false;
   bool changed_ = false;
   bool answering_ = false;
-  bool held_ = false;  // a mouse button is down
+  bool held_ = false;              // a mouse button is down
   std::uint64_t passVersion_ = 0;  // the picture as the last pass that looked saw it
   int answerPasses_ = 0;           // passes left in which a changed picture answers a key
   double clockChange_ = 0;

@@ -54,9 +54,7 @@ std::string builtInGfx() {
 }
 
 // The text without its last line.
-std::string withoutLastLine(const std::string& text) {
-  return text.substr(0, text.rfind("\r\n", text.size() - 3) + 2);
-}
+std::string withoutLastLine(const std::string& text) { return text.substr(0, text.rfind("\r\n", text.size() - 3) + 2); }
 
 // Bytes of every value but the field separators, so that the whole file is one field and
 // the second read is past its end.
@@ -141,6 +139,7 @@ struct Reader {
 
 const std::vector<Reader>& readers() {
   // Intro ended at 5 s, the main menu from 7 s on.
+  // clang-format off
   static const std::vector<Reader> list = {
       {"game start-up", tb::runTblast, "", tb::kSettingsFile, kDefaultDat, {{tb::kHighScoreFile, kDefaultHis}}},
       {"game high-score list", tb::runTblast, "{wait 5}x{wait 2}{Down}{Down}{Down}{Enter}{wait 0.5}{Down}{Down}{Enter}{wait 3}",
@@ -149,6 +148,7 @@ const std::vector<Reader>& readers() {
        {{tb::kSettingsFile, kTilesDat}, {tb::kHighScoreFile, kDefaultHis}}},
       {"editor load", tb::runPixsmith, "{wait 1}LTILES{Enter}{wait 1}", "TILES.GFX", builtInGfx(), {}, true},
   };
+  // clang-format on
   return list;
 }
 
@@ -158,12 +158,14 @@ TEST(FileFaults, BadDataFilesEndInTheirReport) {
     std::function<std::string(const std::string& whole)> make;  // nullptr: the file is missing
     const char* message;
   };
+  // clang-format off
   const Content contents[] = {
       {"missing", nullptr, tb::message::fileNotFound},
       {"empty", [](const std::string&) { return std::string(); }, tb::message::inputPastEnd},
       {"short", withoutLastLine, tb::message::inputPastEnd},
       {"binary", [](const std::string&) { return binaryBytes(); }, tb::message::inputPastEnd},
   };
+  // clang-format on
   for (const Reader& r : readers()) {
     for (const Content& c : contents) {
       SCOPED_TRACE(std::string(r.name) + ", " + c.name);
@@ -242,6 +244,7 @@ struct Writer {
 };
 
 const std::vector<Writer>& writers() {
+  // clang-format off
   static const std::vector<Writer> list = {
       {"game quit with save", tb::runTblast,
        "{wait 5}x{wait 2}{Down}{Down}{Down}{Down}{Down}{Enter}{wait 0.5}y{wait 1}",
@@ -252,6 +255,7 @@ const std::vector<Writer>& writers() {
       {"reset tool", tb::runTbclear, "",
        {{tb::kSettingsFile, "10,10,10,200,1,0,1,0,\"\"\r\n"}, {tb::kHighScoreFile, "999,\"Pim\",999\r\n"}}},
   };
+  // clang-format on
   return list;
 }
 
@@ -365,7 +369,8 @@ TEST(FileFaults, KilledResetRunsLeaveAtMostOneTemporaryFileEach) {
   for (const auto& [name, bytes] : folder()) EXPECT_TRUE(allowed.count(name)) << name;
   EXPECT_EQ(runWith(tb::runTbclear, "").status, 0);
   const auto after = folder();
-  EXPECT_EQ(after, (std::map<std::string, std::string>{{tb::kSettingsFile, kDefaultDat}, {tb::kHighScoreFile, kDefaultHis}}));
+  EXPECT_EQ(after,
+            (std::map<std::string, std::string>{{tb::kSettingsFile, kDefaultDat}, {tb::kHighScoreFile, kDefaultHis}}));
 }
 
 TEST(FileFaults, AFullDiskRefusesEveryWrite) {
@@ -385,8 +390,7 @@ TEST(FileFaults, AFullDiskRefusesEveryWrite) {
           std::FILE* fill = std::fopen("FILL", "wb");
           if (fill == nullptr) return "cannot fill the disk";
           const std::string block(4096, 'f');
-          while (std::fwrite(block.data(), 1, block.size(), fill) == block.size() && std::fflush(fill) == 0) {
-          }
+          while (std::fwrite(block.data(), 1, block.size(), fill) == block.size() && std::fflush(fill) == 0) {}
           std::fclose(fill);
           return "";
         },

@@ -16,8 +16,8 @@ const std::string kDefaultDat = "10\r\n10\r\n10\r\n200\r\n1\r\n0\r\n1\r\n0\r\n\"
 const std::string kDefaultHis = "999\r\n\"Pim\"\r\n999\r\n\"Pim\"\r\n999\r\n\"Pim\"\r\n999\r\n\"Pim\"\r\n";
 
 void expectSettings(const Settings& s, std::array<float, 8> numbers, const std::string& name) {
-  const std::array<float, 8> got = {s.columns,        s.rows,    s.mineCount,   s.animationDelay,
-                                    s.soundOn,        s.continuousAtStart, s.explosionOn, s.customGraphics};
+  const std::array<float, 8> got = {s.columns,           s.rows,        s.mineCount,     s.animationDelay, s.soundOn,
+                                    s.continuousAtStart, s.explosionOn, s.customGraphics};
   EXPECT_EQ(got, numbers);
   EXPECT_EQ(s.graphicsName, name);
 }
@@ -77,22 +77,24 @@ TEST(Settings, SaveWritesNineRecordsByteForByte) {
   Settings tileSet;
   tileSet.customGraphics = 1;
   tileSet.graphicsName = "myTiles";  // as typed: no extension, no case change
+  // clang-format off
   const Case cases[] = {
       {Settings{}, kDefaultDat},
       {Settings{30, 15, 80, 0, 0, 1, 0, 0, ""}, "30\r\n15\r\n80\r\n0\r\n0\r\n1\r\n0\r\n0\r\n\"\"\r\n"},
       {tileSet, "10\r\n10\r\n10\r\n200\r\n1\r\n0\r\n1\r\n1\r\n\"myTiles\"\r\n"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     tbtest::TempDir dir;
     tb::TextFiles files;
     tb::saveSettings(files, c.settings);
     EXPECT_EQ(dir.read("TBLAST.DAT"), c.bytes);
     const Settings back = tb::loadSettings(files);
-    expectSettings(back,
-                   {c.settings.columns, c.settings.rows, c.settings.mineCount, c.settings.animationDelay,
-                    c.settings.soundOn, c.settings.continuousAtStart, c.settings.explosionOn,
-                    c.settings.customGraphics},
-                   c.settings.graphicsName);
+    expectSettings(
+        back,
+        {c.settings.columns, c.settings.rows, c.settings.mineCount, c.settings.animationDelay, c.settings.soundOn,
+         c.settings.continuousAtStart, c.settings.explosionOn, c.settings.customGraphics},
+        c.settings.graphicsName);
   }
 }
 
@@ -108,8 +110,7 @@ TEST(HighScores, DefaultFileReadsAndChangedTableWritesBack) {
   table[1] = {37, "Ada Lovelace"};
   table[3] = {5, ""};
   tb::saveHighScores(files, table);
-  EXPECT_EQ(dir.read("TBLAST.HIS"),
-            "999\r\n\"Pim\"\r\n37\r\n\"Ada Lovelace\"\r\n999\r\n\"Pim\"\r\n5\r\n\"\"\r\n");
+  EXPECT_EQ(dir.read("TBLAST.HIS"), "999\r\n\"Pim\"\r\n37\r\n\"Ada Lovelace\"\r\n999\r\n\"Pim\"\r\n5\r\n\"\"\r\n");
   EXPECT_EQ(tb::loadHighScores(files)[1].name, "Ada Lovelace");
 }
 

@@ -33,6 +33,7 @@ std::string paintingScript(Painted& painted) {
   };
   for (int tile = 1; tile <= 16; ++tile) {
     script += "U" + std::to_string(tile) + "{Enter}";
+    // clang-format off
     const std::array<std::array<int, 3>, 4> cells = {{
         {2, 1, 31 + tile}, {1, 3, 63 + tile}, {10, 10, 127 + tile}, {5, 6, 200 + 3 * tile}}};
     for (const auto& [x, y, colour] : cells) {
@@ -40,6 +41,7 @@ std::string paintingScript(Painted& painted) {
       script += "C" + std::to_string(colour) + "{Enter}{Enter}";
       painted[tile][x][y] = colour;
     }
+    // clang-format on
   }
   return script + "SMYSET{Enter}Q{wait 0.1}x";
 }
@@ -77,7 +79,7 @@ TEST(EditorAndGame, ATileSetSavedInTheEditorShowsInTheGame) {
   host.actAt(20, [&] { title = p.display; });
   for (double t : {21.0, 21.1, 21.2}) host.typeAt(t, tb::key::down);  // to Misc
   host.typeAt(21.3, tb::key::enter);
-  host.typeAt(22, tb::key::enter);  // Help and Control
+  host.typeAt(22, tb::key::enter);                                // Help and Control
   for (double t : {23.0, 24.0, 25.0, 26.0}) host.typeAt(t, "x");  // four pages of text
   host.actAt(27, [&] { legend = p.display; });
   host.endAt(27.1);
@@ -99,10 +101,18 @@ TEST(EditorAndGame, ATileSetSavedInTheEditorShowsInTheGame) {
   struct Place {
     int tile, x, y;
   };
-  for (const Place& place : {Place{tb::CURSOR1, 40, 48}, {tb::HIDDEN, 40, 64}, {tb::MARKER, 40, 80},
-                             {tb::MINE, 40, 94}, {tb::REVEALED, 40, 112}, {tb::NUMBER4, 40, 128},
-                             {tb::NUMBER3, 29, 128}, {tb::NUMBER2, 18, 128}, {tb::NUMBER1, 7, 128},
-                             {tb::NUMBER8, 40, 139}, {tb::NUMBER7, 29, 139}, {tb::NUMBER6, 18, 139},
+  for (const Place& place : {Place{tb::CURSOR1, 40, 48},
+                             {tb::HIDDEN, 40, 64},
+                             {tb::MARKER, 40, 80},
+                             {tb::MINE, 40, 94},
+                             {tb::REVEALED, 40, 112},
+                             {tb::NUMBER4, 40, 128},
+                             {tb::NUMBER3, 29, 128},
+                             {tb::NUMBER2, 18, 128},
+                             {tb::NUMBER1, 7, 128},
+                             {tb::NUMBER8, 40, 139},
+                             {tb::NUMBER7, 29, 139},
+                             {tb::NUMBER6, 18, 139},
                              {tb::NUMBER5, 7, 139}})
     EXPECT_TRUE(showsTile(legend, place.x, place.y, painted, place.tile)) << "legend tile " << place.tile;
 }

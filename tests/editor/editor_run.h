@@ -57,7 +57,8 @@ class EditorRun {
   // Pressed at the first point, moved through the others, let go at the last.
   EditorRun& drag(const std::vector<std::pair<int, int>>& points) {
     mouse(tb::MouseEvent::Kind::Press, points.front().first, points.front().second);
-    for (std::size_t i = 1; i < points.size(); ++i) mouse(tb::MouseEvent::Kind::Motion, points[i].first, points[i].second);
+    for (std::size_t i = 1; i < points.size(); ++i)
+      mouse(tb::MouseEvent::Kind::Motion, points[i].first, points[i].second);
     return mouse(tb::MouseEvent::Kind::Release, points.back().first, points.back().second);
   }
   EditorRun& wheel(int notches) { return mouse(tb::MouseEvent::Kind::Wheel, 0, 0, tb::MouseButton::Left, notches); }
@@ -94,7 +95,8 @@ inline int px(const Display& d, int x, int y) { return d.pixel(x, y); }
 
 // Characters of the graphics screen's text at (row, column).
 inline std::string textAt(const Display& d, int row, int column, std::size_t length) {
-  return tb::readGraphicsText(d)[static_cast<std::size_t>(row - 1)].substr(static_cast<std::size_t>(column - 1), length);
+  return tb::readGraphicsText(d)[static_cast<std::size_t>(row - 1)].substr(static_cast<std::size_t>(column - 1),
+                                                                           length);
 }
 
 // A row of the graphics screen without its trailing blanks.

@@ -85,8 +85,15 @@ TEST(EditorTools, KeysOnTheCurrentTile) {
   using R = EditorRun;
   // (1, 1) in 2, (3, 2) in 3 and (9, 5) in 4: a shape to mirror and turn over.
   auto shape = [](R& e) {
-    e.keys("X\r").press(key::right, 2).press(key::down).keys("X\r").press(key::right, 6).press(key::down, 3).keys("X\r");
+    e.keys("X\r")
+        .press(key::right, 2)
+        .press(key::down)
+        .keys("X\r")
+        .press(key::right, 6)
+        .press(key::down, 3)
+        .keys("X\r");
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"Ctrl+F fills a blank tile", [](R& e) { e.keys("X").press(kFill); }, filled('2'), "2"},
       {"a fill stops at other colours",
@@ -138,6 +145,7 @@ TEST(EditorTools, KeysOnTheCurrentTile) {
       {"undo and redo of a mirror", [&](R& e) { shape(e); e.press(key::function(5)).press(kUndo).press(kRedo).press(kUndo); },
        with({{1, 1, 2}, {3, 2, 3}, {9, 5, 4}}), "4"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Display d = played(c.act);
@@ -155,7 +163,7 @@ TEST(EditorTools, KeysOnTheCurrentTile) {
 TEST(EditorTools, UndoGoesBackAcrossATileChange) {
   EditorRun e;
   Display second, undoneOnce, undoneTwice, redone;
-  e.keys("X\r");                       // tile 1, cell (1, 1) in 2
+  e.keys("X\r");                                               // tile 1, cell (1, 1) in 2
   e.keys("U2\r").press(key::right).keys("XX\r").snap(second);  // tile 2, cell (2, 1) in 4
   e.press(kUndo).snap(undoneOnce);
   e.press(kUndo).snap(undoneTwice);
@@ -189,8 +197,7 @@ TEST(EditorTools, CopyAndPasteATile) {
   EXPECT_EQ(picture(pasted), with({{1, 1, 2}, {1, 2, 3}}));
   EXPECT_EQ(textAt(pasted, 9, 31, 8), "CURSOR 4");
   // Tile 4 back as it was before the paste; tile 3 pasted.
-  EXPECT_EQ(summary(e.file("OUT.GFX")),
-            (FileSummary{1600, {{1, "2"}, {11, "3"}, {201, "2"}, {211, "3"}, {311, "1"}}}));
+  EXPECT_EQ(summary(e.file("OUT.GFX")), (FileSummary{1600, {{1, "2"}, {11, "3"}, {201, "2"}, {211, "3"}, {311, "1"}}}));
 }
 
 TEST(EditorTools, TheMouseOnTheEditScreen) {
@@ -202,6 +209,7 @@ TEST(EditorTools, TheMouseOnTheEditScreen) {
     std::pair<int, int> cursor;
   };
   using R = EditorRun;
+  // clang-format off
   const std::vector<Case> cases = {
       {"a click paints the cell and moves the cursor there", [](R& e) { e.click(45, 35); }, with({{4, 3, 1}}), "1", {4, 3}},
       {"a click on the frame is nothing", [](R& e) { e.click(9, 50); }, with({}), "1", {1, 1}},
@@ -255,6 +263,7 @@ TEST(EditorTools, TheMouseOnTheEditScreen) {
       {"the wheel stops at 0", [](R& e) { e.wheel(-5); }, with({}), "0", {1, 1}},
       {"a click in the black bar left of the picture", [](R& e) { e.click(-1, 15).click(320, 15); }, with({}), "1", {1, 1}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Display d = played(c.act);
@@ -319,7 +328,8 @@ TEST(EditorTools, PreviewAnimatesFromEachCursorTile) {
       for (int f = 1; f <= 4; ++f) {
         bool same = true;
         for (int i = 0; i < 100; ++i)
-          same = same && px(d, 124 + i % 10, 20 + i / 10) == tb::tileColour(tiles[static_cast<std::size_t>((f - 1) * 100 + i)]);
+          same = same &&
+                 px(d, 124 + i % 10, 20 + i / 10) == tb::tileColour(tiles[static_cast<std::size_t>((f - 1) * 100 + i)]);
         if (same) return f;
       }
       return 0;
@@ -350,7 +360,7 @@ TEST(EditorTools, PreviewKeepsItsPaceOverTime) {
 // stops at the first change made.
 TEST(EditorTools, UndoIsAThousandStepsDeep) {
   EditorRun e;
-  e.keys("X\r");  // the first change: (1, 1) from 0 to 2
+  e.keys("X\r");                                   // the first change: (1, 1) from 0 to 2
   for (int i = 0; i < 500; ++i) e.keys("Z\rX\r");  // 1,000 more, each between 1 and 2
   Display last, undone;
   e.snap(last).press(kUndo, 1001).snap(undone).run();
@@ -369,6 +379,7 @@ TEST(EditorTools, TakingAColourKeepsTheStoredNumber) {
     const char* colour;
   };
   using R = EditorRun;
+  // clang-format off
   const std::vector<Case> cases = {
       {"Ctrl+K on 256", [](R& e) { e.press(kTake); }, "256"},
       {"Ctrl+K on 2.5", [](R& e) { e.press(key::right).press(kTake); }, "2.5"},
@@ -376,12 +387,14 @@ TEST(EditorTools, TakingAColourKeepsTheStoredNumber) {
       {"a right click on 2.5", [](R& e) { e.click(25, 15, MouseButton::Right); }, "2.5"},
       {"Ctrl+K on -3, beyond the colours: what it draws as", [](R& e) { e.press(key::down).press(kTake); }, "253"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorRun e;
     // CURSOR 1's cells (1, 1) 256, (2, 1) 2.5 and (1, 2) -3.
     std::string tiles;
-    for (int line = 1; line <= 1600; ++line) tiles += line == 1 ? "256\r\n" : line == 2 ? "2.5\r\n" : line == 11 ? "-3\r\n" : "0\r\n";
+    for (int line = 1; line <= 1600; ++line)
+      tiles += line == 1 ? "256\r\n" : line == 2 ? "2.5\r\n" : line == 11 ? "-3\r\n" : "0\r\n";
     e.dir.write("ODD.GFX", tiles);
     e.keys("LODD\r");
     c.take(e);

@@ -51,8 +51,20 @@ TEST(Pixsmith, EditScreenAtStart) {
   }
 
   // Frames of the enlarged tile, the actual-size tile and the swatch.
-  for (auto [x, y] : {std::pair{9, 9}, {110, 9}, {9, 110}, {110, 110}, {60, 9}, {9, 60}, {9, 112}, {20, 123},
-                      {15, 112}, {20, 118}, {279, 19}, {301, 41}, {290, 19}, {279, 30}})
+  for (auto [x, y] : {std::pair{9, 9},
+                      {110, 9},
+                      {9, 110},
+                      {110, 110},
+                      {60, 9},
+                      {9, 60},
+                      {9, 112},
+                      {20, 123},
+                      {15, 112},
+                      {20, 118},
+                      {279, 19},
+                      {301, 41},
+                      {290, 19},
+                      {279, 30}})
     EXPECT_EQ(px(d, x, y), 23) << x << "," << y;
   EXPECT_EQ(px(d, 8, 8), 0);
   EXPECT_EQ(px(d, 111, 111), 0);
@@ -160,6 +172,7 @@ TEST(Pixsmith, ChooseTileListAndBadNumbers) {
   EditorRun e;
   Display list;
   e.keys("U").snap(list).run();
+  // clang-format off
   const std::vector<std::string> expected = {
       "Which Graphic do you wish to use?", "",
       "Enter  (1) for CURSOR 1", "Enter  (2) for CURSOR 2", "Enter  (3) for CURSOR 3", "Enter  (4) for CURSOR 4",
@@ -173,6 +186,7 @@ TEST(Pixsmith, ChooseTileListAndBadNumbers) {
       EXPECT_EQ(inkAt(list, r, 1), r == 20 ? 22 : 31 + r) << "row " << r;
     }
   }
+  // clang-format on
 }
 
 TEST(Pixsmith, ChooseTileSwitchesTheTileShownAndPainted) {
@@ -237,6 +251,7 @@ TEST(Pixsmith, PromptScreens) {
     std::vector<std::pair<std::string, int>> rows;  // text and colour, from row 1; "" for none
   };
   const std::string blank;
+  // clang-format off
   std::vector<std::pair<std::string, int>> load = {
       {"Input filename to load from disk", 48}, {"(No .GFX extension)(Enter to cancel)", 32}, {"?", 23}};
   // At the foot of the load screen, out of the way of the answer: the built-in set.
@@ -259,6 +274,7 @@ TEST(Pixsmith, PromptScreens) {
       EXPECT_EQ(inkAt(d, r, firstColumn), c.rows[i].second) << c.command << " row " << r;
     }
   }
+  // clang-format on
 }
 
 TEST(Pixsmith, SaveRightAfterStartWrites1600Zeros) {
@@ -288,6 +304,7 @@ TEST(Pixsmith, CancelledLoadAndSaveChangeNothing) {
 TEST(Pixsmith, LoadTakesTheFileInTileRowColumnOrder) {
   EditorRun e;
   std::string text;
+  // clang-format off
   const std::vector<std::pair<int, std::string>> special = {
       {1, "40.5"}, {2, "41.5"}, {3, "-1"}, {4, "256"}, {5, "40000"}, {6, "&H20"}};
   for (int line = 1; line <= 1600; ++line) {
@@ -296,6 +313,7 @@ TEST(Pixsmith, LoadTakesTheFileInTileRowColumnOrder) {
       if (n == line) value = v;
     text += value + "\r\n";
   }
+  // clang-format on
   e.dir.write("ORDER.GFX", text);
   Display first, last;
   e.keys("LORDER\r").press(key::down).snap(first).keys("U16\r").snap(last).keys("Scopy\r").run();
@@ -388,6 +406,7 @@ TEST(Pixsmith, QuitShowsTheBannerWaitsForAKeyAndKeepsUnsavedTiles) {
   EXPECT_EQ(e.run(), 0);
   ASSERT_EQ(banner.mode, tb::ScreenMode::Text);
   const auto rows = tb::readTextScreen(banner);
+  // clang-format off
   const std::vector<std::pair<int, std::string>> expected = {
       {12, "Tumbleblast Graphics Editor by Brindlewick Software"},
       {14, "Comments and suggestions are always welcome."},
@@ -397,6 +416,7 @@ TEST(Pixsmith, QuitShowsTheBannerWaitsForAKeyAndKeepsUnsavedTiles) {
       {21, "Thank you for using pixsmith."},
       {23, "Your unsaved tiles are kept in AUTOSAVE.GFX."},
   };
+  // clang-format on
   for (int r = 1; r <= 25; ++r) {
     std::string want;
     for (const auto& [n, text] : expected)

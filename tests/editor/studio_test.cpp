@@ -53,7 +53,8 @@ Cells tileOf(const std::string& text, int t) {
 
 std::string show(const Cells& cells) {
   std::string s;
-  for (const auto& [at, c] : cells) s += "(" + std::to_string(at.first) + "," + std::to_string(at.second) + ")=" + std::to_string(c) + " ";
+  for (const auto& [at, c] : cells)
+    s += "(" + std::to_string(at.first) + "," + std::to_string(at.second) + ")=" + std::to_string(c) + " ";
   return s;
 }
 
@@ -77,6 +78,7 @@ TEST(Studio, ToolsOnTheTileAreOneUndoStepEach) {
     Cells undone = kFixture;
   };
   const Cells nudgedLeft = {{{10, 1}, 1}, {{1, 1}, 2}, {{10, 2}, 3}, {{9, 10}, 4}, {{5, 5}, 5}};
+  // clang-format off
   const Case cases[] = {
       // Clockwise, the top row becomes the right column.
       {"rotate right", {key::function(10)}, {{{10, 1}, 1}, {{10, 2}, 2}, {{9, 1}, 3}, {{1, 10}, 4}, {{6, 6}, 5}}},
@@ -97,6 +99,7 @@ TEST(Studio, ToolsOnTheTileAreOneUndoStepEach) {
       // On (4, 1), colour 0: every blank cell becomes 2 and the others stay.
       {"replace the blank", {key::right, key::right, key::right, "X", key::control('X')}, blanksAs(2)},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EditorRun e;
     e.dir.write("FIX.GFX", gfxWith(kFixture));
@@ -114,7 +117,8 @@ TEST(Studio, ReplaceInEveryTileIsOneStep) {
   e.dir.write("FIX.GFX", gfxWith(kFixture, {{{5, 5}, 1}, {{6, 6}, 2}}));
   e.keys("LFIX\r").keys("XXXXXXXX").press(key::control('A')).keys("SOUT\r").press(key::control('Z')).keys("SBACK\r");
   EXPECT_EQ(e.run(), 3);
-  EXPECT_EQ(show(tileOf(e.file("OUT.GFX"), 1)), show({{{1, 1}, 9}, {{2, 1}, 2}, {{1, 2}, 3}, {{10, 10}, 4}, {{6, 5}, 5}}));
+  EXPECT_EQ(show(tileOf(e.file("OUT.GFX"), 1)),
+            show({{{1, 1}, 9}, {{2, 1}, 2}, {{1, 2}, 3}, {{10, 10}, 4}, {{6, 5}, 5}}));
   EXPECT_EQ(show(tileOf(e.file("OUT.GFX"), 2)), show({{{5, 5}, 9}, {{6, 6}, 2}}));
   EXPECT_EQ(show(tileOf(e.file("BACK.GFX"), 2)), show({{{5, 5}, 1}, {{6, 6}, 2}}));
 }
@@ -129,6 +133,7 @@ TEST(Studio, MouseShapesFollowThePointerAndAreOneStep) {
     Cells drawn;  // from cell (2, 2) to (5, 4) in colour 1
     int presses = 1;
   };
+  // clang-format off
   const Case cases[] = {
       {"line", 'L', {{{2, 2}, 1}, {{3, 3}, 1}, {{4, 3}, 1}, {{5, 4}, 1}}},
       // The line's key again: a ramp, one colour up from cell to cell from the press.
@@ -141,6 +146,7 @@ TEST(Studio, MouseShapesFollowThePointerAndAreOneStep) {
       {"rings", 'E', {{{2, 2}, 1}, {{3, 2}, 1}, {{4, 2}, 1}, {{5, 2}, 1}, {{2, 3}, 1}, {{3, 3}, 2},
                       {{4, 3}, 2}, {{5, 3}, 1}, {{2, 4}, 1}, {{3, 4}, 1}, {{4, 4}, 1}, {{5, 4}, 1}}, 2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EditorRun e;
     Display further, back;
@@ -182,7 +188,8 @@ TEST(Studio, RingsGoInToTheMiddleAndStopAtTheLastColour) {
   const Cells tile = tileOf(e.file("OUT.GFX"), 1);
   const int expected[5] = {254, 255, 256, 256, 256};
   for (int ring = 0; ring < 5; ++ring)
-    for (const auto& at : {std::pair{1 + ring, 1 + ring}, {10 - ring, 1 + ring}, {5, 1 + ring}, {1 + ring, 6}, {10 - ring, 10 - ring}})
+    for (const auto& at :
+         {std::pair{1 + ring, 1 + ring}, {10 - ring, 1 + ring}, {5, 1 + ring}, {1 + ring, 6}, {10 - ring, 10 - ring}})
       EXPECT_EQ(tile.at(at), expected[ring]) << at.first << "," << at.second;
 }
 
@@ -196,8 +203,8 @@ TEST(Studio, MouseFillAndReplaceActWhereClicked) {
   // The Replace tool: a click on a cell of colour 1 makes every 1 of the tile the current colour.
   e.keys("Z").press(key::ins).click(cellPoint(3, 3).first, cellPoint(3, 3).second).keys("SREP\r");
   EXPECT_EQ(e.run(), 3);
-  const Cells filled = {{{1, 1}, 9}, {{2, 1}, 9}, {{1, 2}, 9}, {{2, 2}, 9}, {{3, 1}, 1}, {{3, 2}, 1},
-                        {{3, 3}, 1}, {{2, 3}, 1}, {{1, 3}, 1}};
+  const Cells filled = {{{1, 1}, 9}, {{2, 1}, 9}, {{1, 2}, 9}, {{2, 2}, 9}, {{3, 1}, 1},
+                        {{3, 2}, 1}, {{3, 3}, 1}, {{2, 3}, 1}, {{1, 3}, 1}};
   EXPECT_EQ(show(tileOf(e.file("OUT.GFX"), 1)), show(filled));
   Cells pen = filled;
   pen[{9, 9}] = 9;
@@ -214,8 +221,8 @@ TEST(Studio, MouseFillAndReplaceActWhereClicked) {
 TEST(Studio, SwapExchangesTwoColoursInTheTile) {
   struct Case {
     const char* name;
-    int current;                        // the current colour, after that many X from 1
-    std::pair<int, int> from, to;       // the press and the release, as picture points
+    int current;                   // the current colour, after that many X from 1
+    std::pair<int, int> from, to;  // the press and the release, as picture points
     Cells after;
     bool step = true;  // false: no undo step of its own, so Ctrl+Z takes back the load
   };
@@ -227,6 +234,7 @@ TEST(Studio, SwapExchangesTwoColoursInTheTile) {
   blankSwapped[{1, 1}] = 1;
   blankSwapped[{2, 1}] = blankSwapped[{3, 3}] = 2;
   blankSwapped.erase({1, 2});
+  // clang-format off
   const Case cases[] = {
       {"both in the tile", 2, cellPoint(1, 1), cellPoint(1, 1), {{{1, 1}, 2}, {{2, 1}, 1}, {{3, 3}, 1}, {{1, 2}, 3}}},
       // The current colour not in the tile: as a replace.
@@ -240,11 +248,17 @@ TEST(Studio, SwapExchangesTwoColoursInTheTile) {
       {"dragged back", 7, cellPoint(1, 2), cellPoint(2, 1), {{{1, 1}, 1}, {{2, 1}, 3}, {{3, 3}, 3}, {{1, 2}, 2}}},
       {"let go off the tile", 7, cellPoint(1, 1), {150, 5}, before, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EditorRun e;
     Display once, shown;
     e.dir.write("FIX.GFX", gfxWith(before));
-    e.keys("LFIX\r").keys(std::string(static_cast<std::size_t>(c.current - 1), 'X')).press(key::ins).snap(once).press(key::ins).snap(shown);
+    e.keys("LFIX\r")
+        .keys(std::string(static_cast<std::size_t>(c.current - 1), 'X'))
+        .press(key::ins)
+        .snap(once)
+        .press(key::ins)
+        .snap(shown);
     if (c.from == c.to)
       e.click(c.from.first, c.from.second);
     else
@@ -265,7 +279,12 @@ TEST(Studio, SymmetryPaintsInFourPlaces) {
   e.press(key::del).snap(on).click(cellPoint(2, 3).first, cellPoint(2, 3).second).keys("X").press(key::control('E'));
   e.drag({cellPoint(1, 1), cellPoint(2, 1)}).keys("SOUT\r").press(key::control('Z')).keys("SBACK\r");
   // Round the eight, the diagonal and off again: one place.
-  e.press(key::del).press(key::del).press(key::del).press(key::control('D')).click(cellPoint(5, 5).first, cellPoint(5, 5).second).keys("SOFF\r");
+  e.press(key::del)
+      .press(key::del)
+      .press(key::del)
+      .press(key::control('D'))
+      .click(cellPoint(5, 5).first, cellPoint(5, 5).second)
+      .keys("SOFF\r");
   EXPECT_EQ(e.run(), 3);
   EXPECT_EQ(row(on, 11).substr(21), "Tool Pen (4)");
   const Cells pen = {{{2, 3}, 1}, {{9, 3}, 1}, {{2, 8}, 1}, {{9, 8}, 1}};
@@ -284,6 +303,7 @@ TEST(Studio, DelGoesRoundTheSymmetries) {
     const char* tool;
     Cells cells;  // a click on (2, 3), and one on the diagonal at (4, 4)
   };
+  // clang-format off
   const Case cases[] = {
       {0, "Tool Pen", {{{2, 3}, 1}, {{4, 4}, 1}}},
       {1, "Tool Pen (4)", {{{2, 3}, 1}, {{9, 3}, 1}, {{2, 8}, 1}, {{9, 8}, 1}, {{4, 4}, 1}, {{7, 4}, 1}, {{4, 7}, 1}, {{7, 7}, 1}}},
@@ -294,11 +314,14 @@ TEST(Studio, DelGoesRoundTheSymmetries) {
       {3, "Tool Pen (2)", {{{2, 3}, 1}, {{3, 2}, 1}, {{4, 4}, 1}}},
       {4, "Tool Pen", {{{2, 3}, 1}, {{4, 4}, 1}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EditorRun e;
     Display shown;
     for (int i = 0; i < c.presses; ++i) e.press(key::del);
-    e.snap(shown).click(cellPoint(2, 3).first, cellPoint(2, 3).second).click(cellPoint(4, 4).first, cellPoint(4, 4).second);
+    e.snap(shown)
+        .click(cellPoint(2, 3).first, cellPoint(2, 3).second)
+        .click(cellPoint(4, 4).first, cellPoint(4, 4).second);
     e.keys("SOUT\r").press(key::control('Z')).keys("SBACK\r");
     EXPECT_EQ(e.run(), 3);
     EXPECT_EQ(row(shown, 11).substr(21), c.tool) << c.presses;
@@ -306,7 +329,8 @@ TEST(Studio, DelGoesRoundTheSymmetries) {
     // The second click, in all its places, is one undo step.
     Cells first;
     for (const auto& [at, colour] : c.cells)
-      if (at != std::pair{4, 4} && at != std::pair{7, 4} && at != std::pair{4, 7} && at != std::pair{7, 7}) first[at] = colour;
+      if (at != std::pair{4, 4} && at != std::pair{7, 4} && at != std::pair{4, 7} && at != std::pair{7, 7})
+        first[at] = colour;
     EXPECT_EQ(show(tileOf(e.file("BACK.GFX"), 1)), show(first)) << c.presses;
   }
 }
@@ -353,7 +377,14 @@ TEST(Studio, TheColourNumberUnderTheCursorAndThePointer) {
 TEST(Studio, SheetViewShowsEveryTileAndChooses) {
   EditorRun e;
   Display sheet, moved, chosen, clicked, cancelled;
-  e.keys("L*BUILTIN\r").press(key::tab).snap(sheet).press(key::right).press(key::down).snap(moved).press(key::enter).snap(chosen);
+  e.keys("L*BUILTIN\r")
+      .press(key::tab)
+      .snap(sheet)
+      .press(key::right)
+      .press(key::down)
+      .snap(moved)
+      .press(key::enter)
+      .snap(chosen);
   // A click on the name of CURSOR 1 on the edit screen opens it too; a click on MINE chooses it.
   e.click(200, 68).click(200, 170).snap(clicked);
   e.press(key::tab).press(key::down).press(key::esc).snap(cancelled);
@@ -412,7 +443,14 @@ TEST(Studio, PaletteViewShowsTheNumberAndRgbAndChooses) {
   EditorRun e;
   Display palette, moved, chosen, clicked;
   Display green;
-  e.press(key::function(2)).snap(palette).press(key::right).snap(green).press(key::down).snap(moved).press(key::enter).snap(chosen);
+  e.press(key::function(2))
+      .snap(palette)
+      .press(key::right)
+      .snap(green)
+      .press(key::down)
+      .snap(moved)
+      .press(key::enter)
+      .snap(chosen);
   // Colour 42 stands at row 2, column 10: a click on the swatch opens the view, one there chooses.
   e.click(290, 30).click(4 + 11 * 10 + 5, 12 + 11 * 2 + 5).snap(clicked);
   EXPECT_EQ(e.run(), 3);
@@ -448,10 +486,12 @@ TEST(Studio, ViewsOpenedByKeyOrClickLookTheSameAndEscLeavesAllAsItWas) {
     std::string key;
     std::pair<int, int> click;
   };
+  // clang-format off
   const Case cases[] = {
       {"sheet", key::tab, {15, 118}},      // the tile at actual size
       {"palette", key::function(2), {290, 30}},  // the colour swatch
   };
+  // clang-format on
   for (const Case& c : cases) {
     EditorRun e;
     Display before, byKey, byClick, after;
@@ -567,7 +607,8 @@ PngPalette readPalette(const std::string& path) {
     int count = 0;
     if (png_get_PLTE(png, info, &entries, &count) != 0)
       for (int i = 0; i < count; ++i)
-        out.colours.push_back(static_cast<std::uint32_t>(entries[i].red) << 16 | entries[i].green << 8 | entries[i].blue);
+        out.colours.push_back(static_cast<std::uint32_t>(entries[i].red) << 16 | entries[i].green << 8 |
+                              entries[i].blue);
   }
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(f);
@@ -605,7 +646,12 @@ TEST(Studio, TileSheetWrittenAndReadInTheEditor) {
 TEST(Studio, AReadSheetIsUnsavedWork) {
   EditorRun e;
   e.dir.write("BLANK.GFX", zeroFile());
-  e.keys("L*BUILTIN\r").press(key::control('P')).keys("SHEET\r").keys("LBLANK\r").press(key::control('U')).keys("SHEET\r");
+  e.keys("L*BUILTIN\r")
+      .press(key::control('P'))
+      .keys("SHEET\r")
+      .keys("LBLANK\r")
+      .press(key::control('U'))
+      .keys("SHEET\r");
   e.keys("q").wait(0.1).keys(" ");
   EXPECT_EQ(e.run(), 0);
   EXPECT_EQ(summary(e.file("AUTOSAVE.GFX")).lines, 1600);

@@ -35,7 +35,9 @@ std::string line(const std::string& file, int n) {
 }
 
 // The first line of the screen: what is in use.
-std::string currentGraphics(const tbtest::Shot& shot) { return tbtest::textAt(tb::readGraphicsText(shot.display), 2, 2); }
+std::string currentGraphics(const tbtest::Shot& shot) {
+  return tbtest::textAt(tb::readGraphicsText(shot.display), 2, 2);
+}
 
 class ChangeGraphics : public testing::Test {
  protected:
@@ -147,11 +149,10 @@ TEST_P(ChangeGraphicsChoice, RebuildsTheTilesAndSavesTheChoice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, ChangeGraphicsChoice,
-    testing::Values(
-        ChoiceCase{"DefaultAfterAFile", true, {"y", "d"}, "", 0, "", false, "Tileset8.GFX"},
-        ChoiceCase{"DefaultAgain", false, {"Y", "D"}, "", 0, "", false, "Built-in Default"},
-        ChoiceCase{"FileAsTyped", false, {"Y", "e"}, "Tileset8", 1, "Tileset8", true, "Built-in Default"},
-        ChoiceCase{"SameFileAgain", true, {"y", "E"}, "tileset8", 1, "tileset8", true, "Tileset8.GFX"}),
+    testing::Values(ChoiceCase{"DefaultAfterAFile", true, {"y", "d"}, "", 0, "", false, "Tileset8.GFX"},
+                    ChoiceCase{"DefaultAgain", false, {"Y", "D"}, "", 0, "", false, "Built-in Default"},
+                    ChoiceCase{"FileAsTyped", false, {"Y", "e"}, "Tileset8", 1, "Tileset8", true, "Built-in Default"},
+                    ChoiceCase{"SameFileAgain", true, {"y", "E"}, "tileset8", 1, "tileset8", true, "Tileset8.GFX"}),
     tbtest::CaseName());
 
 // A nine-character name clears row 7 and asks again; the next visit shows the name loaded.
@@ -216,13 +217,12 @@ TEST_P(ChangeGraphicsFailure, IsReportedAndChangesNothing) {
   EXPECT_EQ(dir.read("TBLAST.DAT"), kDefaultSettings);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ChangeGraphicsFailure,
-    testing::Values(FailureCase{"NoSuchFile", "NIHGT", "File not found: NIHGT.GFX"},
-                    FailureCase{"TypedWithItsExtension", "set.gfx", "Bad file name: set.gfx.GFX"},
-                    FailureCase{"ShortFile", "short", "Input past end of file: short.GFX"},
-                    FailureCase{"AFolder", "folder", "Path/File access error: folder.GFX"}),
-    tbtest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Names, ChangeGraphicsFailure,
+                         testing::Values(FailureCase{"NoSuchFile", "NIHGT", "File not found: NIHGT.GFX"},
+                                         FailureCase{"TypedWithItsExtension", "set.gfx", "Bad file name: set.gfx.GFX"},
+                                         FailureCase{"ShortFile", "short", "Input past end of file: short.GFX"},
+                                         FailureCase{"AFolder", "folder", "Path/File access error: folder.GFX"}),
+                         tbtest::CaseName());
 
 // The prompt lists the tile sets of the folder by the names to type, in order; files that are
 // no tile set, or whose names cannot be typed, are left out.

@@ -16,7 +16,7 @@ using tbtest::GameFixture;
 namespace {
 
 const std::vector<std::pair<int, int>> kMines = {{1, 1}, {5, 5}, {10, 10}, {3, 7}, {8, 2},
-                                                 {2, 9}, {9, 4}, {6, 1}, {4, 4}, {7, 8}};
+                                                 {2, 9}, {9, 4}, {6, 1},   {4, 4}, {7, 8}};
 
 // A game on the default grid with known mines, cursor on (x, y), ready to lose there.
 void setUpLoss(GameFixture& f, int x, int y) {
@@ -26,9 +26,8 @@ void setUpLoss(GameFixture& f, int x, int y) {
 }
 
 int count(const std::vector<ToneRecord>& tones, int lo, int hi) {
-  return static_cast<int>(std::count_if(tones.begin(), tones.end(), [&](const ToneRecord& r) {
-    return r.freq >= lo && r.freq <= hi;
-  }));
+  return static_cast<int>(
+      std::count_if(tones.begin(), tones.end(), [&](const ToneRecord& r) { return r.freq >= lo && r.freq <= hi; }));
 }
 
 // Every slot below 0 seconds: no win is a record.
@@ -253,6 +252,7 @@ TEST(Win, EachGameModeHasItsScreen) {
     float time;
     std::vector<std::pair<int, std::string>> texts;  // text row, its text from column 1
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {10, 10, 11, 0,
        {{9, "                You win!"},
@@ -276,6 +276,7 @@ TEST(Win, EachGameModeHasItsScreen) {
         {18, "    program by ... Brindlewick"},
         {20, "        You won in 400 seconds."}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     tbtest::TempDir dir;
     dir.write(kHighScoreFile, kNoRecords);
@@ -357,9 +358,8 @@ TEST(Win, HardScreenPausesThenClosesTheIris) {
   const double start = f.host.now();
   bool halfway = false;
   // Half the iris drawn: ring 25 black, the last ring not yet.
-  f.host.actAt(1.11 + 38 * 0.0275, [&] {
-    halfway = f.platform.display.pixel(25, 100) == 0 && f.platform.display.pixel(100, 100) != 0;
-  });
+  f.host.actAt(1.11 + 38 * 0.0275,
+               [&] { halfway = f.platform.display.pixel(25, 100) == 0 && f.platform.display.pixel(100, 100) != 0; });
   f.game.play.gameMode = mode::Hard;
   f.host.typeAt(5.0, "y");
   f.host.endAt(5.1);

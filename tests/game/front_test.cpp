@@ -113,8 +113,7 @@ TEST_F(Front, StartUpLeavesABlackGraphicsScreenAndTheMenuBar) {
   EXPECT_EQ(game.menuBar.height, 9);
   EXPECT_EQ(game.menuBar.pixels, std::vector<std::uint8_t>(280 * 9, 20));
   const auto& data = tb::builtInTileData();
-  for (int i = 0; i < 100; ++i)
-    ASSERT_EQ(game.tiles[tb::MINE].pixels[i], tb::tileColour(data[14 * 100 + i]));
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(game.tiles[tb::MINE].pixels[i], tb::tileColour(data[14 * 100 + i]));
 }
 
 TEST_F(Front, StartUpSeedsFromTheTimeOfDay) {
@@ -138,8 +137,7 @@ TEST_F(Front, StartUpTakesTheTilesThatCustomGraphicsNames) {
   settings.customGraphics = 2;  // neither built-in nor a file: blank tiles, nothing read
   settings.graphicsName = "absent";
   startWith(settings);
-  for (int t = 1; t <= tb::kTileCount; ++t)
-    EXPECT_EQ(game.tiles[t].pixels, std::vector<std::uint8_t>(100, 0)) << t;
+  for (int t = 1; t <= tb::kTileCount; ++t) EXPECT_EQ(game.tiles[t].pixels, std::vector<std::uint8_t>(100, 0)) << t;
 }
 
 TEST_F(Front, StartUpStopsOnAMissingTileFile) {
@@ -183,8 +181,7 @@ TEST_F(Front, IntroIsPacedByItsPausesAndClicks) {
   for (std::size_t i = 1; i < sounds.size(); ++i)
     ASSERT_NEAR(sounds[i].start, sounds[i - 1].start + sounds[i - 1].duration, 1e-6) << i;
   auto span = [&](std::size_t from, std::size_t count) {
-    return (sounds[from + count - 1].start + sounds[from + count - 1].duration - sounds[from].start) /
-           tb::kTickSeconds;
+    return (sounds[from + count - 1].start + sounds[from + count - 1].duration - sounds[from].start) / tb::kTickSeconds;
   };
   for (std::size_t i = 0; i < 79; ++i) ASSERT_TRUE(silent(sounds[i])) << i;
   EXPECT_NEAR(span(0, 16), 16, 0.1);   // the lens lights up
@@ -211,11 +208,24 @@ TEST_F(Front, IntroShowsTheNameAndTheGlow) {
       EXPECT_EQ(cellColours(3, column), expected) << column;
     }
     // The top of each glow ring, by radius: the colour climbs by 0.21 a ring.
-    struct Band { int from, to, colour; };
-    for (Band b : std::vector<Band>{{70, 68, 17}, {67, 63, 18}, {62, 59, 19}, {58, 54, 20},
-                                    {53, 49, 21}, {48, 44, 22}, {43, 40, 23}, {39, 35, 24},
-                                    {34, 30, 25}, {29, 25, 26}, {24, 20, 27}, {19, 16, 28},
-                                    {15, 11, 29}, {10, 6, 30}, {5, 1, 31}})
+    struct Band {
+      int from, to, colour;
+    };
+    for (Band b : std::vector<Band>{{70, 68, 17},
+                                    {67, 63, 18},
+                                    {62, 59, 19},
+                                    {58, 54, 20},
+                                    {53, 49, 21},
+                                    {48, 44, 22},
+                                    {43, 40, 23},
+                                    {39, 35, 24},
+                                    {34, 30, 25},
+                                    {29, 25, 26},
+                                    {24, 20, 27},
+                                    {19, 16, 28},
+                                    {15, 11, 29},
+                                    {10, 6, 30},
+                                    {5, 1, 31}})
       for (int r = b.from; r >= b.to; --r) EXPECT_EQ(pixel(160, 100 - r), b.colour) << r;
   });
   host.typeAt(9.5, "x");
@@ -283,17 +293,40 @@ TEST_F(Front, TitleArtworkPicture) {
   EXPECT_EQ(p.screen.textColour(), 15);
   for (int y = 86; y <= 189; ++y)
     for (int x = 20; x <= 299; ++x) ASSERT_EQ(pixel(x, y), 0) << x << "," << y;
-  struct Point { int x, y, colour; };
-  for (Point pt : std::vector<Point>{
-           // The fan's ends on the top row: dark outside, white in the middle, dark at the centre.
-           {10, 0, 16}, {17, 0, 23}, {25, 0, 31}, {40, 0, 16}, {74, 0, 16}, {67, 0, 23},
-           {60, 0, 31}, {59, 0, 30}, {45, 0, 16}, {42, 70, 16},
-           // The side bars between the mines, and below the last one.
-           {5, 15, 17}, {315, 195, 17}, {319, 10, 17}, {0, 15, 17}, {9, 15, 17}, {10, 15, 0},
-           {310, 15, 17}, {310, 195, 17}, {309, 15, 0},
-           // The frame, brightest inside.
-           {19, 85, 31}, {300, 190, 31}, {18, 84, 27}, {17, 83, 23}, {16, 82, 19}, {303, 193, 19},
-           {160, 85, 31}, {160, 82, 19}})
+  struct Point {
+    int x, y, colour;
+  };
+  for (Point pt :
+       std::vector<Point>{// The fan's ends on the top row: dark outside, white in the middle, dark at the centre.
+                          {10, 0, 16},
+                          {17, 0, 23},
+                          {25, 0, 31},
+                          {40, 0, 16},
+                          {74, 0, 16},
+                          {67, 0, 23},
+                          {60, 0, 31},
+                          {59, 0, 30},
+                          {45, 0, 16},
+                          {42, 70, 16},
+                          // The side bars between the mines, and below the last one.
+                          {5, 15, 17},
+                          {315, 195, 17},
+                          {319, 10, 17},
+                          {0, 15, 17},
+                          {9, 15, 17},
+                          {10, 15, 0},
+                          {310, 15, 17},
+                          {310, 195, 17},
+                          {309, 15, 0},
+                          // The frame, brightest inside.
+                          {19, 85, 31},
+                          {300, 190, 31},
+                          {18, 84, 27},
+                          {17, 83, 23},
+                          {16, 82, 19},
+                          {303, 193, 19},
+                          {160, 85, 31},
+                          {160, 82, 19}})
     EXPECT_EQ(pixel(pt.x, pt.y), pt.colour) << pt.x << "," << pt.y;
   for (int y = 0; y <= 180; y += 20) {
     EXPECT_EQ(tileAt(0, y), tb::MINE) << y;
@@ -301,7 +334,9 @@ TEST_F(Front, TitleArtworkPicture) {
   }
   auto text = tb::readGraphicsText(p.display);
   EXPECT_EQ(text[0].substr(10, 28), " U  M  B  L  E       ver 1.2");
-  struct Cell { int column, colour; };
+  struct Cell {
+    int column, colour;
+  };
   for (Cell c : std::vector<Cell>{{12, 28}, {15, 26}, {18, 24}, {21, 22}, {24, 20}, {33, 8}})
     EXPECT_EQ(cellColours(1, c.column), std::set<int>{c.colour}) << c.column;
 }
@@ -358,6 +393,7 @@ struct MenuCase {
 
 TEST_F(Front, MainMenuBarMovesOnlyWithTheArrows) {
   using namespace tb::key;
+  // clang-format off
   const std::vector<MenuCase> cases = {
       {{}, ScreenId::NewGame, 1},
       {{up}, ScreenId::NewGame, 1},  // no wrap at the top
@@ -369,6 +405,7 @@ TEST_F(Front, MainMenuBarMovesOnlyWithTheArrows) {
       {{down, down, down, up}, ScreenId::MoreOptions, 5},
       {{"P", "p", "H", down, "x", esc, left, right, " "}, ScreenId::Options, 3},
   };
+  // clang-format on
   startWith();
   for (const MenuCase& c : cases) {
     tb::drawTitleArtwork(game);
@@ -395,8 +432,8 @@ TEST_F(Front, MainMenuItemsAndBarColours) {
   EXPECT_EQ(tb::mainMenu(game), ScreenId::Options);
   auto text = tb::readGraphicsText(p.display);
   const std::vector<std::string> items = {"        Play Tumbleblast", "             Options",
-                                          "          More Options",     "              Misc",
-                                          "         Change Graphics",  "              Quit"};
+                                          "          More Options",   "              Misc",
+                                          "         Change Graphics", "              Quit"};
   for (std::size_t i = 0; i < items.size(); ++i) {
     int row = 13 + 2 * static_cast<int>(i);
     if (row == 15) continue;  // under the bar, read below

@@ -54,7 +54,9 @@ void clickAt(tb::HeadlessHost& host, double t, const MouseEvent& e) {
 }
 
 // The middle pixel of square (x, y).
-MouseEvent onSquare(int x, int y, MouseButton button = MouseButton::Left) { return press(10 * x + 5, 10 * y + 5, button); }
+MouseEvent onSquare(int x, int y, MouseButton button = MouseButton::Left) {
+  return press(10 * x + 5, 10 * y + 5, button);
+}
 
 // A 10 × 10 game with known mines, the cursor on (1, 1), sound on.
 struct Board {
@@ -84,11 +86,12 @@ TEST(PlayMouse, ClicksOnTheSquares) {
     Outcome outcome;
     int cursorX, cursorY;
     int stateThere;  // of the square under the cursor afterwards (a SquareState code)
-    int hidden;        // Hidden squares after it (100 at the start, 90 of them mine-free)
+    int hidden;      // Hidden squares after it (100 at the start, 90 of them mine-free)
     std::vector<int> tones;
   };
   auto tag = [](int x, int y) { return [x, y](Board& b) { b.state(x, y) = square::Tagged; }; };
   auto nothing = [](Board&) {};
+  // clang-format off
   const std::vector<Case> cases = {
       // No mine next to (4, 3); two next to (3, 2), three next to (1, 1).
       {"left uncovers where it lands", false, nothing, onSquare(4, 3), Outcome::Continue, 4, 3, square::Empty, 99, {37}},
@@ -110,6 +113,7 @@ TEST(PlayMouse, ClicksOnTheSquares) {
       {"a drag", false, nothing, other(MouseEvent::Kind::Motion, 45, 35), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
       {"the wheel", false, nothing, other(MouseEvent::Kind::Wheel, 45, 35), Outcome::Continue, 1, 1, square::Hidden, 100, {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Board b(c.continuous);
@@ -205,6 +209,7 @@ TEST(MenuMouse, ClicksAndTheWheelInTheMainMenu) {
     return e;
   };
   // Item p's bar covers y 8p + 87 to 8p + 95 and x 20 to 299.
+  // clang-format off
   const std::vector<Case> cases = {
       {"a click on Misc", {press(150, 8 * 7 + 87)}, {}, ScreenId::Misc, 7},
       {"a click on the last row of Quit", {press(299, 8 * 11 + 95)}, {}, ScreenId::Quit, 11},
@@ -229,6 +234,7 @@ TEST(MenuMouse, ClicksAndTheWheelInTheMainMenu) {
       {"hovering over Misc and Quit", {other(MouseEvent::Kind::Motion, 150, 8 * 7 + 90), other(MouseEvent::Kind::Motion, 150, 8 * 11 + 90)},
        {key::enter}, ScreenId::NewGame, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     tbtest::MenuScenario s;
@@ -283,6 +289,7 @@ TEST(MouseWaits, AClickIsAKey) {
     std::vector<std::pair<double, std::string>> keys;
     double endsAt;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       // The name is typed by 3.4 s: a click before it is thrown away, one after it ends the intro.
       {"the intro", [](GameFixture& f) { EXPECT_EQ(tb::runIntro(f.game), ScreenId::Title); }, {1, 8}, {}, 8},
@@ -294,6 +301,7 @@ TEST(MouseWaits, AClickIsAKey) {
       // The question wants Y or N: the first click is nothing there; the farewell takes one.
       {"the quit screen", [](GameFixture& f) { EXPECT_EQ(tb::quitScreen(f.game), ScreenId::Exit); }, {1, 3}, {{2, "n"}}, 3},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     tbtest::TempDir dir;

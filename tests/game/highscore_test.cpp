@@ -68,9 +68,8 @@ TEST(HighScore, ATimeEqualToTheBestIsARecordAndAWorseOneIsNot) {
     float gameMode, time;
     bool record;
   };
-  for (Case c : {Case{"37", mode::Easy, 37, true}, Case{"38", mode::Hard, 37, true},
-                 Case{"36", mode::Easy, 37, false}, Case{"36.5", mode::Custom, 37, false},
-                 Case{"0", mode::Moderate, 0, true}}) {
+  for (Case c : {Case{"37", mode::Easy, 37, true}, Case{"38", mode::Hard, 37, true}, Case{"36", mode::Easy, 37, false},
+                 Case{"36.5", mode::Custom, 37, false}, Case{"0", mode::Moderate, 0, true}}) {
     tbtest::TempDir dir;
     std::vector<std::pair<std::string, std::string>> slots(4, {"500", "Old"});
     slots[static_cast<std::size_t>(c.gameMode) - 1] = {c.stored, "Old"};
@@ -96,11 +95,13 @@ TEST(HighScore, NameEntryAcceptsUpToTwentyCharacters) {
     std::vector<std::string> lines;
     std::string stored;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {{"ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRST"}, "ABCDEFGHIJKLMNOPQRST"},
       {{""}, ""},
       {{"Bo\"b"}, "Bo'b"},  // a quote would end the field early in the file
   };
+  // clang-format on
   for (const Case& c : cases) {
     tbtest::TempDir dir;
     dir.write(kHighScoreFile, highScoreFile());
@@ -181,11 +182,18 @@ TEST(HighScoreList, HeadingPanelAndTextsAsLaidOut) {
   for (const Point pt : std::vector<Point>{
            // Sixteen outlines round the heading, 31 at (79, 22)-(223, 32) out to 16 at (64, 7)-(238, 47),
            // and the black row above the heading's letters.
+           // clang-format off
            {79, 22, 31}, {223, 32, 31}, {150, 22, 31}, {150, 32, 31}, {78, 21, 30}, {224, 33, 30},
            {64, 7, 16}, {238, 47, 16}, {150, 7, 16}, {150, 47, 16}, {150, 23, 0}, {224, 23, 30},
            // The panel's outline and its three dividers in 40, black inside.
            {13, 60, 40}, {300, 187, 40}, {13, 120, 40}, {300, 120, 40}, {150, 60, 40}, {150, 187, 40},
-           {14, 92, 40}, {299, 124, 40}, {150, 156, 40}, {14, 61, 0}, {299, 186, 0}, {299, 157, 0}})
+           // clang-format on
+           {14, 92, 40},
+           {299, 124, 40},
+           {150, 156, 40},
+           {14, 61, 0},
+           {299, 186, 0},
+           {299, 157, 0}})
     EXPECT_EQ(shown.pixel(pt.x, pt.y), pt.colour) << pt.x << "," << pt.y;
   auto inks = [&shown](int row, int column, int length) { return tbtest::inkColours(shown, row, column, length); };
   EXPECT_EQ(inks(4, 11, 17), std::set<int>{15});  // the frame crosses the last pixel column

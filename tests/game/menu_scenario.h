@@ -66,7 +66,7 @@ inline std::vector<std::string> menuText(const tb::Display& d) { return tb::read
 // dropped.
 inline std::string textAt(const std::vector<std::string>& text, int row, int column, int length = 40) {
   std::string s = text[static_cast<std::size_t>(row - 1)].substr(static_cast<std::size_t>(column - 1),
-                                                                   static_cast<std::size_t>(length));
+                                                                 static_cast<std::size_t>(length));
   const auto first = s.find_first_not_of(' ');
   if (first == std::string::npos) return "";
   return s.substr(first, s.find_last_not_of(' ') - first + 1);

@@ -110,6 +110,7 @@ TEST(HelpPages, LegendShowsTheLoadedTiles) {
     tb::Tile tile;
     int x, y;
   };
+  // clang-format off
   const std::vector<Placed> placed = {
       {tb::CURSOR1, 40, 48},  {tb::HIDDEN, 40, 64},   {tb::MARKER, 40, 80},   {tb::MINE, 40, 94},
       {tb::REVEALED, 40, 112}, {tb::NUMBER1, 7, 128},  {tb::NUMBER2, 18, 128}, {tb::NUMBER3, 29, 128},
@@ -128,8 +129,10 @@ TEST(HelpPages, LegendShowsTheLoadedTiles) {
     EXPECT_NE(d.pixel(p.x, p.y - 1), colour);
     EXPECT_NE(d.pixel(p.x + 9, p.y + 10), colour);
   }
+  // clang-format on
   // The tiles cover the leading blank of each line; the words start in column 8.
   const auto text = tb::readGraphicsText(d);
+  // clang-format off
   const std::vector<std::pair<int, std::string>> lines = {
       {7, "- Your cursor"}, {9, "- Hidden square"}, {11, "- Tagged square"}, {13, "- Land mine"},
       {15, "- Empty square"}, {17, "- Square with X number of"}, {18, "          adjoining mines"}};
@@ -137,6 +140,7 @@ TEST(HelpPages, LegendShowsTheLoadedTiles) {
     EXPECT_EQ(text[static_cast<std::size_t>(row - 1)].substr(7, words.size()), words);
     EXPECT_EQ(tbtest::cellColours(d, row, 8, static_cast<int>(words.size())), std::set<int>{8});
   }
+  // clang-format on
   EXPECT_EQ(text[22].substr(0, 27), "(Press any key to continue)");
 }
 
@@ -181,8 +185,13 @@ TEST(AboutPages, KeyTypedAheadIsThrownAway) {
   struct Line {
     int row, column, length, colour;
   };
-  for (const Line& l : std::vector<Line>{{3, 3, 34, 34}, {5, 4, 30, 35}, {7, 5, 32, 44}, {8, 5, 32, 43},
-                                         {9, 5, 30, 42}, {10, 5, 29, 41}, {11, 7, 32, 40}})
+  for (const Line& l : std::vector<Line>{{3, 3, 34, 34},
+                                         {5, 4, 30, 35},
+                                         {7, 5, 32, 44},
+                                         {8, 5, 32, 43},
+                                         {9, 5, 30, 42},
+                                         {10, 5, 29, 41},
+                                         {11, 7, 32, 40}})
     EXPECT_EQ(hues(second.display, l.row, l.column, l.length), std::set<int>{l.colour}) << "row " << l.row;
 }
 

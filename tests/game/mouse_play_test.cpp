@@ -92,8 +92,8 @@ std::vector<MouseEvent> leftClick(int x, int y) { return {onSquare(Kind::Press, 
 // Left down, right down, then the first of them up (the chord), then the other.
 std::vector<MouseEvent> bothButtons(int x, int y, MouseButton first) {
   const MouseButton second = first == MouseButton::Left ? MouseButton::Right : MouseButton::Left;
-  return {onSquare(Kind::Press, x, y), onSquare(Kind::Press, x, y, MouseButton::Right), onSquare(Kind::Release, x, y, first),
-          onSquare(Kind::Release, x, y, second)};
+  return {onSquare(Kind::Press, x, y), onSquare(Kind::Press, x, y, MouseButton::Right),
+          onSquare(Kind::Release, x, y, first), onSquare(Kind::Release, x, y, second)};
 }
 
 TEST(Chord, UncoversTheRestOfASatisfiedNumber) {
@@ -109,6 +109,7 @@ TEST(Chord, UncoversTheRestOfASatisfiedNumber) {
   };
   // (1, 1) is a 1 (the mine at (2, 1)); (1, 2) and (2, 2) are 2s; (3, 1) is a 1 on the top edge,
   // with (4, 1) and (4, 2) empty and (3, 2) a 1.
+  // clang-format off
   const std::vector<Case> cases = {
       {"middle click in the corner", {{1, 1}}, {{2, 1}}, middleClick(1, 1), Outcome::Continue, {{1, 2}, {2, 2}},
        {2000, 37, 2000, 37}, {1, 1}},
@@ -126,6 +127,7 @@ TEST(Chord, UncoversTheRestOfASatisfiedNumber) {
       {"a hidden square is no number", {}, {{2, 1}}, middleClick(1, 1), Outcome::Continue, {}, {}, {1, 1}},
       {"an empty square is no number", {{4, 1}}, {}, middleClick(4, 1), Outcome::Continue, {}, {}, {4, 1}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Field b;
@@ -204,6 +206,7 @@ TEST(MouseRelease, AClickActsWhereItIsLetGoAndNotAtAllOnceItLeft) {
     float continuous;
   };
   const MouseEvent panel = at(Kind::Motion, 150, 180);
+  // clang-format off
   const std::vector<Case> cases = {
       {"pressed on one square, let go on another",
        {onSquare(Kind::Press, 2, 2), onSquare(Kind::Motion, 5, 6), onSquare(Kind::Motion, 8, 3),
@@ -231,6 +234,7 @@ TEST(MouseRelease, AClickActsWhereItIsLetGoAndNotAtAllOnceItLeft) {
         onSquare(Kind::Release, 1, 1, MouseButton::Right), onSquare(Kind::Motion, 4, 3), onSquare(Kind::Release, 4, 3)},
        {1, 1}, {}, {}, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Field b;
@@ -318,6 +322,7 @@ TEST(MenuValues, ClicksOnEitherHalfAndTheWheelStepTheNumbers) {
     e.wheel = notches;
     return std::vector<MouseEvent>{e};
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"left half of the mines", click(100, band(1, 3)), 9, 200, 10, 10, 1},
       {"right half of the mines", click(160, band(1, 3)), 11, 200, 10, 10, 1},
@@ -343,6 +348,7 @@ TEST(MenuValues, ClicksOnEitherHalfAndTheWheelStepTheNumbers) {
       {"the right button", {at(Kind::Press, 200, band(1, 3), MouseButton::Right),
                             at(Kind::Release, 200, band(1, 3), MouseButton::Right)}, 10, 200, 10, 10, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     tbtest::MenuScenario s;
@@ -438,8 +444,7 @@ struct Road : tbtest::MenuScenario {
         last = screen;
         screen = tb::runScreen(game, screen);
       }
-    } catch (const tb::HostStop&) {
-    }
+    } catch (const tb::HostStop&) {}
     return last;
   }
   std::string row(int r) { return tbtest::textAt(tbtest::menuText(platform.display), r, 1); }
@@ -456,6 +461,7 @@ TEST(ClickScreens, ADoubleClickActsOnTheScreenWhereItWasPressed) {
   };
   // More Options is on row 17 (y 127 to 142), Misc on row 19, and the sub-menus' fifth and
   // seventh items lie under them.
+  // clang-format off
   const std::vector<Case> cases = {
       {"double click on More Options", "{dclick 150 130}{wait 1}", ScreenId::MoreOptions, 1, 10},
       {"double click on Misc", "{dclick 150 146}{wait 1}", ScreenId::Misc, 1, 10},
@@ -463,6 +469,7 @@ TEST(ClickScreens, ADoubleClickActsOnTheScreenWhereItWasPressed) {
       {"a press that gave up a game, let go over Quit",
        "{Enter}{Esc}{wait 1}{press left 150 178}{wait 0.5}{release left 150 178}{wait 1}", ScreenId::MainMenu, 1, 10},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Road r;

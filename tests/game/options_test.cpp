@@ -63,9 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"MinesUpOnTheLargestGrid", grid(30, 15, 445), 0, key::right, 4, &Settings::mineCount, 447, 14, "447"},
         StepCase{"MinesDownToOne", grid(10, 10, 3), 0, key::left, 4, &Settings::mineCount, 1, 14, "1"},
         StepCase{"MinesLosingADigitErasesIt", grid(10, 10, 10), 0, key::left, 1, &Settings::mineCount, 9, 14, "9"},
-        StepCase{"DelayUpTo32000", grid(10, 10, 10, 31990), 1, key::right, 3, &Settings::animationDelay, 32000, 16, "32000"},
+        StepCase{"DelayUpTo32000", grid(10, 10, 10, 31990), 1, key::right, 3, &Settings::animationDelay, 32000, 16,
+                 "32000"},
         StepCase{"DelayDownTo0", grid(10, 10, 10, 10), 1, key::left, 3, &Settings::animationDelay, 0, 16, "0"},
-        StepCase{"DelayOffTheStepsKeepsItsOffset", grid(10, 10, 10, 205), 1, key::left, 25, &Settings::animationDelay, -5, 16, "-5"},
+        StepCase{"DelayOffTheStepsKeepsItsOffset", grid(10, 10, 10, 205), 1, key::left, 25, &Settings::animationDelay,
+                 -5, 16, "-5"},
         StepCase{"ColumnsUpTo30", grid(29, 10, 10), 2, key::right, 3, &Settings::columns, 30, 18, "30"},
         StepCase{"ColumnsDownTo3", grid(4, 10, 10), 2, key::left, 3, &Settings::columns, 3, 18, "3"},
         StepCase{"RowsUpTo15", grid(10, 14, 10), 3, key::right, 3, &Settings::rows, 15, 20, "15"},
@@ -159,6 +161,7 @@ TEST(OptionsMenu, ShowsItemsAndValues) {
   EXPECT_EQ(tb::optionsMenu(s.game), ScreenId::MainMenu);
   EXPECT_EQ(tbtest::barPosition(entry.display), 1);
   const auto text = tbtest::menuText(entry.display);
+  // clang-format off
   const std::vector<std::pair<int, std::string>> items = {
       {13, "Number of Mines"},        {15, "Animation Delay"}, {17, "Columns on Playing Grid"},
       {19, "Rows on Playing Grid"},   {21, "Sound Toggle"},    {23, "Quit to Main Menu"}};
@@ -166,12 +169,15 @@ TEST(OptionsMenu, ShowsItemsAndValues) {
     EXPECT_EQ(text[static_cast<std::size_t>(row - 1)].substr(3, 3 + item.size()), "   " + item);
     EXPECT_EQ(tbtest::cellColours(entry.display, row, 4, 3 + static_cast<int>(item.size())), std::set<int>{15});
   }
+  // clang-format on
+  // clang-format off
   const std::vector<std::tuple<int, std::string, int>> values = {
       {14, "20", 40}, {16, "150", 48}, {18, "12", 32}, {20, "9", 32}, {22, "OFF", 34}};
   for (const auto& [row, value, colour] : values) {
     EXPECT_EQ(tbtest::textAt(text, row, 32, 6), value);
     EXPECT_EQ(tbtest::cellColours(entry.display, row, 32, 5), std::set<int>{colour});
   }
+  // clang-format on
 }
 
 // Keys that match no test change nothing: Enter on the value items, Left and Right on the
@@ -182,9 +188,8 @@ TEST(OptionsMenu, OtherKeysChangeNothing) {
   tbtest::Shot top, bottom;
   double t = s.type(0.1, {key::up, "H", "P", "K", "M", "k", "m"});
   s.shotAt(t, top);
-  t = s.type(t + 0.05, {key::enter, key::down, key::enter, key::down, key::enter, key::down,
-                        key::enter, key::down, key::left, key::right, key::down, key::left,
-                        key::right, key::down, key::down});
+  t = s.type(t + 0.05, {key::enter, key::down, key::enter, key::down, key::enter, key::down, key::enter, key::down,
+                        key::left, key::right, key::down, key::left, key::right, key::down, key::down});
   s.shotAt(t, bottom);
   s.type(t + 0.05, {key::enter});
   s.stopAfter(t + 5);

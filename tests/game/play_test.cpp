@@ -47,8 +47,7 @@ TEST(NewGame, GameModeNeedsAllThreeValues) {
     float mode;
   };
   for (Case c : {Case{{10, 10, 10}, mode::Easy}, Case{{15, 15, 30}, mode::Moderate}, Case{{30, 15, 80}, mode::Hard},
-                 Case{{30, 15, 79}, mode::Custom}, Case{{10, 10, 11}, mode::Custom},
-                 Case{{10, 10, 9}, mode::Custom}}) {
+                 Case{{30, 15, 79}, mode::Custom}, Case{{10, 10, 11}, mode::Custom}, Case{{10, 10, 9}, mode::Custom}}) {
     GameFixture f;
     withGrid(f, c.grid);
     EXPECT_EQ(newGame(f.game), ScreenId::Play);
@@ -124,8 +123,9 @@ TEST(NewGame, BorderAndPanelAsLaidOut) {
   struct Point {
     int x, y, colour;
   };
-  for (const Point pt : std::vector<Point>{
-           // The box round the grid, (4, 4) to (110, 110): its right and bottom edges show.
+  for (const Point pt :
+       std::vector<Point>{// The box round the grid, (4, 4) to (110, 110): its right and bottom edges show.
+                          // clang-format off
            {110, 50, 31}, {50, 110, 31}, {111, 50, 0}, {50, 111, 0},
            // The line across at y 160, between the bars.
            {15, 160, 31}, {305, 160, 31}, {160, 160, 31},
@@ -143,7 +143,10 @@ TEST(NewGame, BorderAndPanelAsLaidOut) {
            {223, 183, 40}, {239, 183, 40}, {230, 176, 40}, {230, 191, 40}, {224, 177, 184}, {238, 190, 184},
            // The sixteen frames of the current-location picture, 16 outside to 31 inside.
            {248, 183, 16}, {255, 183, 23}, {263, 183, 31}, {291, 183, 16}, {276, 183, 31}, {270, 177, 31},
-           {264, 183, 0}, {275, 183, 0}, {247, 183, 0}})
+                          // clang-format on
+                          {264, 183, 0},
+                          {275, 183, 0},
+                          {247, 183, 0}})
     EXPECT_EQ(f.platform.display.pixel(pt.x, pt.y), pt.colour) << pt.x << "," << pt.y;
   // The labels and the numbers (a sign place, the digits, a blank), each in its colour. The
   // boxes cross the last pixel column of "Current Location" and "CNMode-": those are left out.
@@ -152,9 +155,12 @@ TEST(NewGame, BorderAndPanelAsLaidOut) {
     const char* text;
     int colour;
   };
-  for (const Text& t : std::vector<Text>{{22, 4, "Spaces Left:", 48}, {23, 6, "Time Used:", 48},
-                                         {22, 22, "Current Locatio", 50}, {23, 22, "CNMode", 50},
-                                         {22, 16, " 90 ", 40}, {23, 16, " 0 ", 40}}) {
+  for (const Text& t : std::vector<Text>{{22, 4, "Spaces Left:", 48},
+                                         {23, 6, "Time Used:", 48},
+                                         {22, 22, "Current Locatio", 50},
+                                         {23, 22, "CNMode", 50},
+                                         {22, 16, " 90 ", 40},
+                                         {23, 16, " 0 ", 40}}) {
     const auto length = static_cast<int>(std::strlen(t.text));
     EXPECT_EQ(f.row(t.row).substr(static_cast<std::size_t>(t.column - 1), std::strlen(t.text)), t.text);
     std::set<int> colours;
@@ -276,7 +282,7 @@ TEST_F(PlayKeys, MAndTInEitherCase) {
   EXPECT_EQ(f.game.play.continuousMode, 0);
   EXPECT_EQ(f.platform.display.pixel(230, 180), 184);
   EXPECT_EQ(f.game.play.cursorX, 1);  // M alone never moves
-  press(key::right);                   // the arrow's second character is "M": a move, no switch
+  press(key::right);                  // the arrow's second character is "M": a move, no switch
   EXPECT_EQ(f.game.play.continuousMode, 0);
   EXPECT_EQ(f.game.play.cursorX, 2);
 
@@ -358,6 +364,7 @@ TEST(Uncover, CountsNeighboursInsideTheGrid) {
     int state;
     std::vector<int> tones;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {10, 10, {{5, 5}}, 1, 1, square::Empty, {37}},
       {10, 10, {{4, 4}, {5, 4}, {6, 4}, {4, 5}, {6, 5}, {4, 6}, {5, 6}, {6, 6}}, 5, 5, square::Adjoining1 + 7, {8000, 37}},
@@ -369,6 +376,7 @@ TEST(Uncover, CountsNeighboursInsideTheGrid) {
       {12, 7, {{11, 6}, {12, 6}, {11, 7}}, 12, 7, square::Adjoining1 + 2, {3000, 37}},  // the corner
       {12, 7, {{1, 7}, {12, 1}, {12, 7}}, 11, 6, square::Adjoining1, {1000, 37}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     GameFixture f;

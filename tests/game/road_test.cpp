@@ -94,19 +94,19 @@ TEST(Road, MainMenuKeepsTheLastChoice) {
   tb::Platform p(host);
   tb::Game game(p);
   using namespace tb::key;
+  // clang-format off
   const std::vector<std::vector<std::string>> visits = {
       {down, enter, down, down, down, down, down, enter},  // Options, then its Quit to Main Menu
       {up, enter, esc},                                     // a game, given up
       {down, down, down, down, down, enter, "n", " "},      // Quit
   };
+  // clang-format on
   std::vector<float> positions;
   std::vector<int> bars;
   const auto onMainMenu = [&] {
     positions.push_back(game.menuPosition);
     double t = host.now();
-    host.actAt(t + 0.001, [&] {
-      bars.push_back(p.display.pixel(298, static_cast<int>(8 * game.menuPosition) + 87));
-    });
+    host.actAt(t + 0.001, [&] { bars.push_back(p.display.pixel(298, static_cast<int>(8 * game.menuPosition) + 87)); });
     for (const std::string& key : visits.at(positions.size() - 1)) host.typeAt(t += 0.01, key);
     host.typeAt(t + 0.1, "x");  // the key that ends the give-up screen
   };

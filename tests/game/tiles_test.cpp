@@ -15,6 +15,7 @@ namespace {
 // The built-in tiles as the game's documentation lists them, tile by tile, row by row.
 // Every tile is written out, so a slip in the rules that make the cursor frames or the digits
 // shows up here.
+// clang-format off
 const int kExpected[tb::kTileNumbers] = {
     // CURSOR 1
      40,  17,  17,  17,  55,  55,  17,  17,  17,  40,
@@ -193,6 +194,7 @@ const int kExpected[tb::kTileNumbers] = {
      23,  24,  25,  26,  27,  28,  29,  30,  31,  16,
      22,  21,  20,  19,  18,  17,  16,  16,  16,  16,
 };
+// clang-format on
 
 struct TileFixture : ::testing::Test {
   tbtest::NullHost host;
@@ -285,10 +287,18 @@ TEST_F(TileFixture, FileNumbersDrawRoundedToTheirLowEightBits) {
     const char* text;
     int colour;
   };
-  const Case cases[] = {{"256", 0},   {"40.5", 40},     {"41.5", 42},  {"-1", 255},   {"2.5", 2},
+  const Case cases[] = {{"256", 0},
+                        {"40.5", 40},
+                        {"41.5", 42},
+                        {"-1", 255},
+                        {"2.5", 2},
+                        // clang-format off
                         {"-2.5", 254}, {"255", 255},    {"511", 255},  {"&H1F", 31},  {"32767", 255},
                         {"-32768", 0}, {"32767.5", 0},  {"-32769", 0}, {"1E30", 0},   {"-1E30", 0},
-                        {"abc", 0},    {"1E+38", 0},    {"300.49", 44}};
+                        // clang-format on
+                        {"abc", 0},
+                        {"1E+38", 0},
+                        {"300.49", 44}};
   tbtest::TempDir dir;
   std::vector<std::string> numbers(tb::kTileNumbers, "0");
   for (std::size_t i = 0; i < std::size(cases); ++i) numbers[i] = cases[i].text;
@@ -297,8 +307,7 @@ TEST_F(TileFixture, FileNumbersDrawRoundedToTheirLowEightBits) {
   files.openInput("ODD.GFX");
   tb::buildTileSet(screen, files, tiles);
   files.closeFile();
-  for (std::size_t i = 0; i < std::size(cases); ++i)
-    EXPECT_EQ(tiles[1].pixels[i], cases[i].colour) << cases[i].text;
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(tiles[1].pixels[i], cases[i].colour) << cases[i].text;
 }
 
 TEST(TileColour, NonFiniteNumbersDrawZero) {

@@ -21,16 +21,16 @@ struct Launch {
   Launch() {
     fs::create_directory("bin");
     for (const char* name : {"tblast", "pixsmith"}) {
-      dir.write(std::string("bin/") + name, std::string("#!/bin/sh\necho ") + name + " \"$@\" > \"" +
-                                               (dir.path() / "STARTED").string() + "\"\n");
+      dir.write(std::string("bin/") + name,
+                std::string("#!/bin/sh\necho ") + name + " \"$@\" > \"" + (dir.path() / "STARTED").string() + "\"\n");
       fs::permissions(dir.path() / "bin" / name, fs::perms::owner_all);
     }
   }
   // Runs the launcher with the environment settings env (such as "XDG_DATA_HOME=/x").
   tbtest::Ran run(const std::string& launcher, const std::string& env, const std::string& arguments = "") {
     return tbtest::runCommand("env -u XDG_DATA_HOME " + env + " PATH='" + (dir.path() / "bin").string() + ":" +
-                              TB_BUILD_DIR + "/reset:/usr/bin:/bin' " + TB_BUILD_DIR + "/packaging/" + launcher +
-                              " " + arguments);
+                              TB_BUILD_DIR + "/reset:/usr/bin:/bin' " + TB_BUILD_DIR + "/packaging/" + launcher + " " +
+                              arguments);
   }
   std::string path(const std::string& name) const { return (dir.path() / name).string(); }
   std::string started() const { return dir.read("STARTED"); }
@@ -103,8 +103,8 @@ TEST(Launcher, DirMakesOnlyTheLastFolder) {
   fs::remove(launch.path("STARTED"));
   r = launch.run("tumbleblast", "HOME=/nowhere", "--dir=no/such/place");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tumbleblast: cannot make the folder " + launch.path("no/such/place") +
-                       ": there is no folder " + launch.path("no/such") + "\n");
+  EXPECT_EQ(r.err, "tumbleblast: cannot make the folder " + launch.path("no/such/place") + ": there is no folder " +
+                       launch.path("no/such") + "\n");
   EXPECT_FALSE(fs::exists(launch.path("no")));
   EXPECT_EQ(launch.started(), "");
 }

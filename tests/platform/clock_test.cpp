@@ -15,6 +15,7 @@ TEST(Clock, TextRoundsAtTheHalfSecond) {
     long hundredths;
     const char* text;
   };
+  // clang-format off
   const Case cases[] = {
       {0, "00:00:00"},
       {4529649, "12:34:56"},  // 12:34:56.49
@@ -25,6 +26,7 @@ TEST(Clock, TextRoundsAtTheHalfSecond) {
       {8639950, "24:00:00"},  // no wrap in the last half second of a day
       {8639999, "24:00:00"},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(tb::clockTextAt(c.hundredths), c.text) << c.hundredths;
 }
 

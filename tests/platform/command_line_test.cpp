@@ -72,9 +72,9 @@ TEST_P(CommandLine, ShortenedLongOptionsAreUnknown) {
     const char* arguments;
     const char* unknown;
   };
-  for (const Case& c : {Case{"--vers", "--vers"}, Case{"--versio", "--versio"}, Case{"--he", "--he"},
-                        Case{"--h", "--h"}, Case{"--d .", "--d"}, Case{"--di=.", "--di=."},
-                        Case{"--dir . --hel", "--hel"}, Case{"--miss", "--miss"}}) {
+  for (const Case& c :
+       {Case{"--vers", "--vers"}, Case{"--versio", "--versio"}, Case{"--he", "--he"}, Case{"--h", "--h"},
+        Case{"--d .", "--d"}, Case{"--di=.", "--di=."}, Case{"--dir . --hel", "--hel"}, Case{"--miss", "--miss"}}) {
     const tbtest::Ran r = tbtest::runCommand(program(name) + " " + c.arguments);
     EXPECT_EQ(r.status, 2) << c.arguments;
     EXPECT_EQ(r.out, "") << c.arguments;

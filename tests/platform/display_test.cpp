@@ -65,7 +65,7 @@ TEST(Fonts, CodePage437ShapesComeThroughTheUnicodeTables) {
   EXPECT_TRUE(blank(tb::kFont8x8[' '], 8));
   EXPECT_TRUE(blank(tb::kFont8x8[0], 8));
   EXPECT_TRUE(blank(tb::kFont8x8[255], 8));
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(tb::kFont8x8[219][i], 0xFF);    // the full block
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(tb::kFont8x8[219][i], 0xFF);  // the full block
   for (int i = 0; i < 16; ++i) EXPECT_EQ(tb::kFont8x16[219][i], 0xFF);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(tb::kFont8x8[176][i], i % 2 ? 0x88 : 0x22);  // light shade
 }
@@ -180,7 +180,8 @@ TEST_F(WithScreen, ComposingIntoAnImageThatHeldAnotherScreen) {
 TEST_F(WithScreen, PngSavesAndLoadsPictures) {
   tbtest::TempDir dir;
   screen.setGraphicsScreen();
-  for (int c = 0; c < 256; ++c) screen.fillBox(static_cast<float>(c), 0, static_cast<float>(c), 199, static_cast<float>(c));
+  for (int c = 0; c < 256; ++c)
+    screen.fillBox(static_cast<float>(c), 0, static_cast<float>(c), 199, static_cast<float>(c));
   const tb::Image image = tb::composeImage(display);
   tb::savePng(image, "shot.png");
   const tb::Image back = tb::loadPng("shot.png");

@@ -24,6 +24,7 @@ TEST(FatalReport, LineNamesMessageModuleAndAddress) {
     tb::Location where;
     const char* module;
     const char* line;
+    // clang-format off
   } cases[] = {
       {tb::message::fileNotFound, tb::where::openInput, "TBLAST",
        "File not found in module TBLAST   at address 3000:0010"},
@@ -32,8 +33,8 @@ TEST(FatalReport, LineNamesMessageModuleAndAddress) {
       {tb::message::illegalFunctionCall, tb::where::putBlock, "TBCLEAR",
        "Illegal function call in module TBCLEAR  at address 1000:0050"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(tb::fatalReportLine(tb::FatalError(c.message, c.where, ""), c.module), c.line);
+  // clang-format on
+  for (const auto& c : cases) EXPECT_EQ(tb::fatalReportLine(tb::FatalError(c.message, c.where, ""), c.module), c.line);
 }
 
 // The headless host, also keeping what was echoed, how often the speaker was stopped and
@@ -90,7 +91,7 @@ TEST(RunProgram, ReportOnTheGraphicsScreenWaitsForAKeyThenShowsTheTextScreen) {
             " (TBLAST.DAT: run tbclear in this folder to create it)\n");
   EXPECT_EQ(status, 1);
   ASSERT_EQ(host.screenAtKey.size(), 25u);
-  const std::vector<std::string> expected = {"Hello", "", "File not found in module TBLAST   at add",
+  const std::vector<std::string> expected = {"Hello",          "", "File not found in module TBLAST   at add",
                                              "ress 3000:0010", "", "Hit any key to return to system"};
   for (std::size_t row = 0; row < expected.size(); ++row) EXPECT_EQ(trimmed(host.screenAtKey[row]), expected[row]);
   // The report is in white whatever colour the program printed in.
@@ -117,6 +118,7 @@ TEST(RunProgram, AMissingFileOfTbclearsSaysToRunIt) {
     const char* lays;  // a file laid first, empty (a folder for a name ending in /)
     std::function<void(tb::TextFiles&)> read;
     const char* line;
+    // clang-format off
   } cases[] = {
       {"options", nullptr, [](tb::TextFiles& f) { (void)tb::loadSettings(f); },
        "File not found in module TBLAST   at address 3000:0010 (TBLAST.DAT: run tbclear in this folder to create it)"},
@@ -129,6 +131,7 @@ TEST(RunProgram, AMissingFileOfTbclearsSaysToRunIt) {
       {"tile set", nullptr, [](tb::TextFiles& f) { (void)tb::readGfxFile(f, "TILES.GFX"); },
        "File not found in module TBLAST   at address 3000:0010 (TILES.GFX)"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     tbtest::TempDir dir;
@@ -189,11 +192,13 @@ TEST(RunProgram, StatusOfEachEnding) {
     const char* name;
     std::function<void()> body;
     int status;
+    // clang-format off
   } cases[] = {
       {"returns", [] {}, 0},
       {"host stop", [] { throw tb::HostStop{7}; }, 7},
       {"fatal error", [] { tb::fatalError(tb::message::deviceIoError, tb::where::closeFile); }, 1},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WatchedHost host;

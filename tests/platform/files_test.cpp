@@ -82,6 +82,7 @@ void expectFields(const FieldCase<T>& c, Read read) {
 }
 
 TEST(TextFiles, ReadsNumberFields) {
+  // clang-format off
   const FieldCase<float> cases[] = {
       {"10\r\n", {10}},
       {"  10 \r\n", {10}},
@@ -113,10 +114,12 @@ TEST(TextFiles, ReadsNumberFields) {
       {"." + std::string(39999, '0') + "5E40000\r\n", {5}},
       {"1" + std::string(40000, '0') + "1E-40001\r\n", {1}},
   };
+  // clang-format on
   for (const auto& c : cases) expectFields(c, [](tb::TextFiles& files) { return files.readNumber(); });
 }
 
 TEST(TextFiles, ReadsTextFields) {
+  // clang-format off
   const FieldCase<std::string> cases[] = {
       {"\"\"\r\n", {""}},
       {"\"a, b\"\r\n", {"a, b"}},
@@ -132,6 +135,7 @@ TEST(TextFiles, ReadsTextFields) {
       {"\"a\"\r\n  ", {"a", ""}},
       {"a,  ", {"a", ""}},
   };
+  // clang-format on
   for (const auto& c : cases) expectFields(c, [](tb::TextFiles& files) { return files.readText(); });
 }
 
@@ -190,9 +194,9 @@ TEST(TextFiles, LongFieldsKeepTheirFirst32767Characters) {
 }
 
 TEST(TextFiles, RejectsBadNames) {
-  std::vector<std::string> names = {"",       "A.B.C", "A.GFX.GFX", "..",   ".",     ".GFX",
-                                    "SUB/X",  "/X",    "X\\Y",      "*.GFX", "A?.GFX", "A\x01",
-                                    "A\x7f",  "A\tB",  std::string("A\0B", 3)};
+  std::vector<std::string> names = {"",       "A.B.C", "A.GFX.GFX", "..",   ".",
+                                    ".GFX",   "SUB/X", "/X",        "X\\Y", "*.GFX",
+                                    "A?.GFX", "A\x01", "A\x7f",     "A\tB", std::string("A\0B", 3)};
   for (char c : std::string("\"+,:;<=>[]|")) names.push_back(std::string("A") + c + "B.GFX");
   tbtest::TempDir dir;
   for (const auto& name : names) {
@@ -208,12 +212,14 @@ TEST(TextFiles, RejectsBadNames) {
 }
 
 TEST(TextFiles, NewFilesGetTheirDosNameInCapitals) {
+  // clang-format off
   const std::pair<const char*, const char*> cases[] = {
       {"tiles.gfx", "TILES.GFX"},
       {"LongerThanEight.gfxx", "LONGERTH.GFX"},
       {"a.", "A"},
       {"My Tile.Gfx", "MY TILE.GFX"},
   };
+  // clang-format on
   for (const auto& [typed, onDisk] : cases) {
     SCOPED_TRACE(typed);
     tbtest::TempDir dir;
@@ -349,8 +355,7 @@ TEST(TextFiles, AReadOnlyDirectoryTakesNoNewFileAndWritesOverAWritableOne) {
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
   for (const char* name : {"LOCKED.DAT", "NEW.DAT"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(messageWhereBound(dir.path(), [&] { tb::TextFiles().openOutput(name); }),
-              tb::message::permissionDenied);
+    EXPECT_EQ(messageWhereBound(dir.path(), [&] { tb::TextFiles().openOutput(name); }), tb::message::permissionDenied);
   }
   // The file may be written, the folder may not take the temporary file: written over in place,
   // and only once it is closed.
@@ -381,8 +386,8 @@ TEST(TextFiles, SymbolicLinksLeadToTheFileSaved) {
   fs::create_directory("sets");
   dir.write("sets/REAL.DAT", "old\r\n");
   fs::permissions(dir.path() / "sets/REAL.DAT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  fs::create_symlink("REAL.DAT", "sets/CHAIN");   // relative to its own folder
-  fs::create_symlink("sets/CHAIN", "TBLAST.DAT");  // a chain of two
+  fs::create_symlink("REAL.DAT", "sets/CHAIN");                 // relative to its own folder
+  fs::create_symlink("sets/CHAIN", "TBLAST.DAT");               // a chain of two
   fs::create_symlink(dir.path() / "sets/MADE.DAT", "NEW.DAT");  // leads nowhere
   fs::create_symlink("LOOP.DAT", "LOOP.DAT");
   saveNumber("tblast.dat", 5);
@@ -498,6 +503,7 @@ struct PrefixCase {
 };
 
 TEST(NumberPrefix, ValueAndLength) {
+  // clang-format off
   const PrefixCase cases[] = {
       {"7", 7, 1},       {"  7", 7, 3},     {"abc", 0, 0},    {"1,2", 1, 1},   {"", 0, 0},
       {".", 0, 0},       {"+", 0, 0},       {"&H", 0, 0},     {"&Q1", 0, 0},   {"1E", 1, 1},
@@ -505,6 +511,7 @@ TEST(NumberPrefix, ValueAndLength) {
       {"1.5D1", 15, 5},  {"&o777", 511, 5}, {"7 8", 7, 1},    {"1..2", 1, 2},  {"0.1", 0.1f, 3},
       {"1E39", 3.4028235e38f, 4}, {"-1E99", -3.4028235e38f, 5},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     std::size_t used = 99;

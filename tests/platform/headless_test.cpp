@@ -18,7 +18,7 @@ TEST(HeadlessHost, PassesAndSleepsMoveTheVirtualClock) {
   for (int i = 0; i < 2000; ++i) host.pass();
   EXPECT_NEAR(host.now(), 1.0, 1e-9);
   EXPECT_EQ(host.timeOfDayHundredths(), 90);  // past midnight
-  host.sleepUntil(0.5);                        // never backwards
+  host.sleepUntil(0.5);                       // never backwards
   EXPECT_NEAR(host.now(), 1.0, 1e-9);
   host.sleepUntil(3.25);
   EXPECT_EQ(host.now(), 3.25);

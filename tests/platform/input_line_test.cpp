@@ -20,9 +20,7 @@ struct Asker {
       p.screen.setTextScreen();
   }
   // Quick keys; the run ends a while after the last one, so beeps may hold the program up.
-  void type(std::string_view keys) {
-    tb::loadScript(host, "{gap 0.001}" + std::string(keys) + "{wait 5}", ".");
-  }
+  void type(std::string_view keys) { tb::loadScript(host, "{gap 0.001}" + std::string(keys) + "{wait 5}", "."); }
   // Row r of the screen without its trailing blanks.
   std::string row(int r) const {
     std::string text = tb::readScreenText(p.display)[static_cast<std::size_t>(r - 1)];
@@ -100,6 +98,7 @@ TEST(InputLine, EditingKeys) {
     const char* keys;
     const char* value;
   };
+  // clang-format off
   const Case cases[] = {
       {"abc{Left}{Left}X{Enter}", "aXbc"},
       {"abc{Home}{Ins}XY{Enter}", "XYc"},
@@ -114,6 +113,7 @@ TEST(InputLine, EditingKeys) {
       {"ab{Esc}cd{Enter}", "cd"},
       {"a{Up}{Down}{Tab}b{Enter}", "ab"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     Asker a;
     a.type(c.keys);

@@ -33,8 +33,7 @@ std::vector<std::string> offersOf(const std::function<int(tb::Platform&)>& progr
   program(p);
   std::vector<std::string> names;
   for (KeyOffer o : host.offers)
-    if (names.empty() || names.back() != tb::keyOfferName(o))
-      names.emplace_back(tb::keyOfferName(o));
+    if (names.empty() || names.back() != tb::keyOfferName(o)) names.emplace_back(tb::keyOfferName(o));
   return names;
 }
 
@@ -47,6 +46,7 @@ struct Case {
 
 TEST(KeyOffer, EachScreenOffersTheKeysItTakes) {
   const std::string toMenu = "{wait 15}x{wait 3}";
+  // clang-format off
   const std::vector<Case> cases = {
       {"a game given up", false, "{Enter}{wait 2}{Esc}{wait 8}x{wait 2}",
        {"any", "none", "menu", "none", "game", "none", "any", "none", "menu"}},
@@ -64,6 +64,7 @@ TEST(KeyOffer, EachScreenOffersTheKeysItTakes) {
       {"the editor's load, cancelled, and Q", true, "{wait 1}L{wait 0.5}{Enter}{wait 0.5}Q{wait 0.5}x",
        {"editor", "line", "none", "editor", "any", "none"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     tbtest::TempDir dir;
     {

@@ -25,7 +25,10 @@ TEST(KeyHelpers, ScanAndUpper) {
   EXPECT_EQ(tb::upper("q"), "Q");
   EXPECT_EQ(tb::upper("aZ9 {x}"), "AZ9 {X}");
   // Only ASCII letters change: a byte of code page 437 stays as it is.
-  EXPECT_EQ(tb::upper("\x84" "a"), "\x84" "A");
+  EXPECT_EQ(tb::upper("\x84"
+                      "a"),
+            "\x84"
+            "A");
   EXPECT_EQ(tb::lower("TBLAST \x8E"), "tblast \x8E");
 }
 
@@ -58,13 +61,12 @@ TEST(Keyboard, FlushSwallowsKeysTypedBeforeAndDuringIt) {
   HeadlessHost host;
   Keyboard keyboard(host);
   host.typeAt(0, "a");
-  host.typeAt(0.01, "b");   // inside the 30 passes (0.015 s) of the flush
-  host.typeAt(0.02, "c");   // after it
+  host.typeAt(0.01, "b");  // inside the 30 passes (0.015 s) of the flush
+  host.typeAt(0.02, "c");  // after it
   keyboard.flushKeys();
   EXPECT_EQ(host.passes(), 30u);
   std::string k;
-  while ((k = keyboard.pollKey()).empty()) {
-  }
+  while ((k = keyboard.pollKey()).empty()) {}
   EXPECT_EQ(k, "c");
 }
 

@@ -30,6 +30,7 @@ TEST(PointerMap, WindowPointsOnThePictureAndInTheBlackBars) {
     int windowW, windowH, outputW, outputH;
     tb::PicturePoint expected;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, 960, 720, 960, 720, {0, 0}},
       {959, 719, 960, 720, 960, 720, {319, 199}},
@@ -51,6 +52,7 @@ TEST(PointerMap, WindowPointsOnThePictureAndInTheBlackBars) {
       // Far beyond the window while dragging.
       {-1e9, 1e9, 960, 720, 960, 720, {-1000, 1000}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const tb::PicturePoint p = tb::pictureFromWindow(c.x, c.y, c.windowW, c.windowH, c.outputW, c.outputH);
     EXPECT_EQ(p, c.expected) << c.x << "," << c.y << " in " << c.windowW << "x" << c.windowH;
@@ -116,14 +118,12 @@ TEST(KeyboardAndMouse, KeysAndClicksInTheOrderTheyCame) {
   EXPECT_EQ(first.key, "a");
   EXPECT_FALSE(first.mouse);
   tb::InputEvent second;
-  while ((second = keyboard.pollInput()).key.empty() && !second.mouse) {
-  }
+  while ((second = keyboard.pollInput()).key.empty() && !second.mouse) {}
   EXPECT_EQ(second.key, "");
   ASSERT_TRUE(second.mouse);
   EXPECT_EQ(*second.mouse, event(Kind::Press, 5, 6));
   tb::InputEvent third;
-  while ((third = keyboard.pollInput()).key.empty() && !third.mouse) {
-  }
+  while ((third = keyboard.pollInput()).key.empty() && !third.mouse) {}
   EXPECT_EQ(third.key, "b");
   EXPECT_FALSE(keyboard.pollInput().mouse);
 }
@@ -166,11 +166,10 @@ TEST(KeyboardAndMouse, DragsJoinTheirMotionAndNeverCrowdOutKeys) {
 TEST(KeyboardAndMouse, MotionNeverReplacesAnotherKindOfEvent) {
   HeadlessHost host;
   Keyboard keyboard(host);
-  const std::vector<MouseEvent> sent = {event(Kind::Press, 0, 0),    event(Kind::Motion, 5, 0),
-                                        wheel(1),                    event(Kind::Motion, 9, 0),
-                                        event(Kind::Release, 9, 0),  event(Kind::Press, 20, 0),
-                                        event(Kind::Motion, 25, 0),  event(Kind::Motion, 30, 0),
-                                        event(Kind::Release, 30, 0)};
+  const std::vector<MouseEvent> sent = {
+      event(Kind::Press, 0, 0),   event(Kind::Motion, 5, 0),  wheel(1),
+      event(Kind::Motion, 9, 0),  event(Kind::Release, 9, 0), event(Kind::Press, 20, 0),
+      event(Kind::Motion, 25, 0), event(Kind::Motion, 30, 0), event(Kind::Release, 30, 0)};
   for (const MouseEvent& e : sent) host.mouseAt(0, e);
   std::vector<MouseEvent> seen;
   for (int i = 0; i < 20; ++i)
@@ -240,6 +239,7 @@ TEST(Script, MouseItemsControlKeysAndTheWindowClosing) {
   } catch (const tb::HostStop& stop) {
     EXPECT_EQ(stop.status, 0);  // closed, not the script's end
   }
+  // clang-format off
   std::vector<tb::InputEvent> expected = {
       {"", event(Kind::Press, 10, 20)},
       {"", event(Kind::Release, 10, 20)},
@@ -260,6 +260,7 @@ TEST(Script, MouseItemsControlKeysAndTheWindowClosing) {
       {tb::key::function(1), std::nullopt},
       {tb::key::function(10), std::nullopt},
   };
+  // clang-format on
   ASSERT_EQ(seen.size(), expected.size());
   for (std::size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i].key, expected[i].key) << i;
@@ -270,9 +271,9 @@ TEST(Script, MouseItemsControlKeysAndTheWindowClosing) {
 }
 
 TEST(Script, MalformedMouseAndControlItemsAreRefused) {
-  for (const char* script : {"{click}", "{click 1}", "{click 1 2 3}", "{click a b}", "{drag 1 2 3}", "{wheel}",
-                             "{wheel 0}", "{wheel 1.5}", "{ctrl}", "{ctrl 1}", "{ctrl ab}", "{close now}",
-                             "{rclick 99999999 1}", "{F11}", "{PgUp 1}", "{Ctrl Home}"}) {
+  for (const char* script :
+       {"{click}", "{click 1}", "{click 1 2 3}", "{click a b}", "{drag 1 2 3}", "{wheel}", "{wheel 0}", "{wheel 1.5}",
+        "{ctrl}", "{ctrl 1}", "{ctrl ab}", "{close now}", "{rclick 99999999 1}", "{F11}", "{PgUp 1}", "{Ctrl Home}"}) {
     HeadlessHost host;
     EXPECT_THROW(tb::loadScript(host, script, "."), std::runtime_error) << script;
   }

@@ -150,11 +150,9 @@ TEST(PassPacer, BatchesAtTwoThousandPassesASecondAndAFreshStartWhenFarBehind) {
   }
   EXPECT_EQ(waits, 2000 / tb::PassPacer::kBatch);
   // A loop 0.2 s behind owes nothing: its next batch is due at once, not in a burst.
-  while (!pacer.pass()) {
-  }
+  while (!pacer.pass()) {}
   EXPECT_DOUBLE_EQ(pacer.due(2.2), 2.2);
-  while (!pacer.pass()) {
-  }
+  while (!pacer.pass()) {}
   EXPECT_DOUBLE_EQ(pacer.due(2.2), 2.2 + tb::PassPacer::kBatch / 2000.0);
 }
 
@@ -168,6 +166,7 @@ TEST(RunAhead, APassSleepsOnlyWhenItsLeadOrWhatItShowsSaysSo) {
     double sleepUntil;  // the time slept until; `now` for none
     bool held = false;  // a mouse button is down
   };
+  // clang-format off
   const Case cases[] = {
       {"behind its time: on at once", 1.0, 0.99, true, 0, 9, 1.0},
       {"on time", 1.0, 1.0, false, 0, 9, 1.0},
@@ -182,6 +181,7 @@ TEST(RunAhead, APassSleepsOnlyWhenItsLeadOrWhatItShowsSaysSo) {
       {"a pass at or past the clock's change waits for it", 1.0, 1.02, false, 0, 1.02, 1.02},
       {"a change already past asks for nothing", 1.0, 1.02, false, 0, 0.9, 1.0},
   };
+  // clang-format on
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(RunAhead::sleepUntil(c.now, c.passDue, c.changed, c.soundEnd, c.clockChange, c.held), c.sleepUntil)
         << c.what;
@@ -196,6 +196,7 @@ TEST(RunAhead, APauseIsLetOffOnlyWhileThePictureStandsStillAndShort) {
     double clockChange;
     bool skips;
   };
+  // clang-format off
   const Case cases[] = {
       {"a short pause, the picture still", 1.0, 1.0025, true, 9, true},
       {"a pause of exactly the lead", 0.0, RunAhead::kWaitLead, true, 9, true},
@@ -207,6 +208,7 @@ TEST(RunAhead, APauseIsLetOffOnlyWhileThePictureStandsStillAndShort) {
       {"a change already past asks for nothing", 1.0, 1.01, true, 0.9, true},
       {"a time that is not a number is slept as asked", 1.0, std::nan(""), true, 9, false},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(RunAhead::skipsWait(c.now, c.until, c.still, c.clockChange), c.skips) << c.what;
 }
 
@@ -239,8 +241,8 @@ TEST(RunAhead, AnAnimatedLoopWakesOncePerPictureAndKeepsEveryTime) {
   }
   EXPECT_LE(latestPicture, 0.0005);
   EXPECT_LE(latestClockPass, 1.0 / tb::kPassesPerSecond + 1e-6);
-  EXPECT_GE(wakes, 40);       // ten pictures a second for 4 s
-  EXPECT_LE(wakes, 40 + 8);   // and the clock's changes besides
+  EXPECT_GE(wakes, 40);      // ten pictures a second for 4 s
+  EXPECT_LE(wakes, 40 + 8);  // and the clock's changes besides
 }
 
 TEST(FramePlanner, AFirstFrameSaysNothingOfTheCostAndAnUnknownRefreshIsSixtyHertz) {

@@ -48,6 +48,7 @@ TEST(ClickCounter, PressesCloseInTimeAndPlaceAreOneRun) {
     MouseEvent e;
     int clicks;
   };
+  // clang-format off
   const std::vector<Step> steps = {
       {0.0, event(Kind::Press, 100, 100), 1},
       {0.1, event(Kind::Release, 100, 100), 1},
@@ -58,6 +59,7 @@ TEST(ClickCounter, PressesCloseInTimeAndPlaceAreOneRun) {
       {1.5, event(Kind::Press, 105, 98, MouseButton::Right), 1},   // another button
       {1.6, event(Kind::Press, 105, 98, MouseButton::Right), 2},
   };
+  // clang-format on
   tb::ClickCounter counter;
   for (const Step& s : steps) {
     MouseEvent e = s.e;
@@ -77,9 +79,9 @@ TEST(KeyboardScreens, AScreenSeesOnlyTheClicksPressedOnIt) {
   host.mouseAt(0.01, event(Kind::Release, 5, 5, MouseButton::Right));
   host.mouseAt(0.01, event(Kind::Press, 3, 3, MouseButton::Left, 2));  // a double click's second press
   host.mouseAt(0.01, event(Kind::Release, 3, 3));
-  host.mouseAt(0.02, event(Kind::Press, 4, 4));  // a new click
+  host.mouseAt(0.02, event(Kind::Press, 4, 4));                        // a new click
   host.mouseAt(0.02, event(Kind::Press, 4, 4, MouseButton::Left, 2));  // and its double, on the same screen
-  while (host.now() < 0.005) host.pass();  // nothing read yet: the clicks and "a" wait
+  while (host.now() < 0.005) host.pass();                              // nothing read yet: the clicks and "a" wait
   keyboard.collect();
   keyboard.beginScreen();
   std::vector<tb::InputEvent> seen;
@@ -107,6 +109,7 @@ TEST(Script, SingleButtonsMovesDoubleClicksAndThePlacedWheel) {
   }
   MouseEvent wheel = event(Kind::Wheel, 100, 120);
   wheel.wheel = 2;
+  // clang-format off
   const std::vector<MouseEvent> expected = {
       event(Kind::Press, 5, 6, MouseButton::Middle),      event(Kind::Release, 5, 6, MouseButton::Middle),
       event(Kind::Press, 7, 8, MouseButton::Right),       event(Kind::Motion, 9, 10, MouseButton::Right),
@@ -114,9 +117,10 @@ TEST(Script, SingleButtonsMovesDoubleClicksAndThePlacedWheel) {
       event(Kind::Release, 40, 50),                       event(Kind::Press, 40, 50, MouseButton::Left, 2),
       event(Kind::Release, 40, 50),                       wheel,
   };
+  // clang-format on
   EXPECT_EQ(seen, expected);
-  for (const char* script : {"{press up 1 2}", "{press left 1}", "{release}", "{move 1}", "{wheel 1 2}",
-                             "{mclick 1 2 3}", "{dclick}"}) {
+  for (const char* script :
+       {"{press up 1 2}", "{press left 1}", "{release}", "{move 1}", "{wheel 1 2}", "{mclick 1 2 3}", "{dclick}"}) {
     HeadlessHost h;
     EXPECT_THROW(tb::loadScript(h, script, "."), std::runtime_error) << script;
   }

@@ -25,11 +25,13 @@ TEST(Random, SeedFromClockValues) {
     std::uint32_t seeded;
     std::uint32_t next;
   };
+  // clang-format off
   const Case cases[] = {
       {45296.49f, 0x5EE900, 0x8AE3C3},  // 12:34:56.49
       {0.5f, 0x3FE000, 0x83FEC3},
       {86399.99f, 0x570A00, 0x6680C3},
   };
+  // clang-format on
   for (const auto& c : cases) {
     tb::Random rng;
     rng.seedRandom(c.seconds);

@@ -30,15 +30,18 @@ std::vector<std::pair<double, std::string>> keyTimes(HeadlessHost& host) {
 
 TEST(Script, KeysGapsAndWaits) {
   HeadlessHost host;
-  tb::loadScript(host, "ab{gap 0.5}c\n{wait 1}{Enter}{up}{Esc}{Backspace}{Home}{End}{Ins}{Del}{Tab}{Left}{Right}{Down}", ".");
+  tb::loadScript(host, "ab{gap 0.5}c\n{wait 1}{Enter}{up}{Esc}{Backspace}{Home}{End}{Ins}{Del}{Tab}{Left}{Right}{Down}",
+                 ".");
   const auto seen = keyTimes(host);
   using tb::key::extended;
+  // clang-format off
   const std::vector<std::pair<double, std::string>> expected = {
       {0.0, "a"}, {0.1, "b"}, {0.2, "c"}, {1.7, "\r"}, {2.2, extended('H')}, {2.7, "\x1b"},
       {3.2, "\b"}, {3.7, extended('G')}, {4.2, extended('O')}, {4.7, extended('R')},
       {5.2, extended('S')}, {5.7, "\t"}, {6.2, extended('K')}, {6.7, extended('M')},
       {7.2, extended('P')},
   };
+  // clang-format on
   ASSERT_EQ(seen.size(), expected.size());
   for (std::size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i].second, expected[i].second) << i;
@@ -112,8 +115,8 @@ TEST(Script, FramesLogHoldsThePicturesTheProgramHeldInOrder) {
 }
 
 TEST(Script, MalformedScriptsAreRefused) {
-  const char* bad[] = {"{gap}", "{gap -1}", "{wait x}", "{wait 1s}", "{bogus}", "ab{Enter",
-                       "{sound}", "{frames}", "{Enter now}", "{wait nan}"};
+  const char* bad[] = {"{gap}",    "{gap -1}", "{wait x}", "{wait 1s}",   "{bogus}",
+                       "ab{Enter", "{sound}",  "{frames}", "{Enter now}", "{wait nan}"};
   for (const char* script : bad) {
     HeadlessHost host;
     EXPECT_THROW(tb::loadScript(host, script, "."), std::runtime_error) << script;

@@ -45,7 +45,8 @@ constexpr int kSavers = 3;
 std::vector<std::string> recordsOf(int round, int saver) {
   std::vector<std::string> records;
   for (int k = 0; k < 3000; ++k)
-    records.push_back("round " + std::to_string(round) + " saver " + std::to_string(saver) + " record " + std::to_string(k));
+    records.push_back("round " + std::to_string(round) + " saver " + std::to_string(saver) + " record " +
+                      std::to_string(k));
   return records;
 }
 
@@ -127,18 +128,22 @@ std::string raceRounds(int rounds) {
       }
     }
     if (torn != SIZE_MAX)
-      faults += "round " + std::to_string(round) + ": a reader saw " + std::to_string(torn) + " bytes of no whole version\n";
+      faults +=
+          "round " + std::to_string(round) + ": a reader saw " + std::to_string(torn) + " bytes of no whole version\n";
     for (int s = 0; s < kSavers; ++s)
       if (s != victim && status[s] != 0)
-        faults += "round " + std::to_string(round) + ": saver " + std::to_string(s) + " failed (" + std::to_string(status[s]) + ")\n";
+        faults += "round " + std::to_string(round) + ": saver " + std::to_string(s) + " failed (" +
+                  std::to_string(status[s]) + ")\n";
     // The last rename logged is the version in place; a victim killed right after its rename
     // may have missed its line.
     const std::string log = readWhole("LOG");
     const std::string now = readWhole(kFile);
-    const std::string expected = log.empty() ? previous : versions[static_cast<std::size_t>(log[log.size() - 2] - '0' + 1)];
+    const std::string expected =
+        log.empty() ? previous : versions[static_cast<std::size_t>(log[log.size() - 2] - '0' + 1)];
     const bool victimsOwn = victim >= 0 && now == versions[static_cast<std::size_t>(victim + 1)];
     if (now != expected && !victimsOwn)
-      faults += "round " + std::to_string(round) + ": the file is not the last version saved (" + std::to_string(log.size() / 2) + " renames)\n";
+      faults += "round " + std::to_string(round) + ": the file is not the last version saved (" +
+                std::to_string(log.size() / 2) + " renames)\n";
     previous = now;
     if (std::count(faults.begin(), faults.end(), '\n') >= 10) break;  // enough to see what is wrong
   }
@@ -167,7 +172,7 @@ class StepRecorder {
     current_ = nullptr;
   }
   std::vector<std::string> steps;
-  std::function<void(const std::string& step)> before, after;
+  std::function<void(const std::string&step)> before, after;
 
  private:
   static std::string shown(const fs::path& path) {
@@ -179,8 +184,9 @@ class StepRecorder {
     struct stat info {};
     ::fstat(fd, &info);
     const fs::path path = fs::read_symlink("/proc/self/fd/" + std::to_string(fd));
-    const std::string step = S_ISDIR(info.st_mode) ? "sync the folder " + (path == fs::current_path() ? std::string(".") : shown(path))
-                                                   : "sync " + shown(path) + " of " + std::to_string(info.st_size) + " bytes";
+    const std::string step = S_ISDIR(info.st_mode)
+                                 ? "sync the folder " + (path == fs::current_path() ? std::string(".") : shown(path))
+                                 : "sync " + shown(path) + " of " + std::to_string(info.st_size) + " bytes";
     current_->steps.push_back(step);
     if (current_->before) current_->before(step);
     const int result = ::fsync(fd);
@@ -215,10 +221,10 @@ TEST(Saving, TheNewFileIsSyncedBeforeTheRenameAndTheFolderAfter) {
   StepRecorder recorder;
   saveRecords("TBLAST.DAT", {"Pim"});
   saveRecords("LINKED.DAT", {"Pim", "Pam"});
-  EXPECT_EQ(recorder.steps, (std::vector<std::string>{
-                                "sync .TBLAST.DAT.tmp of 7 bytes", "rename .TBLAST.DAT.tmp to TBLAST.DAT", "sync the folder .",
-                                "sync sets/.REAL.DAT.tmp of 14 bytes", "rename sets/.REAL.DAT.tmp to sets/REAL.DAT",
-                                "sync the folder sets"}));
+  EXPECT_EQ(recorder.steps,
+            (std::vector<std::string>{"sync .TBLAST.DAT.tmp of 7 bytes", "rename .TBLAST.DAT.tmp to TBLAST.DAT",
+                                      "sync the folder .", "sync sets/.REAL.DAT.tmp of 14 bytes",
+                                      "rename sets/.REAL.DAT.tmp to sets/REAL.DAT", "sync the folder sets"}));
   EXPECT_EQ(dir.read("TBLAST.DAT"), "\"Pim\"\r\n");
   EXPECT_EQ(dir.read("sets/REAL.DAT"), "\"Pim\"\r\n\"Pam\"\r\n");
 }
@@ -234,6 +240,7 @@ TEST(Saving, ATemporaryFileTakenAwayBeforeTheRenameIsWrittenAgain) {
     std::function<void()> act;
     std::vector<std::string> steps;
   };
+  // clang-format off
   const Case cases[] = {
       {"renamed away", false, [] { fs::rename(".TBLAST.HIS.tmp", "TAKEN"); }, {sync, sync, rename, "sync the folder ."}},
       {"removed", false, [] { fs::remove(".TBLAST.HIS.tmp"); }, {sync, sync, rename, "sync the folder ."}},
@@ -246,6 +253,7 @@ TEST(Saving, ATemporaryFileTakenAwayBeforeTheRenameIsWrittenAgain) {
       {"removed at the rename", true, [] { fs::remove(".TBLAST.HIS.tmp"); },
        {sync, rename, sync, rename, "sync the folder ."}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     tbtest::TempDir dir;
@@ -261,7 +269,8 @@ TEST(Saving, ATemporaryFileTakenAwayBeforeTheRenameIsWrittenAgain) {
     saveRecords("TBLAST.HIS", {"new"});
     EXPECT_EQ(dir.read("TBLAST.HIS"), "\"new\"\r\n");
     EXPECT_EQ(recorder.steps, c.steps);
-    EXPECT_EQ(fs::status("TBLAST.HIS").permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status("TBLAST.HIS").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_FALSE(fs::exists(".TBLAST.HIS.tmp"));
   }
 }
@@ -364,6 +373,7 @@ TEST(Saving, LinksInASharedStickyFolderAreFollowedOnlyWhereTheyAreTrusted) {
     uid_t linkOwner;
     bool followed;
   };
+  // clang-format off
   const Case cases[] = {
       {01777, me, other, false},    // planted by another user in a shared folder
       {01777, other, other, true},  // the folder's owner's own
@@ -371,11 +381,13 @@ TEST(Saving, LinksInASharedStickyFolderAreFollowedOnlyWhereTheyAreTrusted) {
       {00777, me, other, true},     // not sticky
       {01775, me, other, true},     // not writable by anyone
   };
+  // clang-format on
   const std::string refused = std::string(tb::message::permissionDenied) +
                               ": a symbolic link in a folder that anyone may write, which belongs neither to you nor "
                               "to the folder's owner, so it is not followed";
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.folderMode) + " " + std::to_string(c.folderOwner) + " " + std::to_string(c.linkOwner));
+    SCOPED_TRACE(std::to_string(c.folderMode) + " " + std::to_string(c.folderOwner) + " " +
+                 std::to_string(c.linkOwner));
     tbtest::TempDir dir;
     fs::create_directory("private");
     dir.write("private/SECRET.DAT", "secret\r\n");
@@ -424,8 +436,7 @@ std::string onAFullDisk(const tbtest::TempDir& dir, const std::map<std::string, 
     std::FILE* fill = std::fopen("FILL", "wb");
     if (fill == nullptr) return "skip: cannot fill the disk";
     const std::string block(4096, 'f');
-    while (std::fwrite(block.data(), 1, block.size(), fill) == block.size() && std::fflush(fill) == 0) {
-    }
+    while (std::fwrite(block.data(), 1, block.size(), fill) == block.size() && std::fflush(fill) == 0) {}
     std::fclose(fill);
     if (readOnly) {
       const uid_t nobody = 65534;
@@ -473,7 +484,8 @@ TEST(Saving, AFullDiskLeavesTheOldPictureOfGfxToPng) {
            std::to_string(std::distance(fs::directory_iterator("."), fs::directory_iterator{})) + " files";
   });
   if (got.rfind("skip: ", 0) == 0) GTEST_SKIP() << got;
-  EXPECT_EQ(got, "status 1, gfx_to_png: old.png: No space left on device; the old file is kept\nthe old picture\n3 files");
+  EXPECT_EQ(got,
+            "status 1, gfx_to_png: old.png: No space left on device; the old file is kept\nthe old picture\n3 files");
 }
 
 // The tile tools open their pictures as the programs open their data files: a pipe or a device
@@ -489,6 +501,7 @@ TEST(ToolFiles, PipesAndDevicesAreRefusedAtOnce) {
     const char* command;
     std::string error;
   };
+  // clang-format off
   const Case cases[] = {
       {"png_to_gfx pipe.png OUT.GFX", "png_to_gfx: pipe.png: a pipe, not a picture file that can be read"},
       // The picture named as it was given.
@@ -497,6 +510,7 @@ TEST(ToolFiles, PipesAndDevicesAreRefusedAtOnce) {
       {"png_to_gfx sheet.png PIPE.GFX",
        "png_to_gfx: PIPE.GFX: Path/File access error (a pipe, not a file that can be saved)"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     // A tool that waited on the pipe would be ended by timeout, status 124.
     const tbtest::Ran ran = tbtest::runCommand("timeout 20 " + std::string(TB_BUILD_DIR) + "/tools/" + c.command);

@@ -79,6 +79,7 @@ void expectFatal(const std::function<void()>& call, tb::Location where) {
 // ---- Numbers ----
 
 TEST(FormatNumber, SevenSignificantDigitsFixedOrScientific) {
+  // clang-format off
   const std::pair<float, const char*> cases[] = {
       {0.0f, "0"},
       {-0.0f, "0"},
@@ -108,14 +109,17 @@ TEST(FormatNumber, SevenSignificantDigitsFixedOrScientific) {
       {kInf, "INF"},
       {kNaN, "NAN"},
   };
+  // clang-format on
   for (auto [value, text] : cases) EXPECT_EQ(tb::formatNumber(value), text) << value;
 }
 
 TEST_F(ScreenTest, PrintNumberHasSignPlaceAndTrailingBlank) {
+  // clang-format off
   const std::pair<float, const char*> cases[] = {
       {0.0f, " 0 "},          {7.0f, " 7 "},          {-12.0f, "-12 "},        {0.5f, " .5 "},
       {1e6f, " 1000000 "},    {1e7f, " 1E+07 "},      {1.5e-7f, " 1.5E-07 "},  {-kInf, "-INF "},
   };
+  // clang-format on
   screen.setTextScreen();
   for (auto [value, text] : cases) {
     screen.clearScreen();
@@ -133,6 +137,7 @@ TEST_F(ScreenTest, ItemsWrapByThePrintingRules) {
     bool lineEnd;
     int startRow, startColumn, endRow, endColumn;
   };
+  // clang-format off
   const Case cases[] = {
       {4, 25, 33, false, 5, 1, 5, 34},   // does not fit in the 16 columns left
       {1, 1, 40, true, 1, 1, 2, 1},      // a full line and its line end: no empty row
@@ -143,6 +148,7 @@ TEST_F(ScreenTest, ItemsWrapByThePrintingRules) {
       {2, 5, 50, true, 3, 1, 5, 1},
       {25, 1, 3, false, 25, 1, 25, 4},
   };
+  // clang-format on
   graphics();
   for (const auto& c : cases) {
     screen.clearScreen();
@@ -219,7 +225,8 @@ TEST_F(ScreenTest, GlyphsShowTheirTopBitLeftmost) {
 
 TEST_F(ScreenTest, GraphicsScrollMovesRowsOneTo24AndKeepsRow25) {
   graphics();
-  for (int y = 0; y < 200; ++y) screen.fillBox(0, static_cast<float>(y), 319, static_cast<float>(y), static_cast<float>(y + 1));
+  for (int y = 0; y < 200; ++y)
+    screen.fillBox(0, static_cast<float>(y), 319, static_cast<float>(y), static_cast<float>(y + 1));
   const auto before = display.frame;
   screen.locate(24, 7);
   screen.printText("", true);
@@ -312,6 +319,7 @@ TEST_F(ScreenTest, OutOfRangeArgumentsAreFatal) {
     std::function<void(Screen&)> call;
     tb::Location where;
   };
+  // clang-format off
   const Case cases[] = {
       {"row 0", false, [](Screen& s) { s.locate(0, 1); }, tb::where::locate},
       {"row 26", false, [](Screen& s) { s.locate(26); }, tb::where::locate},
@@ -343,9 +351,13 @@ TEST_F(ScreenTest, OutOfRangeArgumentsAreFatal) {
       {"put short", false, [](Screen& s) { s.putBlock(0, 0, tb::Block{2, 2, {1, 2, 3}}, PutMode::Copy); },
        tb::where::putBlock},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.text) screen.setTextScreen(); else graphics();
+    if (c.text)
+      screen.setTextScreen();
+    else
+      graphics();
     const auto before = display.frame;
     expectFatal([&] { c.call(screen); }, c.where);
     EXPECT_TRUE(display.frame == before);
@@ -378,8 +390,8 @@ TEST_F(ScreenTest, ArgumentsAtTheLimitsAreFine) {
 // ---- Drawing ----
 
 TEST_F(ScreenTest, ColoursKeepTheirLowEightBits) {
-  const std::pair<float, int> cases[] = {{256, 0}, {257.4f, 1}, {-1, 255}, {-256, 0}, {511, 255},
-                                         {1e10f, 0}, {2.5f, 2}, {kInf, 0}, {-kInf, 0}, {kNaN, 0}};
+  const std::pair<float, int> cases[] = {{256, 0},   {257.4f, 1}, {-1, 255}, {-256, 0},  {511, 255},
+                                         {1e10f, 0}, {2.5f, 2},   {kInf, 0}, {-kInf, 0}, {kNaN, 0}};
   graphics();
   for (auto [colour, index] : cases) {
     screen.plot(3, 4, 99);
@@ -439,6 +451,7 @@ std::set<std::pair<long, long>> referenceLine(long x1, long y1, long x2, long y2
 }
 
 TEST_F(ScreenTest, ClippedLinesLightExactlyThePixelsOfTheWholeLine) {
+  // clang-format off
   std::vector<std::array<float, 4>> lines = {
       {-3000, -17, 4000, 333}, {319, 0, -5000, 4001}, {160.5f, 99.5f, 161.5f, 100.5f}, {-10, 250, 330, -50},
       {0, 0, 319, 199},        {319, 199, 0, 0},      {12, 7, 12, 7},                  {-40000, 3, 40000, 197}};
@@ -448,6 +461,7 @@ TEST_F(ScreenTest, ClippedLinesLightExactlyThePixelsOfTheWholeLine) {
     lines.push_back({160, 100, static_cast<float>(std::round(160 + 7000 * std::cos(angle))),
                      static_cast<float>(std::round(100 + 5000 * std::sin(angle)))});
   }
+  // clang-format on
   graphics();
   for (const auto& l : lines) {
     screen.clearScreen();
@@ -484,7 +498,8 @@ TEST_F(ScreenTest, FarLinesStayExactAtEveryWidthOfTheArithmetic) {
   // Nearly the diagonal, from (−a, −a) to (a, a − 256), where the products are largest: (u, u − 128).
   for (const double a : {0x1p29, 0x1p30, 0x1p31, 0x1p32}) {
     screen.clearScreen();
-    screen.drawLine(static_cast<float>(-a), static_cast<float>(-a), static_cast<float>(a), static_cast<float>(a - 256), 8);
+    screen.drawLine(static_cast<float>(-a), static_cast<float>(-a), static_cast<float>(a), static_cast<float>(a - 256),
+                    8);
     for (int u = 128; u < 320; ++u) EXPECT_EQ(px(u, u - 128), 8) << a << ", x " << u;
     EXPECT_EQ(count(8), 192) << a;
   }
@@ -552,7 +567,8 @@ TEST_F(ScreenTest, HugeAndNaNArgumentsAreClippedQuickly) {
 
 TEST_F(ScreenTest, XorTwiceRestoresAndCopyReplaces) {
   graphics();
-  for (int i = 0; i < 200; ++i) screen.drawLine(0, static_cast<float>(i), 319, static_cast<float>(199 - i), static_cast<float>(i));
+  for (int i = 0; i < 200; ++i)
+    screen.drawLine(0, static_cast<float>(i), 319, static_cast<float>(199 - i), static_cast<float>(i));
   const auto before = display.frame;
   const tb::Block block = screen.captureBlock(40, 50, 49, 61);
   EXPECT_EQ(block.width, 10);
@@ -631,8 +647,9 @@ TEST_F(ScreenTest, EllipseOutlinesHoldTheirFill) {
   checkEllipse(*this, {49, tb::kDefaultAspect, 49, 41});
   checkEllipse(*this, {49.1f, 0.4f, 49, 20});
   checkEllipse(*this, {0, tb::kDefaultAspect, 0, 0});
-  for (float r = 0.1f; r <= 50; r += 1) checkEllipse(*this, {r, 0.4f, static_cast<int>(std::nearbyint(r)),
-                                                              static_cast<int>(std::floor(std::nearbyint(r) * 0.4f + 0.5f))});
+  for (float r = 0.1f; r <= 50; r += 1)
+    checkEllipse(*this, {r, 0.4f, static_cast<int>(std::nearbyint(r)),
+                         static_cast<int>(std::floor(std::nearbyint(r) * 0.4f + 0.5f))});
   for (int r = 0; r <= 49; ++r)
     checkEllipse(*this, {static_cast<float>(r), tb::kDefaultAspect, r,
                          static_cast<int>(std::floor(r * static_cast<double>(tb::kDefaultAspect) + 0.5))});
@@ -645,10 +662,12 @@ TEST_F(ScreenTest, SmallCircleOutlineIsExact) {
   // row reaches in to just past the narrower of its neighbours, the top and bottom rows whole.
   graphics();
   screen.drawEllipse(100, 50, 4, 7, 1);
+  // clang-format off
   const char* rows[] = {
       "..#####..", ".#.....#.", "#.......#", "#.......#", "#.......#",
       "#.......#", "#.......#", ".#.....#.", "..#####..",
   };
+  // clang-format on
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 9; ++x) EXPECT_EQ(px(96 + x, 46 + y), rows[y][x] == '#' ? 7 : 0) << x << "," << y;
   EXPECT_EQ(count(7), 24);

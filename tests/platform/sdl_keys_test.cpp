@@ -30,6 +30,7 @@ struct SdlCase {
 TEST(SdlKeys, KeyPressesAsKeyStringsOrHostKeys) {
   const SDL_Scancode none = SDL_SCANCODE_UNKNOWN;
   const Uint16 num = KMOD_NUM;
+  // clang-format off
   const SdlCase cases[] = {
       {SDLK_RETURN, SDL_SCANCODE_RETURN, 0, HostKey::None, "\r"},
       {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, num, HostKey::None, "\r"},
@@ -88,6 +89,7 @@ TEST(SdlKeys, KeyPressesAsKeyStringsOrHostKeys) {
       {SDLK_a, SDL_SCANCODE_A, 0, HostKey::None, ""},  // text input types it
       {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, HostKey::None, ""},
   };
+  // clang-format on
   for (const SdlCase& c : cases) {
     const tb::SdlKey k = tb::readSdlKey(c.sym, c.place, c.mod);
     EXPECT_EQ(k.host, c.host) << c.sym << " mod " << c.mod;
@@ -122,8 +124,7 @@ std::vector<std::string> typedByScript(const std::string& script) {
       host.pass();
       host.takeKeys(keys);
     }
-  } catch (const tb::HostStop&) {
-  }
+  } catch (const tb::HostStop&) {}
   host.takeKeys(keys);
   return keys;
 }

@@ -40,6 +40,7 @@ TEST(Music, LengthsDotsTempoArticulation) {
     const char* music;
     E expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"C", {{1047, 175}, {0, 25}}},  // quarter at 120: 0.5 s, 7/8 sounding
       {"A", {{1760, 175}, {0, 25}}},
@@ -61,6 +62,7 @@ TEST(Music, LengthsDotsTempoArticulation) {
       {"ml c\td  e8", {{1047, 200}, {1175, 200}, {1319, 100}}},
       {"MB MF MN", {}},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(play(c.music), c.expected) << c.music;
 }
 
@@ -79,14 +81,15 @@ TEST(Music, TitleJingleLastsAndKeepsTheOctave) {
   sound.playMusic("<<<C8D8E16F16P16>C4<>>>");
   EXPECT_NEAR(host.now(), 1.375, 1e-9);
   EXPECT_EQ(sound.octave(), 4);
-  EXPECT_EQ(entries(host), (E{{131, 87}, {0, 13}, {147, 87}, {0, 13}, {165, 43}, {0, 7},
-                              {175, 43}, {0, 7}, {0, 50}, {262, 175}, {0, 25}}));
+  EXPECT_EQ(
+      entries(host),
+      (E{{131, 87}, {0, 13}, {147, 87}, {0, 13}, {165, 43}, {0, 7}, {175, 43}, {0, 7}, {0, 50}, {262, 175}, {0, 25}}));
 }
 
 TEST(Music, BadStringsAreIllegalFunctionCalls) {
-  const char* bad[] = {"B#", "E#", "C-", "F-", "B+", "H", "C0", "C65", "P", "P0", "P65", "P4.",
-                       "N85", "N", "O7", "O", "L0", "L65", "T31", "T256", "M", "MX", "X", "C,D",
-                       "=", "C99999999999999999999"};
+  const char* bad[] = {
+      "B#", "E#", "C-", "F-", "B+",  "H",   "C0",   "C65", "P",  "P0", "P65", "P4.", "N85",
+      "N",  "O7", "O",  "L0", "L65", "T31", "T256", "M",   "MX", "X",  "C,D", "=",   "C99999999999999999999"};
   for (const char* music : bad) {
     HeadlessHost host;
     Sound sound(host);
@@ -107,12 +110,14 @@ TEST(Tone, RangesOfFrequencyAndDuration) {
     float freq, duration;
     bool legal;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 1, true},      {37, 1, true},      {32767, 1, true}, {36.6f, 1, true},
       {1, 1, false},     {36, 1, false},     {-1, 1, false},   {32768, 1, false},
       {nan, 1, false},   {inf, 1, false},    {440, -1, false}, {440, 65536, false},
       {440, nan, false}, {440, inf, false},  {440, 65535, true}, {30000, 0.04f, true},
   };
+  // clang-format on
   for (const auto& c : cases) {
     HeadlessHost host;
     Sound sound(host);
@@ -133,8 +138,8 @@ TEST(Tone, DurationUnits) {
     float ticks;
     long units;  // 0: nothing plays
   };
-  const Case cases[] = {{0.02f, 0}, {0.03f, 1}, {0.04f, 1}, {0.05f, 1}, {0.1f, 2}, {0.5f, 11},
-                        {1, 22}, {18, 396}, {20, 440}, {65535, 65535}};
+  const Case cases[] = {{0.02f, 0}, {0.03f, 1}, {0.04f, 1}, {0.05f, 1}, {0.1f, 2},
+                        {0.5f, 11}, {1, 22},    {18, 396},  {20, 440},  {65535, 65535}};
   for (const auto& c : cases) {
     HeadlessHost host;
     Sound sound(host);

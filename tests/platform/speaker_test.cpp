@@ -50,9 +50,9 @@ TEST(SpeakerSynth, PausesAndTonesBeyondTheRateAreSilence) {
     int rate;
     bool audible;
   };
-  for (const Case& c : {Case{0, 48000, false}, Case{37, 48000, true}, Case{19999, 48000, true},
-                        Case{20000, 48000, false}, Case{30000, 48000, false}, Case{10000, 22050, true},
-                        Case{11000, 22050, false}})
+  for (const Case& c :
+       {Case{0, 48000, false}, Case{37, 48000, true}, Case{19999, 48000, true}, Case{20000, 48000, false},
+        Case{30000, 48000, false}, Case{10000, 22050, true}, Case{11000, 22050, false}})
     EXPECT_EQ(tb::audible(c.freq, c.rate), c.audible) << c.freq << " at " << c.rate;
 
   tb::SpeakerSynth synth(kRate);
@@ -88,7 +88,7 @@ TEST(SpeakerSynth, AToneSoundsFromItsStartSampleToBeforeItsEndSample) {
   // the tone a sample ahead of one started a sample later).
   EXPECT_NE(tone[9], later[9]);
   for (int i = 8; i < 16; ++i) EXPECT_EQ(tone[static_cast<std::size_t>(i)], longer[static_cast<std::size_t>(i)]) << i;
-  EXPECT_NE(tone[16], longer[16]);    // the end's own sample is silent
+  EXPECT_NE(tone[16], longer[16]);  // the end's own sample is silent
 }
 
 // The speaker's voice: its cone follows the square wave through a low-pass of 4.5 kHz and a
@@ -163,8 +163,8 @@ TEST(SpeakerTimeline, AWholeTuneQueuedAtOnceSoundsEveryNote) {
     double start, length;
     int freq;
   };
-  const Note notes[] = {{0, 0.21875, 131}, {0.25, 0.21875, 147}, {0.5, 0.109375, 165},
-                        {0.625, 0.109375, 175}, {0.875, 0.4375, 262}};
+  const Note notes[] = {
+      {0, 0.21875, 131}, {0.25, 0.21875, 147}, {0.5, 0.109375, 165}, {0.625, 0.109375, 175}, {0.875, 0.4375, 262}};
   for (const Note& n : notes) {
     // Two sign changes a period over the note's steady middle.
     const auto from = static_cast<std::size_t>((n.start + 0.01) * kRate);

@@ -30,6 +30,7 @@ struct KeyCase {
 };
 
 TEST(WebKeys, KeydownsAsKeyStringsHostKeysOrTheBrowsers) {
+  // clang-format off
   const KeyCase cases[] = {
       {"a", "KeyA", false, false, false, false, WebKey::Program, "a"},
       {"A", "KeyA", false, false, true, false, WebKey::Program, "A"},
@@ -72,6 +73,7 @@ TEST(WebKeys, KeydownsAsKeyStringsHostKeysOrTheBrowsers) {
       {"Dead", "BracketLeft", false, false, false, false, WebKey::Browser, ""},
       {"é", "Digit2", false, false, false, false, WebKey::Browser, ""},
   };
+  // clang-format on
   for (const KeyCase& c : cases) {
     const WebKey k = tb::readWebKey(c.key, c.code, c.ctrl, c.alt, c.shift, c.meta);
     EXPECT_EQ(k.kind, c.kind) << c.key << " " << c.code;
@@ -89,6 +91,7 @@ TEST(WebKeys, CtrlRAndF5ReloadOnlyWhereThePageSaysSo) {
 }
 
 TEST(WebKeys, OnScreenKeysByName) {
+  // clang-format off
   const std::pair<const char*, std::string> cases[] = {
       {"Y", "Y"}, {"n", "n"}, {" ", " "}, {"enter", tb::key::enter}, {"esc", tb::key::esc},
       {"backspace", tb::key::backspace}, {"up", tb::key::up}, {"down", tb::key::down}, {"left", tb::key::left},
@@ -97,6 +100,7 @@ TEST(WebKeys, OnScreenKeysByName) {
       {"ctrl-Y", std::string(1, '\x19')}, {"f11", ""}, {"f0", ""}, {"fx", ""}, {"ctrl-1", ""}, {"", ""},
       {"\x7f", ""}, {"enterx", ""}, {"PGDN", tb::key::pageDown},
   };
+  // clang-format on
   for (const auto& [name, text] : cases) EXPECT_EQ(tb::keyByName(name), text) << name;
 }
 
@@ -141,6 +145,7 @@ TEST(WebPictures, OnlyTheRowsThatDifferGoToTheCanvas) {
     tb::Image before, after;
     int top, bottom;
   };
+  // clang-format off
   const Case cases[] = {
       {"the same picture", picture(320, 200), picture(320, 200), 200, 200},
       {"one row in the middle", picture(320, 200), picture(320, 200, {57}), 57, 58},
@@ -151,6 +156,7 @@ TEST(WebPictures, OnlyTheRowsThatDifferGoToTheCanvas) {
       {"as wide, less high", picture(320, 200), picture(320, 100), 0, 100},
       {"nothing on the canvas yet", tb::Image{}, picture(320, 200), 0, 200},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const tb::RowSpan rows = tb::changedRows(c.before, c.after);
     EXPECT_EQ(rows.top, c.top) << c.what;
@@ -171,6 +177,7 @@ TEST(WebPictures, OnlyTheRectangleThatDiffersGoesToTheCanvas) {
     tb::Image before, after;
     int left, top, right, bottom;
   };
+  // clang-format off
   const Case cases[] = {
       {"the cursor's square", picture(320, 200), dotted({{100, 50}, {107, 57}, {103, 54}}), 100, 50, 108, 58},
       {"one pixel", picture(320, 200), dotted({{319, 0}}), 319, 0, 320, 1},
@@ -179,6 +186,7 @@ TEST(WebPictures, OnlyTheRectangleThatDiffersGoesToTheCanvas) {
       {"the text screen after the graphics", picture(320, 200), picture(640, 400), 0, 0, 640, 400},
       {"nothing on the canvas yet", tb::Image{}, picture(320, 200), 0, 0, 320, 200},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const tb::PictureArea area = tb::changedArea(c.before, c.after);
     EXPECT_EQ(area.left, c.left) << c.what;
@@ -202,7 +210,7 @@ struct PageLoop {
   std::vector<double> shownAt;
   int sleeps = 0;
   int animationFrames = 0;
-  double clockEvery = 0;  // the time of day's text changes this often (0: never)
+  double clockEvery = 0;           // the time of day's text changes this often (0: never)
   std::vector<double> clockAfter;  // the clock after each pass
 
   explicit PageLoop(double clockChange = 1e9, double every = 0) : clockEvery(every) {
@@ -211,7 +219,8 @@ struct PageLoop {
   }
 
   // n passes; changes(i) when pass i (counted from 0) changes the picture.
-  void run(long n, const std::function<bool(long)>& changes = [](long) { return false; }) {
+  void run(
+      long n, const std::function<bool(long)>& changes = [](long) { return false; }) {
     for (long end = count + n; count < end; ++count) {
       if (changes(count)) ++version;
       if (passes.pass(version)) {
@@ -272,8 +281,8 @@ TEST(PagePasses, TheTimeOfDaysPassRunsOnlyOnceItsTextHasChanged) {
   const double change = 24.6 * kPass;
   PageLoop loop(change);
   loop.run(40);
-  EXPECT_LT(loop.clockAfter[23], change);   // passes before it run ahead
-  EXPECT_GE(loop.clockAfter[24], change);   // the pass due after it waits for it
+  EXPECT_LT(loop.clockAfter[23], change);  // passes before it run ahead
+  EXPECT_GE(loop.clockAfter[24], change);  // the pass due after it waits for it
   EXPECT_NEAR(loop.clockAfter[24], 25 * kPass, 1e-9);
 }
 
@@ -310,7 +319,8 @@ TEST(PagePasses, WhileAToneSoundsTheLoopRunsAtMostAFrameAhead) {
   loop.passes.toneUntil(1.0);
   loop.run(6000);
   for (long i = 0; i < 1900; ++i)
-    EXPECT_LT(static_cast<double>(i + 1) * kPass - loop.clockAfter[static_cast<std::size_t>(i)], 1.0 / 60 + 16 * kPass) << i;
+    EXPECT_LT(static_cast<double>(i + 1) * kPass - loop.clockAfter[static_cast<std::size_t>(i)], 1.0 / 60 + 16 * kPass)
+        << i;
   EXPECT_GE(loop.sleeps, 40);      // a frame's lead while it sounds, slept off in 3 batches
   EXPECT_LE(loop.sleeps, 45 + 3);  // and then a second's lead in silence
   EXPECT_NEAR(loop.clock, 3.0, 1.0);

@@ -124,6 +124,7 @@ TEST(ViewGeometry, FourThreeAreaAndWholeNumberEnlargement) {
     tb::ViewRect area;
     tb::Prescale scale;
   };
+  // clang-format off
   const Case cases[] = {
       {960, 720, 320, 200, 4096, {0, 0, 960, 720}, {3, 4}},
       {960, 720, 640, 400, 4096, {0, 0, 960, 720}, {2, 2}},
@@ -133,6 +134,7 @@ TEST(ViewGeometry, FourThreeAreaAndWholeNumberEnlargement) {
       {100, 75, 320, 200, 4096, {0, 0, 100, 75}, {1, 1}},          // smaller than the frame: shrunk
       {0, 0, 320, 200, 0, {0, 0, 1, 1}, {1, 1}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const tb::ViewRect area = tb::fitFourThree(c.windowW, c.windowH);
     EXPECT_EQ(area, c.area) << c.windowW << "x" << c.windowH;
@@ -182,6 +184,7 @@ TEST(NoDisplay, TheEnvironmentAndTheDriverTell) {
     const char* driverInUse;
     const char* why;
   };
+  // clang-format off
   const Case cases[] = {
       {nullptr, nullptr, nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
       {"", "", nullptr, "offscreen", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
@@ -193,6 +196,7 @@ TEST(NoDisplay, TheEnvironmentAndTheDriverTell) {
       {nullptr, nullptr, "dummy", "dummy", ""},  // asked for
       {nullptr, nullptr, "offscreen", nullptr, ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Environment env;
     env.set("DISPLAY", c.display);

@@ -165,6 +165,7 @@ TEST(TbclearMissing, WritesAndNamesOnlyTheMissingFiles) {
     std::function<void(tbtest::TempDir&)> lay;
     const char* said;
     std::string dat, his;  // afterwards, as standing says
+    // clang-format off
   } cases[] = {
       {"neither", [](tbtest::TempDir&) {}, "wrote the default TBLAST.DAT TBLAST.HIS\n", kDefaultDat, kDefaultHis},
       {"no options", [&](tbtest::TempDir& d) { d.write("TBLAST.HIS", kPlayersHis); },
@@ -178,6 +179,7 @@ TEST(TbclearMissing, WritesAndNamesOnlyTheMissingFiles) {
       {"small letters", [&](tbtest::TempDir& d) { d.write("tblast.his", kPlayersHis); },
        "wrote the default TBLAST.DAT\n", kDefaultDat, "none"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     tbtest::TempDir dir;
@@ -225,6 +227,7 @@ TEST(TerminalHost, KeysFromTerminalBytes) {
     std::string bytes;
     std::vector<std::string> keys;
   };
+  // clang-format off
   const Case cases[] = {
       {"a\r\n", {"a", tb::key::enter, tb::key::enter}},
       {"\x7f\b", {tb::key::backspace, tb::key::backspace}},
@@ -237,6 +240,7 @@ TEST(TerminalHost, KeysFromTerminalBytes) {
       {"\x1b[99~x", {"x"}},                   // a key the keyboard does not have
       {"\x1b[12", {tb::key::esc, "[", "1", "2"}},  // cut short
   };
+  // clang-format on
   for (const auto& c : cases) {
     std::vector<std::string> keys;
     tb::terminalKeys(c.bytes, keys);
@@ -326,8 +330,7 @@ TEST(Tbclear, OnATerminalTheMessageStandsOnBlack) {
     ASSERT_EQ(tb::runTbclear(platform), 0);
   }
   const std::string shown = pty.readAll();
-  EXPECT_TRUE(std::regex_match(shown, std::regex("\x1b\\[(3[1-7]|9[0-7]);40m" + kMessage + "\x1b\\[0m\r\n")))
-      << shown;
+  EXPECT_TRUE(std::regex_match(shown, std::regex("\x1b\\[(3[1-7]|9[0-7]);40m" + kMessage + "\x1b\\[0m\r\n"))) << shown;
 }
 
 TEST(TerminalHost, ClocksMoveOn) {

@@ -14,8 +14,8 @@ TempDir::TempDir() {
   previous_ = std::filesystem::current_path();
   std::random_device rd;
   for (;;) {
-    auto candidate = std::filesystem::temp_directory_path() /
-                     ("tbtest-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    auto candidate =
+        std::filesystem::temp_directory_path() / ("tbtest-" + std::to_string(rd()) + "-" + std::to_string(rd()));
     if (std::filesystem::create_directory(candidate)) {
       path_ = candidate;
       break;
@@ -29,10 +29,9 @@ TempDir::~TempDir() {
   std::filesystem::current_path(previous_, ec);
   // Read-only folders made by a test must become writable again to be removed.
   for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
-    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ec);
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
   std::filesystem::remove_all(path_, ec);
 }
 
@@ -62,7 +61,8 @@ std::string inChildProcess(const std::function<std::string()>& body) {
   ::close(channel[1]);
   std::string result;
   char chunk[256];
-  for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;) result.append(chunk, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;)
+    result.append(chunk, static_cast<std::size_t>(got));
   ::close(channel[0]);
   int status = 0;
   ::waitpid(child, &status, 0);

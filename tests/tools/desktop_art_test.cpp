@@ -16,7 +16,9 @@ tbtest::Ran art(const std::string& arguments) {
   return tbtest::runCommand(std::string(TB_BUILD_DIR) + "/tools/desktop_art " + arguments);
 }
 
-std::uint32_t at(const tb::Image& image, int x, int y) { return image.rgb[static_cast<std::size_t>(y * image.width + x)]; }
+std::uint32_t at(const tb::Image& image, int x, int y) {
+  return image.rgb[static_cast<std::size_t>(y * image.width + x)];
+}
 
 // The PNG colour type byte of the file's header: 6 is RGB with alpha.
 int colourType(const std::string& path) {
@@ -42,7 +44,8 @@ TEST(DesktopArt, IconIsTheTileInSharpSquaresWithAClearBorder) {
         const bool inTile = x >= margin && y >= margin && tx < tb::kTileSize && ty < tb::kTileSize;
         // Tile 15 (MINE), its pixel (tx + 1, ty + 1) in the game's colours; clear around it.
         const float number = tb::builtInTileData()[static_cast<std::size_t>(14 * 100 + ty * 10 + tx)];
-        ASSERT_EQ(at(icon, x, y), inTile ? tb::paletteRgb(tb::tileColour(number)) : 0u) << size << ": " << x << ", " << y;
+        ASSERT_EQ(at(icon, x, y), inTile ? tb::paletteRgb(tb::tileColour(number)) : 0u)
+            << size << ": " << x << ", " << y;
       }
   }
 }

@@ -65,9 +65,9 @@ TEST(GfxTools, SheetLayout) {
   struct Spot {
     int tile, x, y, colour;
   };
-  const Spot spots[] = {{tb::CURSOR1, 1, 1, 40},  {tb::CURSOR1, 6, 6, 192}, {tb::CURSOR4, 10, 10, 112},
-                        {tb::NUMBER8, 4, 3, 44},  {tb::NUMBER1, 4, 3, 32},  {tb::REVEALED, 5, 5, 21},
-                        {tb::HIDDEN, 1, 1, 31},   {tb::MINE, 4, 4, 44},     {tb::MARKER, 10, 10, 16}};
+  const Spot spots[] = {{tb::CURSOR1, 1, 1, 40}, {tb::CURSOR1, 6, 6, 192}, {tb::CURSOR4, 10, 10, 112},
+                        {tb::NUMBER8, 4, 3, 44}, {tb::NUMBER1, 4, 3, 32},  {tb::REVEALED, 5, 5, 21},
+                        {tb::HIDDEN, 1, 1, 31},  {tb::MINE, 4, 4, 44},     {tb::MARKER, 10, 10, 16}};
   for (const auto& s : spots) {
     const int left = 1 + 81 * ((s.tile - 1) % 4) + 8 * (s.x - 1);
     const int top = 1 + 81 * ((s.tile - 1) / 4) + 8 * (s.y - 1);
@@ -123,7 +123,8 @@ bool writeStored(const tb::Image& image, const std::string& path, Stored how) {
     }
   }
   for (int y = 0; y < image.height; ++y)
-    rows[static_cast<std::size_t>(y)] = bytes.data() + static_cast<std::size_t>(y * image.width * channels * bytesPerSample);
+    rows[static_cast<std::size_t>(y)] =
+        bytes.data() + static_cast<std::size_t>(y * image.width * channels * bytesPerSample);
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
@@ -131,8 +132,8 @@ bool writeStored(const tb::Image& image, const std::string& path, Stored how) {
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
-               8 * bytesPerSample, palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               8 * bytesPerSample, palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (how == Stored::GammaOne) png_set_gAMA(png, info, 1.0);
   std::vector<png_color> colours(256);
   std::vector<png_byte> alpha(256, 255);
@@ -204,8 +205,9 @@ TEST(GfxTools, BadSheetsAreReportedWithTheirPixel) {
   tbtest::Ran r = tool("png_to_gfx", "foreign.png OUT.GFX");
   EXPECT_EQ(r.status, 1);
   // Colour 42 is 63, 31, 0 in the DAC's six bits: #FF7D00, the nearest to a plain orange.
-  EXPECT_EQ(r.err, "png_to_gfx: foreign.png: pixel (84, 3) (tile 2 CURSOR 2, x 1, y 1) has the colour #FF8000, "
-                   "which the VGA palette does not hold; the nearest is colour 42, #FF7D00\n");
+  EXPECT_EQ(r.err,
+            "png_to_gfx: foreign.png: pixel (84, 3) (tile 2 CURSOR 2, x 1, y 1) has the colour #FF8000, "
+            "which the VGA palette does not hold; the nearest is colour 42, #FF7D00\n");
 
   // A half-clear pixel inside a tile, in a picture with an alpha channel.
   tb::Image clear = good;
@@ -252,6 +254,7 @@ TEST(GfxTools, ArgumentsAndFileErrors) {
     int status;
     const char* error;
   };
+  // clang-format off
   const Case cases[] = {
       {"gfx_builtin", "", 2, "usage: gfx_builtin OUT.GFX"},
       {"gfx_builtin", "A.GFX B.GFX", 2, "usage:"},
@@ -280,6 +283,7 @@ TEST(GfxTools, ArgumentsAndFileErrors) {
       {"png_to_gfx", "huge.png OUT.GFX", 1,
        "png_to_gfx: huge.png: the picture is 4096 x 4096 pixels; a tile sheet is 325 x 325\n"},
   };
+  // clang-format on
   std::filesystem::create_directory("sets");
   dir.write("PLAIN.TXT", "not a picture");
   dir.write("empty.png", "");

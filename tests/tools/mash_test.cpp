@@ -68,11 +68,11 @@ int asProgram(tb::Platform& p, const std::function<void(tb::Platform&)>& body) {
 }
 
 void pollUntilQ(tb::Platform& p) {
-  while (tb::upper(p.keyboard.pollKey()) != "Q") {
-  }
+  while (tb::upper(p.keyboard.pollKey()) != "Q") {}
 }
 
 TEST(MashWatch, CatchesEachFault) {
+  // clang-format off
   const FaultCase cases[] = {
       {"tones without a poll", [](tb::Platform& p) { for (;;) p.sound.tone(30000, 18.2f); }, "no key poll"},
       {"a loop on the clock", [](tb::Platform& p) { for (;;) (void)p.clock.clockSeconds(); }, "the clock stands still"},
@@ -107,11 +107,12 @@ TEST(MashWatch, CatchesEachFault) {
       {"a file removed", [](tb::Platform&) { std::remove(tb::kHighScoreFile); }, "TBLAST.HIS has gone"},
       {"an escaped exception", [](tb::Platform&) { throw std::out_of_range("index"); }, "an exception escaped: index"},
   };
+  // clang-format on
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
     tbtest::TempDir dir;
-    const mash::Summary s =
-        mash::mashFolder(mash::folderKinds()[0], 7, 600, {{"fake", [&](tb::Platform& p) { return asProgram(p, c.body); }}});
+    const mash::Summary s = mash::mashFolder(mash::folderKinds()[0], 7, 600,
+                                             {{"fake", [&](tb::Platform& p) { return asProgram(p, c.body); }}});
     ASSERT_EQ(s.faults.size(), 1u) << joined(s.faults);
     EXPECT_NE(s.faults[0].find(c.found), std::string::npos) << s.faults[0];
   }

@@ -55,11 +55,13 @@ TEST(Runner, BadUsageIsStatusTwo) {
   tbtest::TempDir dir;
   dir.write("empty.txt", "");
   dir.write("bad.txt", "{bogus}");
+  // clang-format off
   const char* bad[] = {
       "", "tbclear", "tbclear empty.txt extra", "nosuch empty.txt", "--time 24:00:00 tbclear empty.txt",
       "--time 12:3:00 tbclear empty.txt", "--dir", "--dir /nonexistent/x tbclear empty.txt",
       "--speed 2 tbclear empty.txt", "tbclear missing.txt", "tbclear bad.txt",
   };
+  // clang-format on
   for (const char* arguments : bad) EXPECT_EQ(run(arguments), 2) << arguments;
 }
 
