@@ -41,7 +41,13 @@ std::string autosaveNote(const std::vector<std::string>& pending) {
   return "(" + pending[0] + " and " + std::to_string(pending.size() - 1) + " more hold unsaved work)";
 }
 
-// A file error on the prompt screen, below the answer; a key or a click goes back.
+void reportFileError(Editor& editor, const FatalError& error, const char* outcome) {
+  editor.p.files.abandon();
+  reportProblem(editor, error.text + ": " + error.fileName, outcome);
+}
+
+}  // namespace
+
 void reportProblem(Editor& editor, const std::string& problem, const char* outcome) {
   Screen& screen = editor.p.screen;
   screen.lineEnd();
@@ -53,13 +59,6 @@ void reportProblem(Editor& editor, const std::string& problem, const char* outco
   editor.p.keyboard.flushKeys();
   editor.p.keyboard.waitForKey();
 }
-
-void reportFileError(Editor& editor, const FatalError& error, const char* outcome) {
-  editor.p.files.abandon();
-  reportProblem(editor, error.text + ": " + error.fileName, outcome);
-}
-
-}  // namespace
 
 std::string askFileName(Editor& editor, const char* title, const char* hint, bool loading) {
   Screen& screen = editor.p.screen;

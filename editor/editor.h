@@ -286,6 +286,9 @@ std::vector<std::string> pendingAutosaves(Editor& editor);
 // the load screen's extras at its foot, out of the way of the answer. Returns "" when nothing
 // was typed; a name too long for DOS is asked for again.
 std::string askFileName(Editor& editor, const char* title, const char* hint, bool loading);
+// A file error on the question's screen, below the answer, and the outcome ("Nothing was
+// saved."); a key or a click goes back.
+void reportProblem(Editor& editor, const std::string& problem, const char* outcome);
 // What became of unsaved tiles at the end.
 struct KeptWork {
   bool written = false;  // they are in the file

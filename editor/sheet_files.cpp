@@ -16,23 +16,10 @@ namespace {
 
 constexpr const char* kPngHint = "(No .PNG extension)(Enter to cancel)";
 
-void printLine(Screen& screen, float colour, const std::string& text) {
-  screen.setTextColour(colour);
-  screen.printText(text, true);
-}
-
-// A failure below the question; a key or a click goes back.
+// A failure below the question, the file given up; a key or a click goes back.
 void reportFailure(Editor& editor, const std::string& what, const char* outcome) {
-  Screen& screen = editor.p.screen;
   editor.p.files.abandon();
-  screen.lineEnd();
-  printLine(screen, 40, what);
-  printLine(screen, 23, outcome);
-  screen.lineEnd();
-  screen.printText("Hit any key to return to the editor", false);
-  screen.setTextColour(15);
-  editor.p.keyboard.flushKeys();
-  editor.p.keyboard.waitForKey();
+  reportProblem(editor, what, outcome);
 }
 
 // NAME.PNG in the current folder as DOS would name it; a name DOS refuses is "Bad file name".
