@@ -12,6 +12,7 @@
 #include "platform/run_script.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/menu_scenario.h"
+#include "tests/support/support.h"
 
 namespace {
 
@@ -23,12 +24,10 @@ using Kind = tb::MouseEvent::Kind;
 namespace square = tb::square;
 namespace key = tb::key;
 
-MouseEvent at(Kind kind, int x, int y, MouseButton button = MouseButton::Left) {
-  return MouseEvent{.kind = kind, .button = button, .x = x, .y = y};
-}
+using tbtest::pointerEvent;
 // The middle pixel of square (x, y).
 MouseEvent onSquare(Kind kind, int x, int y, MouseButton button = MouseButton::Left) {
-  return at(kind, 10 * x + 5, 10 * y + 5, button);
+  return pointerEvent(kind, 10 * x + 5, 10 * y + 5, button);
 }
 
 using Squares = std::vector<std::pair<int, int>>;
@@ -205,7 +204,7 @@ TEST(MouseRelease, AClickActsWhereItIsLetGoAndNotAtAllOnceItLeft) {
     Squares tagged;
     float continuous;
   };
-  const MouseEvent panel = at(Kind::Motion, 150, 180);
+  const MouseEvent panel = pointerEvent(Kind::Motion, 150, 180);
   // clang-format off
   const std::vector<Case> cases = {
       {"pressed on one square, let go on another",
@@ -215,7 +214,7 @@ TEST(MouseRelease, AClickActsWhereItIsLetGoAndNotAtAllOnceItLeft) {
       {"a press alone does nothing yet", {onSquare(Kind::Press, 2, 2)}, {5, 8}, {}, {}, 0},
       {"off the board and back", {onSquare(Kind::Press, 2, 2), panel, onSquare(Kind::Motion, 2, 2), onSquare(Kind::Release, 2, 2)},
        {5, 8}, {}, {}, 0},
-      {"let go on the border", {onSquare(Kind::Press, 2, 2), at(Kind::Release, 5, 25)}, {5, 8}, {}, {}, 0},
+      {"let go on the border", {onSquare(Kind::Press, 2, 2), pointerEvent(Kind::Release, 5, 25)}, {5, 8}, {}, {}, 0},
       {"the right button tags where it is let go",
        {onSquare(Kind::Press, 3, 3, MouseButton::Right), onSquare(Kind::Motion, 6, 2, MouseButton::Right),
         onSquare(Kind::Release, 6, 2, MouseButton::Right)},
@@ -223,9 +222,9 @@ TEST(MouseRelease, AClickActsWhereItIsLetGoAndNotAtAllOnceItLeft) {
       {"the right button dragged off", {onSquare(Kind::Press, 3, 3, MouseButton::Right), panel,
                                         onSquare(Kind::Release, 3, 3, MouseButton::Right)},
        {5, 8}, {}, {}, 0},
-      {"the indicator, let go on a square", {at(Kind::Press, 230, 183), onSquare(Kind::Release, 3, 3)}, {5, 8}, {}, {}, 0},
-      {"a square, let go on the indicator", {onSquare(Kind::Press, 3, 3), at(Kind::Release, 230, 183)}, {5, 8}, {}, {}, 0},
-      {"the indicator", {at(Kind::Press, 230, 183), at(Kind::Release, 231, 184)}, {5, 8}, {}, {}, 1},
+      {"the indicator, let go on a square", {pointerEvent(Kind::Press, 230, 183), onSquare(Kind::Release, 3, 3)}, {5, 8}, {}, {}, 0},
+      {"a square, let go on the indicator", {onSquare(Kind::Press, 3, 3), pointerEvent(Kind::Release, 230, 183)}, {5, 8}, {}, {}, 0},
+      {"the indicator", {pointerEvent(Kind::Press, 230, 183), pointerEvent(Kind::Release, 231, 184)}, {5, 8}, {}, {}, 1},
       {"let go of a button pressed on another screen", {onSquare(Kind::Release, 3, 3)}, {5, 8}, {}, {}, 0},
       // Both buttons are a chord on (1, 1), a hidden square: only the cursor moves. The button
       // still held after it is let go elsewhere and does nothing.
@@ -272,7 +271,7 @@ TEST(MouseRelease, TheSquareUnderAHeldButtonShowsPressed) {
   tb::handleClick(g, onSquare(Kind::Motion, 5, 8));  // onto the cursor's square
   EXPECT_TRUE(shows(3, 3, tb::HIDDEN));
   EXPECT_TRUE(shows(5, 8, tb::REVEALED));
-  tb::handleClick(g, at(Kind::Motion, 150, 180));  // off the board: nothing pressed, for good
+  tb::handleClick(g, pointerEvent(Kind::Motion, 150, 180));  // off the board: nothing pressed, for good
   EXPECT_TRUE(shows(5, 8, tb::CURSOR1 + static_cast<int>(g.play.cursorFrame) - 1));
   tb::handleClick(g, onSquare(Kind::Motion, 3, 3));
   EXPECT_TRUE(shows(3, 3, tb::HIDDEN));
@@ -316,9 +315,11 @@ TEST(MenuValues, ClicksOnEitherHalfAndTheWheelStepTheNumbers) {
     int bar;
   };
   auto band = [](int position, int down) { return 8 * position + 87 + down; };
-  auto click = [](int x, int y) { return std::vector<MouseEvent>{at(Kind::Press, x, y), at(Kind::Release, x, y)}; };
+  auto click = [](int x, int y) {
+    return std::vector<MouseEvent>{pointerEvent(Kind::Press, x, y), pointerEvent(Kind::Release, x, y)};
+  };
   auto wheel = [](int notches, int x, int y) {
-    MouseEvent e = at(Kind::Wheel, x, y);
+    MouseEvent e = pointerEvent(Kind::Wheel, x, y);
     e.wheel = notches;
     return std::vector<MouseEvent>{e};
   };
@@ -341,12 +342,12 @@ TEST(MenuValues, ClicksOnEitherHalfAndTheWheelStepTheNumbers) {
       {"the wheel over a switch moves the bar", wheel(-1, 100, band(9, 0)), 10, 200, 10, 10, 3},
       {"the wheel beside the menu moves the bar", wheel(-2, 5, band(1, 0)), 10, 200, 10, 10, 5},
       {"pressed on one number, let go on another",
-       {at(Kind::Press, 200, band(1, 3)), at(Kind::Motion, 200, band(3, 3)), at(Kind::Release, 200, band(3, 3))}, 10,
+       {pointerEvent(Kind::Press, 200, band(1, 3)), pointerEvent(Kind::Motion, 200, band(3, 3)), pointerEvent(Kind::Release, 200, band(3, 3))}, 10,
        200, 10, 10, 1},
-      {"let go beside the menu", {at(Kind::Press, 200, band(1, 3)), at(Kind::Release, 310, band(1, 3))}, 10, 200, 10,
+      {"let go beside the menu", {pointerEvent(Kind::Press, 200, band(1, 3)), pointerEvent(Kind::Release, 310, band(1, 3))}, 10, 200, 10,
        10, 1},
-      {"the right button", {at(Kind::Press, 200, band(1, 3), MouseButton::Right),
-                            at(Kind::Release, 200, band(1, 3), MouseButton::Right)}, 10, 200, 10, 10, 1},
+      {"the right button", {pointerEvent(Kind::Press, 200, band(1, 3), MouseButton::Right),
+                            pointerEvent(Kind::Release, 200, band(1, 3), MouseButton::Right)}, 10, 200, 10, 10, 1},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -372,12 +373,12 @@ TEST(MenuValues, AHeldClickRepeatsAsAHeldKeyDoes) {
   tbtest::MenuScenario s;
   s.game.settings = tb::Settings{};
   // Held 0.95 s on the right half of the delay: steps after 0.5 s and then every 0.1 s.
-  s.host.mouseAt(1, at(Kind::Press, 200, 8 * 3 + 90));
-  s.host.mouseAt(1.95, at(Kind::Release, 200, 8 * 3 + 90));
+  s.host.mouseAt(1, pointerEvent(Kind::Press, 200, 8 * 3 + 90));
+  s.host.mouseAt(1.95, pointerEvent(Kind::Release, 200, 8 * 3 + 90));
   // Held on the left half of the mines, but moved off it before the first step.
-  s.host.mouseAt(3, at(Kind::Press, 30, 8 * 1 + 90));
-  s.host.mouseAt(3.2, at(Kind::Motion, 30, 8 * 9 + 90));
-  s.host.mouseAt(4, at(Kind::Release, 30, 8 * 9 + 90));
+  s.host.mouseAt(3, pointerEvent(Kind::Press, 30, 8 * 1 + 90));
+  s.host.mouseAt(3.2, pointerEvent(Kind::Motion, 30, 8 * 9 + 90));
+  s.host.mouseAt(4, pointerEvent(Kind::Release, 30, 8 * 9 + 90));
   s.stopAfter(5);
   EXPECT_THROW(tb::optionsMenu(s.game), tb::HostStop);
   EXPECT_EQ(s.game.settings.animationDelay, 250);
@@ -386,8 +387,8 @@ TEST(MenuValues, AHeldClickRepeatsAsAHeldKeyDoes) {
 
 TEST(MenuValues, AClickInTheGapBelowAPresetChoosesIt) {
   tbtest::MenuScenario s;
-  s.host.mouseAt(0.1, at(Kind::Press, 100, 8 * 5 + 87 + 14));
-  s.host.mouseAt(0.15, at(Kind::Release, 100, 8 * 5 + 87 + 14));
+  s.host.mouseAt(0.1, pointerEvent(Kind::Press, 100, 8 * 5 + 87 + 14));
+  s.host.mouseAt(0.15, pointerEvent(Kind::Release, 100, 8 * 5 + 87 + 14));
   s.stopAfter(3);
   EXPECT_THROW(tb::moreOptionsMenu(s.game), tb::HostStop);
   EXPECT_EQ(s.game.settings.columns, 30);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/headless_host.h"
+#include "tests/support/support.h"
 #include "platform/keyboard.h"
 #include "platform/pointer_map.h"
 #include "platform/run_script.h"
@@ -18,9 +19,7 @@ using tb::MouseButton;
 using tb::MouseEvent;
 using Kind = tb::MouseEvent::Kind;
 
-MouseEvent event(Kind kind, int x, int y, MouseButton button = MouseButton::Left) {
-  return MouseEvent{.kind = kind, .button = button, .x = x, .y = y};
-}
+using tbtest::pointerEvent;
 
 MouseEvent wheel(int notches) { return MouseEvent{.kind = Kind::Wheel, .wheel = notches}; }
 
@@ -63,46 +62,46 @@ TEST(PointerMap, WindowPointsOnThePictureAndInTheBlackBars) {
 TEST(PointerFilter, PressesInTheBarsAreIgnoredWithTheirDragAndRelease) {
   tb::PointerFilter filter;
   auto passes = [&filter](MouseEvent e) { return filter.accept(e); };
-  EXPECT_FALSE(passes(event(Kind::Press, -1, 50)));
+  EXPECT_FALSE(passes(pointerEvent(Kind::Press, -1, 50)));
   // Its drag holds no button that counted: over the picture a hover, which clicks nothing.
-  MouseEvent left = event(Kind::Motion, 100, 50);
+  MouseEvent left = pointerEvent(Kind::Motion, 100, 50);
   EXPECT_TRUE(filter.accept(left));
   EXPECT_EQ(left.kind, Kind::Hover);
-  EXPECT_FALSE(passes(event(Kind::Release, 100, 50)));
-  EXPECT_FALSE(passes(event(Kind::Motion, -1, 50)));  // a hover in the bars
-  EXPECT_TRUE(passes(wheel(1)));                      // the wheel needs no place
+  EXPECT_FALSE(passes(pointerEvent(Kind::Release, 100, 50)));
+  EXPECT_FALSE(passes(pointerEvent(Kind::Motion, -1, 50)));  // a hover in the bars
+  EXPECT_TRUE(passes(wheel(1)));                             // the wheel needs no place
   // A press on the picture counts; its drag and release are kept on the picture's edge.
-  MouseEvent press = event(Kind::Press, 319, 199, MouseButton::Right);
+  MouseEvent press = pointerEvent(Kind::Press, 319, 199, MouseButton::Right);
   EXPECT_TRUE(filter.accept(press));
-  MouseEvent drag = event(Kind::Motion, 400, -30);
+  MouseEvent drag = pointerEvent(Kind::Motion, 400, -30);
   EXPECT_TRUE(filter.accept(drag));
-  EXPECT_EQ(drag, event(Kind::Motion, 319, 0, MouseButton::Right));
-  MouseEvent release = event(Kind::Release, 500, 500, MouseButton::Right);
+  EXPECT_EQ(drag, pointerEvent(Kind::Motion, 319, 0, MouseButton::Right));
+  MouseEvent release = pointerEvent(Kind::Release, 500, 500, MouseButton::Right);
   EXPECT_TRUE(filter.accept(release));
-  EXPECT_EQ(release, event(Kind::Release, 319, 199, MouseButton::Right));
-  EXPECT_FALSE(passes(event(Kind::Release, 5, 5, MouseButton::Right)));  // released already
+  EXPECT_EQ(release, pointerEvent(Kind::Release, 319, 199, MouseButton::Right));
+  EXPECT_FALSE(passes(pointerEvent(Kind::Release, 5, 5, MouseButton::Right)));  // released already
   // Every button up again: motion is a hover, kept where it is.
-  MouseEvent hover = event(Kind::Motion, 319, 199, MouseButton::Right);
+  MouseEvent hover = pointerEvent(Kind::Motion, 319, 199, MouseButton::Right);
   EXPECT_TRUE(filter.accept(hover));
-  EXPECT_EQ(hover, event(Kind::Hover, 319, 199));
-  EXPECT_FALSE(passes(event(Kind::Motion, 320, 100)));
+  EXPECT_EQ(hover, pointerEvent(Kind::Hover, 319, 199));
+  EXPECT_FALSE(passes(pointerEvent(Kind::Motion, 320, 100)));
 }
 
 // With both buttons held the motion is the left button's drag, whichever was pressed first.
 TEST(PointerFilter, MotionWithBothButtonsHeldIsTheLeftDrag) {
   tb::PointerFilter filter;
   auto motion = [&filter](int x) {
-    MouseEvent e = event(Kind::Motion, x, 5);
+    MouseEvent e = pointerEvent(Kind::Motion, x, 5);
     EXPECT_TRUE(filter.accept(e));
     return e.button;
   };
-  MouseEvent e = event(Kind::Press, 5, 5, MouseButton::Right);
+  MouseEvent e = pointerEvent(Kind::Press, 5, 5, MouseButton::Right);
   ASSERT_TRUE(filter.accept(e));
   EXPECT_EQ(motion(6), MouseButton::Right);
-  e = event(Kind::Press, 7, 5);
+  e = pointerEvent(Kind::Press, 7, 5);
   ASSERT_TRUE(filter.accept(e));
   EXPECT_EQ(motion(8), MouseButton::Left);
-  e = event(Kind::Release, 8, 5, MouseButton::Right);
+  e = pointerEvent(Kind::Release, 8, 5, MouseButton::Right);
   ASSERT_TRUE(filter.accept(e));
   EXPECT_EQ(motion(9), MouseButton::Left);
 }
@@ -111,7 +110,7 @@ TEST(KeyboardAndMouse, KeysAndClicksInTheOrderTheyCame) {
   HeadlessHost host;
   Keyboard keyboard(host);
   host.typeAt(0, "a");
-  host.mouseAt(0.001, event(Kind::Press, 5, 6));
+  host.mouseAt(0.001, pointerEvent(Kind::Press, 5, 6));
   host.typeAt(0.002, "b");
   // Keys and mouse events that come between two looks come keys first: these are passes apart.
   tb::InputEvent first = keyboard.pollInput();
@@ -121,7 +120,7 @@ TEST(KeyboardAndMouse, KeysAndClicksInTheOrderTheyCame) {
   while ((second = keyboard.pollInput()).key.empty() && !second.mouse) {}
   EXPECT_EQ(second.key, "");
   ASSERT_TRUE(second.mouse);
-  EXPECT_EQ(*second.mouse, event(Kind::Press, 5, 6));
+  EXPECT_EQ(*second.mouse, pointerEvent(Kind::Press, 5, 6));
   tb::InputEvent third;
   while ((third = keyboard.pollInput()).key.empty() && !third.mouse) {}
   EXPECT_EQ(third.key, "b");
@@ -131,8 +130,8 @@ TEST(KeyboardAndMouse, KeysAndClicksInTheOrderTheyCame) {
 TEST(KeyboardAndMouse, AScreenOfKeysAloneNeverSeesTheMouse) {
   HeadlessHost host;
   Keyboard keyboard(host);
-  host.mouseAt(0, event(Kind::Press, 5, 6));
-  host.mouseAt(0, event(Kind::Release, 5, 6));
+  host.mouseAt(0, pointerEvent(Kind::Press, 5, 6));
+  host.mouseAt(0, pointerEvent(Kind::Release, 5, 6));
   host.typeAt(0, "a");
   host.mouseAt(0, wheel(-2));
   EXPECT_EQ(keyboard.pollKey(), "a");
@@ -144,9 +143,9 @@ TEST(KeyboardAndMouse, AScreenOfKeysAloneNeverSeesTheMouse) {
 TEST(KeyboardAndMouse, DragsJoinTheirMotionAndNeverCrowdOutKeys) {
   HeadlessHost host;
   Keyboard keyboard(host);
-  host.mouseAt(0, event(Kind::Press, 0, 0));
-  for (int i = 1; i <= 200; ++i) host.mouseAt(0, event(Kind::Motion, i, 0));
-  for (int i = 0; i < 100; ++i) host.mouseAt(0, event(Kind::Press, i, 1));
+  host.mouseAt(0, pointerEvent(Kind::Press, 0, 0));
+  for (int i = 1; i <= 200; ++i) host.mouseAt(0, pointerEvent(Kind::Motion, i, 0));
+  for (int i = 0; i < 100; ++i) host.mouseAt(0, pointerEvent(Kind::Press, i, 1));
   for (int i = 0; i < 15; ++i) host.typeAt(0, std::string(1, static_cast<char>('a' + i)));
   std::vector<MouseEvent> mice;
   std::string keys;
@@ -156,8 +155,8 @@ TEST(KeyboardAndMouse, DragsJoinTheirMotionAndNeverCrowdOutKeys) {
     keys += in.key;
   }
   ASSERT_GE(mice.size(), 2u);
-  EXPECT_EQ(mice[0], event(Kind::Press, 0, 0));
-  EXPECT_EQ(mice[1], event(Kind::Motion, 200, 0));  // where the drag got to
+  EXPECT_EQ(mice[0], pointerEvent(Kind::Press, 0, 0));
+  EXPECT_EQ(mice[1], pointerEvent(Kind::Motion, 200, 0));  // where the drag got to
   EXPECT_EQ(mice.size(), Keyboard::kMouseBufferSize);
   EXPECT_EQ(keys, "abcdefghijklmno");  // the fifteen keys the buffer holds
 }
@@ -167,16 +166,16 @@ TEST(KeyboardAndMouse, MotionNeverReplacesAnotherKindOfEvent) {
   HeadlessHost host;
   Keyboard keyboard(host);
   const std::vector<MouseEvent> sent = {
-      event(Kind::Press, 0, 0),   event(Kind::Motion, 5, 0),  wheel(1),
-      event(Kind::Motion, 9, 0),  event(Kind::Release, 9, 0), event(Kind::Press, 20, 0),
-      event(Kind::Motion, 25, 0), event(Kind::Motion, 30, 0), event(Kind::Release, 30, 0)};
+      pointerEvent(Kind::Press, 0, 0),   pointerEvent(Kind::Motion, 5, 0),  wheel(1),
+      pointerEvent(Kind::Motion, 9, 0),  pointerEvent(Kind::Release, 9, 0), pointerEvent(Kind::Press, 20, 0),
+      pointerEvent(Kind::Motion, 25, 0), pointerEvent(Kind::Motion, 30, 0), pointerEvent(Kind::Release, 30, 0)};
   for (const MouseEvent& e : sent) host.mouseAt(0, e);
   std::vector<MouseEvent> seen;
   for (int i = 0; i < 20; ++i)
     if (const tb::InputEvent in = keyboard.pollInput(); in.mouse) seen.push_back(*in.mouse);
   std::vector<MouseEvent> expected(sent.begin(), sent.begin() + 6);
-  expected.push_back(event(Kind::Motion, 30, 0));
-  expected.push_back(event(Kind::Release, 30, 0));
+  expected.push_back(pointerEvent(Kind::Motion, 30, 0));
+  expected.push_back(pointerEvent(Kind::Release, 30, 0));
   EXPECT_EQ(seen, expected);
 }
 
@@ -184,20 +183,20 @@ TEST(KeyboardAndMouse, AClickEndsAWaitForAKeyAndAFlushSwallowsClicks) {
   {
     HeadlessHost host;
     Keyboard keyboard(host);
-    host.mouseAt(0.5, event(Kind::Motion, 1, 1));  // nothing held: never reported
+    host.mouseAt(0.5, pointerEvent(Kind::Motion, 1, 1));  // nothing held: never reported
     host.mouseAt(0.6, wheel(3));
-    host.mouseAt(1.0, event(Kind::Press, 10, 10, MouseButton::Right));
-    host.mouseAt(1.0, event(Kind::Release, 10, 10, MouseButton::Right));
+    host.mouseAt(1.0, pointerEvent(Kind::Press, 10, 10, MouseButton::Right));
+    host.mouseAt(1.0, pointerEvent(Kind::Release, 10, 10, MouseButton::Right));
     keyboard.waitForKey();
     EXPECT_NEAR(host.now(), 1.0, 0.001);
   }
   HeadlessHost host;
   Keyboard keyboard(host);
-  host.mouseAt(0, event(Kind::Press, 10, 10));
-  host.mouseAt(0, event(Kind::Release, 10, 10));
+  host.mouseAt(0, pointerEvent(Kind::Press, 10, 10));
+  host.mouseAt(0, pointerEvent(Kind::Release, 10, 10));
   host.typeAt(0, "a");
-  host.mouseAt(0, event(Kind::Press, 10, 10));
-  host.mouseAt(0.5, event(Kind::Press, 20, 20));
+  host.mouseAt(0, pointerEvent(Kind::Press, 10, 10));
+  host.mouseAt(0.5, pointerEvent(Kind::Press, 20, 20));
   keyboard.flushKeys();
   keyboard.waitForKey();
   EXPECT_NEAR(host.now(), 0.5, 0.001);
@@ -211,7 +210,7 @@ TEST(KeyboardAndMouse, AFlushTakesTheClickBehindItsLastKey) {
     Keyboard keyboard(host);
     const double t = pass * 0.0005;
     host.typeAt(t, "a");
-    host.mouseAt(t, event(Kind::Press, 10, 10));
+    host.mouseAt(t, pointerEvent(Kind::Press, 10, 10));
     keyboard.flushKeys();
     bool key = false, click = false;
     for (int i = 0; i < 100; ++i) {
@@ -241,17 +240,17 @@ TEST(Script, MouseItemsControlKeysAndTheWindowClosing) {
   }
   // clang-format off
   std::vector<tb::InputEvent> expected = {
-      {"", event(Kind::Press, 10, 20)},
-      {"", event(Kind::Release, 10, 20)},
-      {"", event(Kind::Press, 300, 199, MouseButton::Right)},
-      {"", event(Kind::Release, 300, 199, MouseButton::Right)},
+      {"", pointerEvent(Kind::Press, 10, 20)},
+      {"", pointerEvent(Kind::Release, 10, 20)},
+      {"", pointerEvent(Kind::Press, 300, 199, MouseButton::Right)},
+      {"", pointerEvent(Kind::Release, 300, 199, MouseButton::Right)},
       // The click at x 320 is in the bar right of the picture.
-      {"", event(Kind::Press, 10, 10)},
+      {"", pointerEvent(Kind::Press, 10, 10)},
       // Steps of at most 8 pixels.
-      {"", event(Kind::Motion, 17, 10)},
-      {"", event(Kind::Motion, 23, 10)},
-      {"", event(Kind::Motion, 30, 10)},
-      {"", event(Kind::Release, 30, 10)},
+      {"", pointerEvent(Kind::Motion, 17, 10)},
+      {"", pointerEvent(Kind::Motion, 23, 10)},
+      {"", pointerEvent(Kind::Motion, 30, 10)},
+      {"", pointerEvent(Kind::Release, 30, 10)},
       {"", wheel(-2)},
       {"\x1a", std::nullopt},
       {"\x1b", std::nullopt},

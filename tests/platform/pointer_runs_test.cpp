@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/headless_host.h"
+#include "tests/support/support.h"
 #include "platform/keyboard.h"
 #include "platform/run_script.h"
 
@@ -18,26 +19,24 @@ using tb::MouseButton;
 using tb::MouseEvent;
 using Kind = tb::MouseEvent::Kind;
 
-MouseEvent event(Kind kind, int x, int y, MouseButton button = MouseButton::Left, int clicks = 1) {
-  return MouseEvent{.kind = kind, .button = button, .x = x, .y = y, .clicks = clicks};
-}
+using tbtest::pointerEvent;
 
 TEST(PointerFilter, TheMiddleButtonAndADoubleClickBegunInTheBars) {
   tb::PointerFilter filter;
-  MouseEvent e = event(Kind::Press, 10, 10, MouseButton::Middle);
+  MouseEvent e = pointerEvent(Kind::Press, 10, 10, MouseButton::Middle);
   EXPECT_TRUE(filter.accept(e));
-  e = event(Kind::Motion, 400, 20);
+  e = pointerEvent(Kind::Motion, 400, 20);
   EXPECT_TRUE(filter.accept(e));
-  EXPECT_EQ(e, event(Kind::Motion, 319, 20, MouseButton::Middle));  // the motion of the middle button
-  e = event(Kind::Release, 30, 30, MouseButton::Middle);
+  EXPECT_EQ(e, pointerEvent(Kind::Motion, 319, 20, MouseButton::Middle));  // the motion of the middle button
+  e = pointerEvent(Kind::Release, 30, 30, MouseButton::Middle);
   EXPECT_TRUE(filter.accept(e));
   // A double click whose first press fell in the bars starts on the picture as a single one.
-  e = event(Kind::Press, -5, 10);
+  e = pointerEvent(Kind::Press, -5, 10);
   EXPECT_FALSE(filter.accept(e));
-  e = event(Kind::Press, 0, 10, MouseButton::Left, 2);
+  e = pointerEvent(Kind::Press, 0, 10, MouseButton::Left, 2);
   EXPECT_TRUE(filter.accept(e));
   EXPECT_EQ(e.clicks, 1);
-  e = event(Kind::Press, 0, 10, MouseButton::Left, 3);
+  e = pointerEvent(Kind::Press, 0, 10, MouseButton::Left, 3);
   EXPECT_TRUE(filter.accept(e));
   EXPECT_EQ(e.clicks, 3);
 }
@@ -50,14 +49,14 @@ TEST(ClickCounter, PressesCloseInTimeAndPlaceAreOneRun) {
   };
   // clang-format off
   const std::vector<Step> steps = {
-      {0.0, event(Kind::Press, 100, 100), 1},
-      {0.1, event(Kind::Release, 100, 100), 1},
-      {0.3, event(Kind::Press, 102, 98), 2},
-      {0.7, event(Kind::Press, 102, 98), 3},
-      {1.3, event(Kind::Press, 102, 98), 1},                       // more than half a second after
-      {1.4, event(Kind::Press, 105, 98), 1},                       // three pixels away
-      {1.5, event(Kind::Press, 105, 98, MouseButton::Right), 1},   // another button
-      {1.6, event(Kind::Press, 105, 98, MouseButton::Right), 2},
+      {0.0, pointerEvent(Kind::Press, 100, 100), 1},
+      {0.1, pointerEvent(Kind::Release, 100, 100), 1},
+      {0.3, pointerEvent(Kind::Press, 102, 98), 2},
+      {0.7, pointerEvent(Kind::Press, 102, 98), 3},
+      {1.3, pointerEvent(Kind::Press, 102, 98), 1},                       // more than half a second after
+      {1.4, pointerEvent(Kind::Press, 105, 98), 1},                       // three pixels away
+      {1.5, pointerEvent(Kind::Press, 105, 98, MouseButton::Right), 1},   // another button
+      {1.6, pointerEvent(Kind::Press, 105, 98, MouseButton::Right), 2},
   };
   // clang-format on
   tb::ClickCounter counter;
@@ -71,17 +70,17 @@ TEST(ClickCounter, PressesCloseInTimeAndPlaceAreOneRun) {
 TEST(KeyboardScreens, AScreenSeesOnlyTheClicksPressedOnIt) {
   HeadlessHost host;
   Keyboard keyboard(host);
-  host.mouseAt(0.001, event(Kind::Press, 1, 1));
-  host.mouseAt(0.001, event(Kind::Release, 1, 1));
-  host.mouseAt(0.001, event(Kind::Press, 2, 2, MouseButton::Right));  // held across the new screen
+  host.mouseAt(0.001, pointerEvent(Kind::Press, 1, 1));
+  host.mouseAt(0.001, pointerEvent(Kind::Release, 1, 1));
+  host.mouseAt(0.001, pointerEvent(Kind::Press, 2, 2, MouseButton::Right));  // held across the new screen
   host.typeAt(0.001, "a");
-  host.mouseAt(0.01, event(Kind::Motion, 5, 5));
-  host.mouseAt(0.01, event(Kind::Release, 5, 5, MouseButton::Right));
-  host.mouseAt(0.01, event(Kind::Press, 3, 3, MouseButton::Left, 2));  // a double click's second press
-  host.mouseAt(0.01, event(Kind::Release, 3, 3));
-  host.mouseAt(0.02, event(Kind::Press, 4, 4));                        // a new click
-  host.mouseAt(0.02, event(Kind::Press, 4, 4, MouseButton::Left, 2));  // and its double, on the same screen
-  while (host.now() < 0.005) host.pass();                              // nothing read yet: the clicks and "a" wait
+  host.mouseAt(0.01, pointerEvent(Kind::Motion, 5, 5));
+  host.mouseAt(0.01, pointerEvent(Kind::Release, 5, 5, MouseButton::Right));
+  host.mouseAt(0.01, pointerEvent(Kind::Press, 3, 3, MouseButton::Left, 2));  // a double click's second press
+  host.mouseAt(0.01, pointerEvent(Kind::Release, 3, 3));
+  host.mouseAt(0.02, pointerEvent(Kind::Press, 4, 4));                        // a new click
+  host.mouseAt(0.02, pointerEvent(Kind::Press, 4, 4, MouseButton::Left, 2));  // and its double, on the same screen
+  while (host.now() < 0.005) host.pass();  // nothing read yet: the clicks and "a" wait
   keyboard.collect();
   keyboard.beginScreen();
   std::vector<tb::InputEvent> seen;
@@ -91,8 +90,8 @@ TEST(KeyboardScreens, AScreenSeesOnlyTheClicksPressedOnIt) {
   }
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].key, "a");  // keys typed ahead stay
-  EXPECT_EQ(seen[1].mouse, event(Kind::Press, 4, 4));
-  EXPECT_EQ(seen[2].mouse, event(Kind::Press, 4, 4, MouseButton::Left, 2));
+  EXPECT_EQ(seen[1].mouse, pointerEvent(Kind::Press, 4, 4));
+  EXPECT_EQ(seen[2].mouse, pointerEvent(Kind::Press, 4, 4, MouseButton::Left, 2));
 }
 
 TEST(Script, SingleButtonsMovesDoubleClicksAndThePlacedWheel) {
@@ -107,15 +106,15 @@ TEST(Script, SingleButtonsMovesDoubleClicksAndThePlacedWheel) {
   } catch (const tb::HostStop& stop) {
     EXPECT_EQ(stop.status, 3);
   }
-  MouseEvent wheel = event(Kind::Wheel, 100, 120);
+  MouseEvent wheel = pointerEvent(Kind::Wheel, 100, 120);
   wheel.wheel = 2;
   // clang-format off
   const std::vector<MouseEvent> expected = {
-      event(Kind::Press, 5, 6, MouseButton::Middle),      event(Kind::Release, 5, 6, MouseButton::Middle),
-      event(Kind::Press, 7, 8, MouseButton::Right),       event(Kind::Motion, 9, 10, MouseButton::Right),
-      event(Kind::Release, 9, 10, MouseButton::Right),    event(Kind::Press, 40, 50),
-      event(Kind::Release, 40, 50),                       event(Kind::Press, 40, 50, MouseButton::Left, 2),
-      event(Kind::Release, 40, 50),                       wheel,
+      pointerEvent(Kind::Press, 5, 6, MouseButton::Middle),      pointerEvent(Kind::Release, 5, 6, MouseButton::Middle),
+      pointerEvent(Kind::Press, 7, 8, MouseButton::Right),       pointerEvent(Kind::Motion, 9, 10, MouseButton::Right),
+      pointerEvent(Kind::Release, 9, 10, MouseButton::Right),    pointerEvent(Kind::Press, 40, 50),
+      pointerEvent(Kind::Release, 40, 50),                       pointerEvent(Kind::Press, 40, 50, MouseButton::Left, 2),
+      pointerEvent(Kind::Release, 40, 50),                       wheel,
   };
   // clang-format on
   EXPECT_EQ(seen, expected);

@@ -11,6 +11,12 @@
 
 namespace tbtest {
 
+// A pointer event at picture point (x, y).
+inline tb::MouseEvent pointerEvent(tb::MouseEvent::Kind kind, int x, int y,
+                                   tb::MouseButton button = tb::MouseButton::Left, int clicks = 1) {
+  return tb::MouseEvent{.kind = kind, .button = button, .x = x, .y = y, .clicks = clicks};
+}
+
 // A host that does nothing: for services tested without a clock or keys.
 class NullHost : public tb::Host {
  public:

@@ -73,20 +73,10 @@ def tbrun_item(name):
     raise ValueError(name)
 
 
-def tbrun_script(items):
-    out = []
-    for kind, value in items:
-        if kind == "keys":
-            out.extend(tbrun_item(k) for k in value)
-        else:
-            out.append("{%s %s}" % (kind, value))
-    return "".join(out)
-
-
 def tbrun(build, program, folder, items, workdir):
     import subprocess
     command = [os.path.join(build, "tools", "tbrun"), "--time", CLOCK, "--still", "--dir", folder, program, "-"]
-    return subprocess.run(command, input=tbrun_script(items).encode(), cwd=workdir, capture_output=True,
+    return subprocess.run(command, input=road.script(items, tbrun_item).encode(), cwd=workdir, capture_output=True,
                           timeout=120).returncode
 
 

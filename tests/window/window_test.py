@@ -175,13 +175,14 @@ def short_road(columns, rows, loss):
     return road[:[s.shot for s in road].index("again.png") + 1] + ending()
 
 
-def script(items):
+def script(items, key=None):
     """A tbrun script from items: ("keys", names), ("gap", s), ("wait", s), ("shot"/"text"/
-    "frame"/"sound"/"frames", file)."""
+    "frame"/"sound"/"frames", file); key(name) types a name (tbrun_key by default)."""
+    key = key or tbrun_key
     out = []
     for kind, value in items:
         if kind == "keys":
-            out.extend(tbrun_key(k) for k in value)
+            out.extend(key(k) for k in value)
         else:
             out.append("{%s %s}" % (kind, value))
     return "".join(out)
