@@ -1,7 +1,10 @@
 // The studio's file keys: Ctrl+S saves under the last name, Ctrl+P and Ctrl+U write and read a
 // tile sheet PNG (the picture of datafiles/tile_sheet.h) for a paint program, in the same folder.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -9,6 +12,7 @@
 #include "datafiles/sheet_reader.h"
 #include "datafiles/tile_sheet.h"
 #include "editor/editor.h"
+#include "platform/file_replacement.h"
 
 namespace tb {
 
@@ -56,16 +60,25 @@ void exportSheet(Editor& editor) {
   if (!name.empty()) {
     try {
       const std::string path = sheetPath(name);
-      // Written beside it first, so that a failure leaves an old sheet whole.
+      // The picture is made in a scratch file, then put in place as every saved file is, so
+      // that a failure leaves an old sheet whole and a link keeps leading to the sheet.
       const std::string temporary = "." + path + ".tmp";
+      std::string bytes;
       try {
         saveIndexedPng(tbtools::sheetPicture(editor.editTiles), temporary);
+        std::ifstream made(temporary, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(made), std::istreambuf_iterator<char>());
+        if (!made.good() && !made.eof()) throw std::runtime_error(path + ": the picture made could not be read back");
       } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
         throw;
       }
-      std::filesystem::rename(temporary, path);
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      std::string cause;
+      if (const int error = replaceFile(path, bytes, &cause))
+        throw std::runtime_error(path + ": " + (cause.empty() ? std::strerror(error) : cause));
       editor.p.host.fileWritten(path);
     } catch (const FatalError& error) {
       reportFailure(editor, error.text + ": " + error.fileName, "Nothing was written.");

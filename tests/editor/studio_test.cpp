@@ -643,6 +643,21 @@ TEST(Studio, TileSheetWrittenAndReadInTheEditor) {
   EXPECT_EQ(row(missing, 6), "Nothing was read.");
 }
 
+// A sheet is put in place as every saved file is: a link named for it keeps leading to the sheet,
+// and no scratch file stays beside it.
+TEST(Studio, AWrittenSheetFollowsItsLinkAndLeavesNoScratchFile) {
+  EditorRun e;
+  std::filesystem::create_directory(e.dir.path() / "kept");
+  e.dir.write("kept/NIGHT.PNG", "an old sheet");
+  std::filesystem::create_symlink("kept/NIGHT.PNG", e.dir.path() / "NIGHT.PNG");
+  e.keys("L*BUILTIN\r").press(key::control('P')).keys("NIGHT\r").keys("q").wait(0.1).keys(" ");
+  EXPECT_EQ(e.run(), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(e.dir.path() / "NIGHT.PNG"));
+  EXPECT_EQ(readPalette((e.dir.path() / "kept" / "NIGHT.PNG").string()).colours, vgaColours());
+  for (const auto& entry : std::filesystem::directory_iterator(e.dir.path()))
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+}
+
 TEST(Studio, AReadSheetIsUnsavedWork) {
   EditorRun e;
   e.dir.write("BLANK.GFX", zeroFile());
