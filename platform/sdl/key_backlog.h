@@ -14,8 +14,9 @@ namespace tb {
 
 class KeyBacklog {
  public:
-  // Reads of the window this far apart mean the thread was held up: the host reads it at
-  // least every 0.1 s and at once when an event comes.
+  // Reads of the window this far apart mean the thread was held up: the host reads it every
+  // few milliseconds while the program runs. A key that ends a resting sleep (up to 0.5 s) counts
+  // as held up too, which only hands a burst over one key a pass: no key is lost or late by it.
   static constexpr double kHeldUp = 0.15;
 
   // The window's events are read at time t, the read before having been at lastRead; the keys
