@@ -187,7 +187,9 @@ void Sound::endCall() {
 }
 
 void Sound::waitUntil(double t) {
-  if (host_.now() < t) host_.sleepUntil(t);
+  // A pause that ended after the program last went on, but before it came here (a loaded
+  // machine held it up), still goes to the host: the picture drawn before it is shown.
+  if (host_.now() < t || t > returnedAt_) host_.sleepUntil(t);
   programTime_ = std::max(programTime_, t);
 }
 

@@ -78,6 +78,30 @@ TEST(FramePlanner, APictureLongerThanARefreshIsShownEvenPastThePausesEnd) {
   }
 }
 
+TEST(FramePlanner, APauseComeToLateStillShowsThePictureItFollows) {
+  // The intro's lens: each picture drawn as a pause begins and held to its end. A loaded
+  // machine holds the program up, so that it comes to the wait late or after the pause is
+  // over; a picture held for a refresh is shown all the same (once), one held for less need not.
+  struct Case {
+    double pause, late;  // the pause, and how late the program comes to its wait
+    bool shown;
+  };
+  for (const Case c : {Case{0.055, 0.080, true}, Case{0.055, 0.054, true}, Case{0.055, 0.0545, true},
+                       Case{0.022, 0.030, true}, Case{0.0275, 0.0275, true}, Case{0.005, 0.004, false},
+                       Case{0.005, 0.008, false}}) {
+    Simulation s;
+    s.wait(0.1, true, 0);
+    const double resumed = s.clock;
+    s.clock += c.late;
+    s.wait(resumed + c.pause, true, 1);
+    const bool shown = std::count(s.shown.begin(), s.shown.end(), 1u) == 1;
+    EXPECT_EQ(shown, c.shown) << "pause " << c.pause << ", late " << c.late;
+    // The next picture keeps its own time: drawn at the late return, held for a whole pause.
+    s.wait(s.clock + 0.055, true, 2);
+    EXPECT_EQ(s.shown.back(), 2u) << "pause " << c.pause << ", late " << c.late;
+  }
+}
+
 TEST(FramePlanner, ShortLivedPicturesAtTheDisplaysPaceAndNotAllAlike) {
   // The bar flash: 50 puts 5 ms apart, two pictures in turn. Frames come about once a refresh,
   // and both pictures reach the screen, not the same one every time.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/fatal.h"
 #include "platform/headless_host.h"
@@ -294,6 +295,31 @@ TEST(Tone, TimeTheMachineRanOthersIsNotTheProgramsOwn) {
     sound.tone(2000, 0.05f);
     EXPECT_NEAR(host.sounds().back().start, preempted ? 0.0025 : 0.02, 1e-9) << preempted;
   }
+}
+
+TEST(Tone, APauseOverBeforeTheProgramCameToItStillGoesToTheHost) {
+  // The intro's pauses on a loaded machine: the machine runs others for 80 ms just after a
+  // 55 ms pause began, so the program comes to the wait for its end after it. The host still
+  // hears of that wait (to show the picture drawn before it), and the next pause still follows
+  // on.
+  struct HeldHost : HeadlessHost {
+    double waiting = 0;
+    std::vector<double> waits;
+    double waitingToRun() override { return waiting; }
+    void sleepUntil(double t) override {
+      waits.push_back(t);
+      HeadlessHost::sleepUntil(t);
+    }
+  };
+  HeldHost host;
+  Sound sound(host);
+  sound.tone(30000, 1);  // 0 to 0.055 s
+  for (int i = 0; i < 160; ++i) host.pass();
+  host.waiting += 0.08;
+  sound.tone(30000, 1);
+  ASSERT_EQ(host.waits.size(), 1u);
+  EXPECT_NEAR(host.waits[0], 0.055, 1e-9);
+  EXPECT_NEAR(host.sounds().back().start, 0.055, 1e-9);
 }
 
 TEST(Tone, LateCallerLeavesAGap) {
