@@ -12,6 +12,7 @@
 #include "platform/sdl/display_check.h"
 #include "platform/sdl/sdl_host_impl.h"
 #include "platform/sdl/shots.h"
+#include "platform/sdl/window_manager.h"
 
 namespace tb {
 
@@ -25,6 +26,7 @@ SdlHost::Impl::Impl(const std::string& windowTitle) : title(windowTitle) {
     window = opened.window;
     view = std::move(opened.view);
     if (opened.refresh > 0) planner = FramePlanner(opened.refresh);
+    passLostWakeups();
   } catch (...) {
     SDL_Quit();
     throw;
