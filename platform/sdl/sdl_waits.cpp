@@ -56,6 +56,7 @@ void SdlHost::Impl::sleepOrEvent(double t, bool exact) {
 void SdlHost::Impl::wait(double until, bool precise) {
   // Where the window's events wake a sleep, they are read as they come: the pause sleeps on.
   const double slice = eventsWake ? kLongestSleep : FramePlanner::kSlice;
+  audio.closeIfQuiet(now());
   for (;;) {
     pumpIfDue();
     if (closed) throw HostStop{0};
