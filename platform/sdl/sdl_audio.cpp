@@ -27,8 +27,10 @@ void SdlAudio::open() {
   spec_.freq = have.freq > 0 ? have.freq : kRate;  // opened again at the same rate
   stream_ = std::make_unique<SpeakerStream>(spec_.freq, kLatency);
   log_.line("# rate %d float32 mono monotonic %.6f\n", stream_->sampleRate(), start_);
-  // Opened to learn the device's rate; the first tone that sounds opens it again.
-  closeDevice();
+  // Played from the start (a device held open but paused would write silence of its own), and
+  // closed at the program's first wait unless a tone that sounds comes first.
+  audibleEnd_ = -kQuietBeforeClose;
+  SDL_PauseAudioDevice(device_, 0);
 }
 
 void SdlAudio::close() {

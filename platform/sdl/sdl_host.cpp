@@ -18,6 +18,8 @@ namespace tb {
 
 SdlHost::Impl::Impl(const std::string& windowTitle) : title(windowTitle) {
   requireDisplay(nullptr);
+  // Before SDL's video: SDL keeps the handler it finds, hands errors on to it and puts it back.
+  passLostWakeups();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   try {
@@ -26,7 +28,6 @@ SdlHost::Impl::Impl(const std::string& windowTitle) : title(windowTitle) {
     window = opened.window;
     view = std::move(opened.view);
     if (opened.refresh > 0) planner = FramePlanner(opened.refresh);
-    passLostWakeups();
   } catch (...) {
     SDL_Quit();
     throw;

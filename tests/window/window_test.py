@@ -384,6 +384,9 @@ def report(step, got, want, found, out):
           % (base, base, os.path.join(out, step.shot)))
 
 
+READS = []  # when the window was read back (the monotonic clock), told when a moving part differs
+
+
 def wait_for_screen(env, window, step, want, out):
     """Reads the window until it shows the screen; True when it did within the time limit.
     While the step's tones and pauses pace the game, the window is left alone: reading it back
@@ -392,6 +395,7 @@ def wait_for_screen(env, window, step, want, out):
     time.sleep(max(0.0, step.sounds_for - 0.2))
     got, found = None, None
     while time.monotonic() - began < SCREEN_TIMEOUT:
+        READS.append(time.monotonic())
         picture = xwindow.capture(env, window)
         if picture is None:
             time.sleep(0.05)
@@ -593,6 +597,9 @@ def moving_parts_match(work, out, starts, began):
         good, lines = moving_parts.check_pictures(name, pictures, span, frames, window_span, interval)
         print("\n".join(lines))
         ok &= good
+        if not good:
+            reads = [t - host_start for t in READS if window_span[0] <= t - host_start < window_span[1]]
+            print("  the window read back at %s s of its clock" % ", ".join("%.3f" % t for t in reads[:6]))
     for name, first, after in (("intro: lens, rings, clicks", "intro", "title"), ("title jingle", "title", "options"),
                                ("loss: sweep, explosion, crackle", "loss", "again")):
         span, window_span = stretch(first, after)
@@ -668,9 +675,10 @@ def main():
         if ok:
             ok = moving_parts_match(work, out, starts, began)
             if not ok:
-                for name in ("frames.log", "audio.log", "speaker.raw"):
+                for name in ("frames.log", "audio.log", "speaker.raw", "keys.log"):
                     shutil.copy(os.path.join(work, name), out)
-                print("  the window's frame log, audio log and recording: %s/{frames.log,audio.log,speaker.raw}" % out)
+                print("  the window's frame log, audio log, recording and key log: "
+                      "%s/{frames.log,audio.log,speaker.raw,keys.log}" % out)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("window test: " + ("passed" if ok else "FAILED"))
