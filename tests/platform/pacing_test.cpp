@@ -100,6 +100,15 @@ TEST(FramePlanner, APauseComeToLateStillShowsThePictureItFollows) {
     s.wait(s.clock + 0.055, true, 2);
     EXPECT_EQ(s.shown.back(), 2u) << "pause " << c.pause << ", late " << c.late;
   }
+  // Held up so long that the next pause (the iris's 27.5 ms) is nearly over too when the program
+  // draws its picture: held from the late pause's end, so both pictures are shown, one each.
+  Simulation s;
+  s.wait(0.1, true, 0);
+  s.clock = 0.2;
+  s.wait(0.1275, true, 1);
+  s.wait(0.155, true, 2);
+  s.wait(0.1825, true, 3);
+  EXPECT_EQ(s.shown, (std::vector<std::uint64_t>{0, 1, 2, 3}));
 }
 
 TEST(FramePlanner, ShortLivedPicturesAtTheDisplaysPaceAndNotAllAlike) {
