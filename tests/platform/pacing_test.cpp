@@ -109,6 +109,15 @@ TEST(FramePlanner, APauseComeToLateStillShowsThePictureItFollows) {
   s.wait(0.155, true, 2);
   s.wait(0.1825, true, 3);
   EXPECT_EQ(s.shown, (std::vector<std::uint64_t>{0, 1, 2, 3}));
+  // Held up less, the picture after the late one is shown before its own pause ends, a little
+  // off the refresh (the next refresh would leave no room for a frame within the pause).
+  Simulation t;
+  t.wait(0.1, true, 0);
+  t.clock = 0.14;
+  t.wait(0.1275, true, 1);
+  t.wait(0.155, true, 2);
+  ASSERT_EQ(t.shown, (std::vector<std::uint64_t>{0, 1, 2}));
+  EXPECT_LT(t.shownAt.back(), 0.155);
 }
 
 TEST(FramePlanner, ShortLivedPicturesAtTheDisplaysPaceAndNotAllAlike) {
