@@ -8,7 +8,7 @@ namespace {
 constexpr double kLatency = 0.050;  // sound is rendered this long after its time on the clock
 constexpr int kRate = 48000;
 constexpr int kFrames = 1024;
-constexpr double kQuietBeforeClose = 2.0;
+constexpr double kQuietBeforeClose = 0.5;
 
 }  // namespace
 

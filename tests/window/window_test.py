@@ -52,6 +52,7 @@ CPU_SHARE = 0.05                 # the most of a core the played game may take
 SCREEN_TIMEOUT = 20.0            # seconds a screen may take to appear in the window
 EXIT_TIMEOUT = 15.0
 WIN_GAP = 0.02                   # seconds between the keys that win the Hard game
+READ_AFTER_SOUND = 0.3           # seconds after a step's sound before the window is read back
 HARD = (30, 15)                  # the Hard grid: columns, rows
 
 # Keys by name: how a tbrun script types it, and its X key name (the C++ test WindowTestKeys
@@ -105,10 +106,11 @@ class Step:
     out of the comparison; shape: rectangles where only lit against black is compared (a
     colour that pulses)."""
 
-    def __init__(self, shot, name, keys, wait, ignore=(), shape=(), gap=0.1):
+    def __init__(self, shot, name, keys, wait, ignore=(), shape=(), gap=0.1, starts_within=0.0):
         self.shot, self.name, self.keys, self.wait = shot + ".png", name, list(keys), wait
         self.ignore, self.shape, self.gap = list(ignore), list(shape), gap
         self.sounds_for = 0.0  # seconds after the keys that the step's tones and pauses last
+        self.starts_within = starts_within  # and the most the game may take to begin them
 
 
 def steps(columns, rows, loss=None, win=None):
@@ -120,7 +122,8 @@ def steps(columns, rows, loss=None, win=None):
     road = [
         # PRESENTS pulses at the pace of the polling loop, so only its letters are compared;
         # they show once the keyboard has been flushed, so a key pressed then ends the intro.
-        Step("intro", "intro", [], 8, shape=[cells(23, 17, 24)]),
+        # The intro begins after the program's start-up, which a loaded machine stretches.
+        Step("intro", "intro", [], 8, shape=[cells(23, 17, 24)], starts_within=2.0),
         Step("title", "title with the main menu", ["space"], 4),
         Step("options", "options menu", ["Down", "Enter"], 1),
         Step("back", "main menu, bar on Options", ["Down"] * 5 + ["Enter"], 1),
@@ -390,9 +393,11 @@ READS = []  # when the window was read back (the monotonic clock), told when a m
 def wait_for_screen(env, window, step, want, out):
     """Reads the window until it shows the screen; True when it did within the time limit.
     While the step's tones and pauses pace the game, the window is left alone: reading it back
-    costs the X server and the machine enough to make a loaded machine late."""
+    holds up the X server, and with it each frame the game shows, long enough on a loaded
+    machine to cost the game a picture or the start of a tone."""
     began = time.monotonic()
-    time.sleep(max(0.0, step.sounds_for - 0.2))
+    if step.sounds_for > 0:
+        time.sleep(step.starts_within + step.sounds_for + READ_AFTER_SOUND)
     got, found = None, None
     while time.monotonic() - began < SCREEN_TIMEOUT:
         READS.append(time.monotonic())
