@@ -50,6 +50,7 @@ FramePlanner::Step FramePlanner::next(double now, double until, bool precise, st
   const bool changed = redraw_ || !shownAny_ || version != shown_;
   if (!changed) return over ? finish() : sleepTill(until);
   if (!pendingValid_ || version != pending_) {
+    if (!pendingValid_) unshownSince_ = now;
     pending_ = version;
     pendingSince_ = std::min(now, resumed_);
     pendingValid_ = true;
@@ -62,8 +63,12 @@ FramePlanner::Step FramePlanner::next(double now, double until, bool precise, st
   }
   const double latest = until - cost_ - kMargin;             // the last moment a frame fits
   const bool mustShow = until - pendingSince_ >= interval_;  // held for a refresh at least
+  // Frames dearer than the pictures last (a loaded display) would drop every one of a quick run
+  // of pictures, and with no frame shown the estimate would never learn that they got cheaper:
+  // two refreshes without a frame while the picture changes, and the next is shown all the same.
+  const bool starved = now - unshownSince_ >= 2 * interval_;
   if (now >= due) {
-    if (now <= latest || mustShow) return present;
+    if (now <= latest || mustShow || starved) return present;
     return over ? finish() : sleepTill(until);
   }
   if (due <= latest) return sleepTill(due);

@@ -137,6 +137,27 @@ TEST(FramePlanner, ShortLivedPicturesAtTheDisplaysPaceAndNotAllAlike) {
   EXPECT_LT(odd, static_cast<int>(s.shown.size()));
 }
 
+TEST(FramePlanner, ARunOfShortPicturesWhileFramesAreDearStillReachesTheScreen) {
+  // The bar flash (50 puts 5 ms apart, two pictures in turn) after slow frames have taught the
+  // planner that a frame costs 8 ms, more than a put lasts: a frame at least every two
+  // refreshes all the same, both pictures among them, and the estimate learns from them.
+  Simulation s;
+  s.cost = 0.008;
+  for (std::uint64_t v = 0; v < 10; ++v) s.wait(s.clock + 0.03, true, v);
+  ASSERT_GT(s.planner.cost(), 0.007);
+  s.cost = 0.002;
+  const std::size_t before = s.shown.size();
+  const double from = s.clock;
+  for (std::uint64_t v = 10; v < 60; ++v) s.wait(s.clock + 0.005, true, v);
+  std::vector<std::uint64_t> flash(s.shown.begin() + static_cast<std::ptrdiff_t>(before), s.shown.end());
+  EXPECT_GE(flash.size(), static_cast<std::size_t>((s.clock - from) / (2 * kRefresh)));
+  int odd = 0;
+  for (auto v : flash) odd += static_cast<int>(v % 2);
+  EXPECT_GT(odd, 0);
+  EXPECT_LT(odd, static_cast<int>(flash.size()));
+  EXPECT_LT(s.planner.cost(), 0.005);
+}
+
 TEST(FramePlanner, TheCostEstimateFallsAgainAfterASlowFrame) {
   Simulation s;
   s.cost = 0.001;
