@@ -176,6 +176,10 @@ ORDERS = [list(range(1, 17)), list(range(1, 15)) + [16, 15],
           [1, 2, 3, 4, 5, 7, 8, 10, 11, 6, 9, 12, 13, 14, 16, 15]]
 
 
+# The symmetries' words under the tile ("Sym off 4 8 2"), where a click chooses one.
+SYMMETRY_WORDS = {OFF: (52, 140), MIRRORS: (76, 140), EIGHT: (92, 140), DIAGONAL: (108, 140)}
+
+
 def point(x, y):
     return "%d %d" % (10 * x + 5, 10 * y + 5)
 
@@ -219,9 +223,37 @@ class Editor:
             self.actions.append("{click %d 180}" % colour)
             self.colour = colour
 
+    def taken_up(self, tool, a, b, mask, colour):
+        """The ends a press of the middle button can start this stroke from, taking its colour
+        from the cell pressed: a corner, or an end, that holds the colour now."""
+        if colour == self.colour or a == b or tool not in ("filled", "box", "rings", "line", "ramp"):
+            return None
+        if tool == "ramp":
+            ends = [(a, b)]  # a ramp goes up from where it is pressed
+        elif tool == "line":
+            ends = [(a, b)]
+            back = mask_of(line_cells(*b, *a))
+            if self.symmetry:
+                back = symmetric_mask(back, self.symmetry)
+            if back == mask:
+                ends.append((b, a))
+        else:
+            ends = [(a, b), (b, a), ((a[0], b[1]), (b[0], a[1])), ((b[0], a[1]), (a[0], b[1]))]
+        for p, q in ends:
+            if self.cells[(p[1] - 1) * SIZE + p[0] - 1] == colour:
+                return p, q
+        return None
+
     def stroke(self, tool, a, b, mask, colour, order=None):
-        self.use(tool, colour)
-        self.actions.append("{click %s}" % point(*a) if a == b else "{drag %s %s}" % (point(*a), point(*b)))
+        taken = self.taken_up(tool, a, b, mask, colour)
+        if taken:
+            self.use(tool, self.colour)
+            p, q = taken
+            self.actions.append("{press middle %s}{move %s}{release middle %s}" % (point(*p), point(*q), point(*q)))
+            self.colour = colour
+        else:
+            self.use(tool, colour)
+            self.actions.append("{click %s}" % point(*a) if a == b else "{drag %s %s}" % (point(*a), point(*b)))
         if order:
             for i, k in order:
                 self.cells[i] = min(colour + k, 256)
@@ -355,6 +387,7 @@ def painter_plan(start, goal, care=ALL, symmetry=OFF, colour_weight=1, tool_weig
             for i, k in r[2]:
                 groups[goal[i] - k] = groups.get(goal[i] - k, 0) | 1 << i
             ramps_left.append((r, list(groups.items())))
+    takes = []  # the cells the stroke after this one can be pressed on
     while needed & ~done:
         best, best_score, best_size = None, 0, 0
         open_needed = needed & ~done
@@ -391,7 +424,13 @@ def painter_plan(start, goal, care=ALL, symmetry=OFF, colour_weight=1, tool_weig
             c, cells = next((v, g) for v, g in groups if g & low)
             if c < 0 or open_cells & ~cells:
                 continue
-            cost = 1 + colour_weight * (c != colour) + tool_weight * (tool != r_tool)
+            # A ramp that leaves the colour of the stroke after it on a cell that stroke can be
+            # pressed on saves that stroke its colour: the middle button takes it up.
+            free = False
+            if takes and c != colour:
+                steps = dict(order)
+                free = any(p in steps and c + steps[p] == colour for p in takes)
+            cost = 1 + colour_weight * (c != colour and not free) + tool_weight * (tool != r_tool)
             score = gain_cells.bit_count() / cost
             if score > best_score:
                 best, best_score, best_size = (r_tool, a, b, m, c, order), score, len(order)
@@ -400,14 +439,36 @@ def painter_plan(start, goal, care=ALL, symmetry=OFF, colour_weight=1, tool_weig
             tool = best[0]
         colour = best[4]
         done |= best[3]
+        takes = press_cells(best, symmetry)
     plan.reverse()
     return plan
+
+
+def index(p):
+    return (p[1] - 1) * SIZE + p[0] - 1
+
+
+def press_cells(stroke, symmetry):
+    """The cells a stroke can be pressed on and give the same cells: a ramp's start, a line's
+    ends, a rectangle's corners."""
+    tool, a, b, m = stroke[:4]
+    if tool == "any":
+        return []
+    if tool == "ramp":
+        return [index(a)]
+    if tool == "line":
+        back = mask_of(line_cells(*b, *a))
+        if symmetry:
+            back = symmetric_mask(back, symmetry)
+        return [index(a)] + ([index(b)] if back == m else [])
+    return [index(p) for p in (a, b, (a[0], b[1]), (b[0], a[1]))]
 
 
 def paint(ed, goal, care=ALL, symmetry=OFF):
     strokes = painter(ed.cells, goal, care, symmetry)
     if strokes and ed.symmetry != symmetry:
-        ed.actions += ["{Del}"] * ((symmetry - ed.symmetry) % 4)
+        # Del to the next; a click on the word under the tile to any other.
+        ed.actions.append("{Del}" if (symmetry - ed.symmetry) % 4 == 1 else "{click %d %d}" % SYMMETRY_WORDS[symmetry])
         ed.symmetry = symmetry
     for s in strokes:
         ed.stroke(*s)
@@ -712,7 +773,7 @@ def main():
                 else:
                     good, script = run(args.build, folder, set_name + " " + way, actions, target)
                 ok = ok and good
-                clicks = sum(1 for k in actions if k.startswith("{click") or k.startswith("{drag"))
+                clicks = sum(1 for k in actions if k.startswith(("{click", "{drag", "{press")))
                 print("%-9s %-6s %5d actions (%d keys, %d clicks and drags)%s" % (
                     set_name, way, len(actions), len(actions) - clicks, clicks, "" if good else "  NOT MADE"))
                 if args.keep:

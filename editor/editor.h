@@ -65,6 +65,7 @@ struct EditStep {
 struct Stroke {
   enum class Kind { None, Paint, Colour, Shape, Swap };
   Kind kind = Kind::None;
+  MouseButton button = MouseButton::Left;  // the button that holds it: left, or middle on the tile
   int lastX = 0;  // the cell painted last, 0 once the pointer left the tile
   int lastY = 0;
   int startX = 0;  // a shape's first corner or end
@@ -212,6 +213,17 @@ void toggleOnion(Editor& editor);
 // Del: the mouse's symmetry, round from off to the four mirror images, all eight, the diagonal
 // alone and off again.
 void cycleSymmetry(Editor& editor);
+// The symmetries as words to click on the edit screen, under the tile at actual size: row 18,
+// "Sym off 4 8 2", each word from its column (1 to 40) on; Symmetry's order.
+namespace symmetryRow {
+constexpr int row = 18;
+constexpr int firstColumn[] = {6, 10, 12, 14};
+constexpr const char* words[] = {"off", "4", "8", "2"};
+}  // namespace symmetryRow
+// The symmetry whose word is at pixel (x, y), if any.
+std::optional<Symmetry> symmetryClicked(int x, int y);
+// A click on a symmetry's word: that symmetry, shown.
+void setSymmetry(Editor& editor, Symmetry symmetry);
 // The places a stroke lands in under a symmetry: 1, 4, 8 or 2.
 int symmetryPlaces(Symmetry symmetry);
 // The cells (x, y) stands for under symmetry: itself and, when it is on, its mirror images.
