@@ -10,12 +10,16 @@ the saved file is the set, and prints the actions of each way (the save not coun
   mouse  the mouse and the keys: a click on the colour bar for a colour, a drag or a click for
          each line, rectangle or cell (the tools of Ctrl+E, Ctrl+L, Ctrl+R), the Replace tool
          (Ins) and the Swap tool (Ins again; a click or a drag), the mirrors and turns (F5 to F10), copy and paste,
-         a right click in the sheet (Tab) to paste any tile, End for the next tile
+         a right click in the sheet (Tab) to paste any tile, End for the next tile, a press of
+         the middle button that takes the colour of the cell it starts a stroke on (a ramp
+         going on from where another ended), a click on a word of "Sym off 4 8 2" for a
+         symmetry (Del for the next)
 
 The mouse way is planned backwards, as a painter's plan: the last stroke is one whose cells all
 have its colour in the finished tile; the stroke before may also cross cells that a later one
 paints (a few weights of a colour's and a tool's change against the cells painted, the best
-plan kept), and also after a first filled rectangle laid as a ground under the rest. Each tile starts blank, in rings, or from a tile made before (pasted, from the
+plan kept), and also after a first filled rectangle laid as a ground under the rest; a ramp
+that leaves the next stroke's colour where that stroke can start saves its colour click. Each tile starts blank, in rings, or from a tile made before (pasted, from the
 sheet, perhaps turned, mirrored, with a colour replaced or two swapped); the likeliest starts
 are painted, and the few best editors after each tile go on to the next (a beam), in a few
 orders of the tiles. A drag counts as one action, as a click does.
@@ -330,14 +334,13 @@ def underlaid(start, goal, care=ALL, symmetry=OFF):
     """Plans that first lay one filled rectangle under everything else: a ground of the colour
     most of its cells end in, for the later strokes to paint over. Painting backwards from the
     last stroke never finds these, since the ground is wrong until the strokes over it are made."""
-    if symmetry != OFF or care != ALL:
-        return []
-    needed = sum(1 << i for i in range(100) if start[i] != goal[i])
+    needed = sum(1 << i for i in range(100) if start[i] != goal[i]) & care
     grounds = []
-    for tool, a, b, m in STROKES:
-        if tool != "filled" or m.bit_count() < 12 or not m & needed:
+    for tool, a, b, m in SYMMETRIC_STROKES[symmetry] if symmetry else STROKES:
+        if tool != "filled" or (m & care).bit_count() < 12 or not m & needed:
             continue
-        cells = [i for i in range(100) if m >> i & 1]
+        # Under a symmetry, with its images; only the cells this pass cares about count.
+        cells = [i for i in range(100) if (m & care) >> i & 1]
         counts = {}
         for i in cells:
             counts[goal[i]] = counts.get(goal[i], 0) + 1
@@ -479,6 +482,18 @@ def symmetric_cells(goal, mode):
     return sum(1 << i for i in range(100) if len({goal[j] for j in mirrors(i, mode)}) == 1)
 
 
+def eroded(mask):
+    """The cells of mask whose neighbours left, right, above and below (those in the tile) are
+    all in it too."""
+    out = 0
+    for i in range(100):
+        x, y = i % SIZE, i // SIZE
+        if mask >> i & 1 and all(not (0 <= x + dx < SIZE and 0 <= y + dy < SIZE) or mask >> ((y + dy) * SIZE + x + dx) & 1
+                                 for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+            out |= 1 << i
+    return out
+
+
 def quadrant_mask(lr, tb):
     return mask_of((x, y) for y in range(1, SIZE + 1) for x in range(1, SIZE + 1)
                    if (not lr or x <= SIZE // 2) and (not tb or y <= SIZE // 2))
@@ -577,6 +592,9 @@ def ways_to_make(starts, goal, keep=4, tried=12):
     scored = sorted((whole_cost(starts[n], goal) + (n,) for n in guess), key=lambda s: (s[0], s[2]))
     results = [whole for _, whole, _ in scored[:1]]
     cares = [(mode, symmetric_cells(goal, mode)) for mode in (MIRRORS, EIGHT, DIAGONAL)]
+    # Also without the symmetric cells at the edge of what is not symmetric (MARKER's ramps cross
+    # its flag, and a cell of a ramp may match its image by chance): those are left to the rest.
+    cares += [(mode, e) for mode, care in cares if (e := eroded(care)) != care]
     for start in [starts[n] for _, _, n in scored[:keep]]:
         # A symmetry for what the images share, then none for the rest.
         for mode, care in cares:

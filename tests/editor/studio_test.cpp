@@ -353,7 +353,8 @@ TEST(Studio, AClickOnASymmetryWordChoosesIt) {
       {"4 from 2, above its text", 3, {76, 133}, "Tool Pen (4)", 10, "Tool Pen (8)"},
       {"the label: nothing", 1, {20, 140}, "Tool Pen (4)", 10, "Tool Pen (8)"},
       {"below the row: nothing", 0, {92, 149}, "Tool Pen", 6, "Tool Pen (4)"},
-      {"past the 2: nothing", 0, {117, 140}, "Tool Pen", 6, "Tool Pen (4)"},
+      {"past the 2: nothing", 0, {116, 140}, "Tool Pen", 6, "Tool Pen (4)"},
+      {"above the row: nothing", 0, {92, 131}, "Tool Pen", 6, "Tool Pen (4)"},
   };
   // clang-format on
   for (const Case& c : cases) {
