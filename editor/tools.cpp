@@ -281,8 +281,7 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
         editor.pointerY = cellAt(e.y);
         showColourUnder(editor);
       }
-      // Some hosts report the button held with the motion, others the left alone.
-      if (e.button != MouseButton::Left && e.button != stroke.button) break;
+      if (e.button != stroke.button) break;
       if (stroke.kind == Stroke::Kind::Shape) {
         // Off the tile the shape's end stays at the nearest cell.
         dragShape(editor, std::clamp(cellAt(e.x), 1, kTileSize), std::clamp(cellAt(e.y), 1, kTileSize));

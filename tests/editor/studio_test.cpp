@@ -349,6 +349,7 @@ TEST(Studio, AClickOnASymmetryWordChoosesIt) {
   const Case cases[] = {
       {"8 from off", 0, {92, 140}, "Tool Pen (8)", 12, "Tool Pen (2)"},
       {"off from 8", 2, {45, 137}, "Tool Pen", 6, "Tool Pen (4)"},
+      {"off at its left edge", 1, {36, 140}, "Tool Pen", 6, "Tool Pen (4)"},
       {"2 at its right edge", 0, {115, 143}, "Tool Pen (2)", 14, "Tool Pen"},
       {"4 from 2, above its text", 3, {76, 133}, "Tool Pen (4)", 10, "Tool Pen (8)"},
       {"the label: nothing", 1, {20, 140}, "Tool Pen (4)", 10, "Tool Pen (8)"},
@@ -375,36 +376,36 @@ TEST(Studio, AClickOnASymmetryWordChoosesIt) {
 TEST(Studio, TheMiddleButtonDrawsInTheColourItIsPressedOn) {
   struct Case {
     const char* name;
-    std::string toolKeys;
+    std::vector<std::string> toolKeys;
     std::vector<std::pair<int, int>> path;  // cells: pressed on the first, let go on the last
     Cells drawn;                             // over the fixture
     const char* colour;                      // the colour afterwards
-    tb::MouseButton heldInMotion = tb::MouseButton::Middle;
   };
   const std::string line = key::control('L');
   // clang-format off
   const Case cases[] = {
-      {"pen", "", {{1, 2}, {1, 3}, {1, 4}}, {{{1, 3}, 3}, {{1, 4}, 3}}, "3"},
-      // A host that reports the motion of any button as the left's.
-      {"pen, motion as the left's", "", {{1, 2}, {1, 3}, {1, 4}}, {{{1, 3}, 3}, {{1, 4}, 3}}, "3", tb::MouseButton::Left},
-      {"line", line, {{2, 1}, {5, 1}}, {{{3, 1}, 2}, {{4, 1}, 2}, {{5, 1}, 2}}, "2"},
+      {"pen", {}, {{1, 2}, {1, 3}, {1, 4}}, {{{1, 3}, 3}, {{1, 4}, 3}}, "3"},
+      {"line", {line}, {{2, 1}, {5, 1}}, {{{3, 1}, 2}, {{4, 1}, 2}, {{5, 1}, 2}}, "2"},
       // The ramp goes on up from the colour pressed on.
-      {"ramp", line + line, {{1, 2}, {1, 5}}, {{{1, 3}, 4}, {{1, 4}, 5}, {{1, 5}, 6}}, "3"},
-      {"filled box", std::string(key::control('E')), {{10, 10}, {9, 9}}, {{{9, 9}, 4}, {{10, 9}, 4}, {{9, 10}, 4}}, "4"},
+      {"ramp", {line, line}, {{1, 2}, {1, 5}}, {{{1, 3}, 4}, {{1, 4}, 5}, {{1, 5}, 6}}, "3"},
+      {"filled box", {key::control('E')}, {{10, 10}, {9, 9}}, {{{9, 9}, 4}, {{10, 9}, 4}, {{9, 10}, 4}}, "4"},
+      // Swap, dragged: the colours of the two cells exchanged, as with the left button.
+      {"swap", {key::ins, key::ins}, {{1, 1}, {2, 1}}, {{{1, 1}, 2}, {{2, 1}, 1}}, "1"},
       // Filling a cell with its own colour changes nothing.
-      {"fill", std::string(key::control('B')), {{5, 5}}, {}, "0"},
+      {"fill", {key::control('B')}, {{5, 5}}, {}, "0"},
   };
   // clang-format on
   for (const Case& c : cases) {
     EditorRun e;
     Display drawn;
     e.dir.write("FIX.GFX", gfxWith(kFixture));
-    e.keys("LFIX\r" + c.toolKeys);
+    e.keys("LFIX\r");
+    for (const std::string& k : c.toolKeys) e.press(k);
     const auto [x0, y0] = cellPoint(c.path.front().first, c.path.front().second);
     e.mouse(Kind::Press, x0, y0, tb::MouseButton::Middle);
     for (std::size_t i = 1; i < c.path.size(); ++i)
       e.mouse(Kind::Motion, cellPoint(c.path[i].first, c.path[i].second).first,
-              cellPoint(c.path[i].first, c.path[i].second).second, c.heldInMotion);
+              cellPoint(c.path[i].first, c.path[i].second).second, tb::MouseButton::Middle);
     const auto [x1, y1] = cellPoint(c.path.back().first, c.path.back().second);
     e.mouse(Kind::Release, x1, y1, tb::MouseButton::Middle).snap(drawn);
     // One step back: the fixture as loaded (for the fill, that takes back the load).
