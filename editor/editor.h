@@ -61,12 +61,12 @@ struct EditStep {
 };
 
 // A left-button drag on the edit screen: painting over the enlarged tile, or choosing along
-// the colour bar.
+// the colour bar; or a middle-button drag over the tile, the left's in the colour pressed on.
 struct Stroke {
   enum class Kind { None, Paint, Colour, Shape, Swap };
   Kind kind = Kind::None;
   MouseButton button = MouseButton::Left;  // the button that holds it: left, or middle on the tile
-  int lastX = 0;  // the cell painted last, 0 once the pointer left the tile
+  int lastX = 0;                           // the cell painted last, 0 once the pointer left the tile
   int lastY = 0;
   int startX = 0;  // a shape's first corner or end
   int startY = 0;
@@ -187,7 +187,8 @@ void takeColour(Editor& editor, int x, int y);
 bool handleKey(Editor& editor, const std::string& k);
 // F1: the extras on a panel over the edit screen, grouped, until a key or a click a page.
 void showHelp(Editor& editor);
-// The mouse on the edit screen: paint, take a colour, choose on the colour bar, the wheel.
+// The mouse on the edit screen: paint, take a colour, choose on the colour bar, the wheel, the
+// middle button's tool in the colour pressed on, the symmetry words.
 void handleEditorMouse(Editor& editor, const MouseEvent& e);
 // Ends a paint stroke, keeping it as one undo step.
 void endStroke(Editor& editor);

@@ -366,7 +366,8 @@ TEST(Studio, AClickOnASymmetryWordChoosesIt) {
     EXPECT_EQ(e.run(), 3);
     EXPECT_EQ(row(chosen, 11).substr(21), c.tool) << c.name;
     EXPECT_EQ(textAt(chosen, 18, 2, 13), "Sym off 4 8 2") << c.name;
-    for (int column : {6, 10, 12, 14}) EXPECT_EQ(inkAt(chosen, 18, column), column == c.brightColumn ? 15 : 26) << c.name;
+    for (int column : {6, 10, 12, 14})
+      EXPECT_EQ(inkAt(chosen, 18, column), column == c.brightColumn ? 15 : 26) << c.name;
     // Del goes round on from the one clicked.
     EXPECT_EQ(row(next, 11).substr(21), c.afterDel) << c.name;
     EXPECT_TRUE(e.files().empty()) << c.name;
@@ -378,8 +379,8 @@ TEST(Studio, TheMiddleButtonDrawsInTheColourItIsPressedOn) {
     const char* name;
     std::vector<std::string> toolKeys;
     std::vector<std::pair<int, int>> path;  // cells: pressed on the first, let go on the last
-    Cells drawn;                             // over the fixture
-    const char* colour;                      // the colour afterwards
+    Cells drawn;                            // over the fixture
+    const char* colour;                     // the colour afterwards
   };
   const std::string line = key::control('L');
   // clang-format off
