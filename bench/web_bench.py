@@ -6,8 +6,10 @@
              start key to the first picture
   idle       the CPU share of all of Chromium's processes started here (the browser, its
              renderers, the graphics and audio processes and the other utilities), from /proc,
-             with a blank page, at the game's main menu, in a game with the cursor animating
-             and at pixsmith's edit screen (targets: 0.01, 0.03 and 0.01 of a core)
+             with a blank page, at the game's main menu, in a game with the cursor animating,
+             on a page that only puts a square on a canvas like the game's ten times a second
+             (Chromium's floor for the cursor's pictures) and at pixsmith's edit screen
+             (targets: 0.01, 0.03 and 0.01 of a core)
   siren      the 1,480 tones of the win siren (a small grid won) against their 3.70 s: the
              program's wall time for them, the span the sound was scheduled over on the audio
              clock, and the audio clock's pace against the wall clock (target: within 2 %)
@@ -16,8 +18,8 @@
 
 usage: /usr/bin/python3 bench/web_bench.py [--build DIR] [--web DIR] [--idle SECONDS] [--runs N]
                                           [--idle-runs N] [--only idle|siren]
---idle-runs repeats the four scenes and ends with each one's range; --only measures only the
-four scenes, or only the siren and the sound.
+--idle-runs repeats the five scenes and ends with each one's range; --only measures only the
+five scenes, or only the siren and the sound.
 Needs both builds (make build, make web) and the browser test's packages.
 """
 
@@ -168,8 +170,45 @@ def scene(page, seconds, counted=True):
                              (done[1] - tasks[1]) / wall, audio))
 
 
+# Chromium's own floor for the game's pictures: a page that does nothing but put a square of 10 × 10
+# picture pixels on a canvas like the game's (desynchronized, its backing and its place on the page
+# as the game's page left them) ten times a second, the cursor's rate.
+FLOOR_PAGE = """<!doctype html><html><head><meta charset="utf-8"><style>
+html, body { margin: 0; height: 100%; background: #000; }
+canvas { position: absolute; display: block; }
+</style></head><body><canvas id="c"></canvas><script>
+const q = new URLSearchParams(location.search), c = document.getElementById('c');
+c.width = +q.get('w'); c.height = +q.get('h');
+Object.assign(c.style, {left: q.get('x') + 'px', top: q.get('y') + 'px', width: q.get('cw') + 'px', height: q.get('ch') + 'px'});
+const g = c.getContext('2d', {desynchronized: true}), fx = c.width / 320, fy = c.height / 200;
+let n = 0;
+const draw = () => { g.fillStyle = ++n % 2 ? '#a00' : '#00a'; g.fillRect(100 * fx, 50 * fy, 10 * fx, 10 * fy); setTimeout(draw, 100); };
+draw();
+</script></body></html>"""
+
+CANVAS_PLACE = """
+const c = document.getElementById('picture'), r = c.getBoundingClientRect();
+return {w: c.width, h: c.height, x: r.left, y: r.top, cw: r.width, ch: r.height};
+"""
+
+
+def floor(page, place, seconds, folder):
+    """The floor page over seconds, on a canvas placed as place says."""
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "floor.html"), "w") as f:
+        f.write(FLOOR_PAGE)
+    server = web_test.Server(folder)
+    try:
+        page.driver.get(server.url + "floor.html?" + "&".join("%s=%s" % kv for kv in sorted(place.items())))
+        time.sleep(3)
+        return scene(page, seconds, counted=False)
+    finally:
+        page.driver.get("about:blank")
+        server.close()
+
+
 def idle(page, server, seconds):
-    """The four scenes: a figure each, with what the page did meanwhile."""
+    """The five scenes: a figure each, with what the page did meanwhile."""
     page.driver.execute_cdp_cmd("Performance.enable", {})
     page.driver.get("about:blank")
     time.sleep(3)
@@ -187,6 +226,10 @@ def idle(page, server, seconds):
     time.sleep(3)
     shares["game"] = scene(page, seconds)
     print("  a game, its cursor animating %.4f (%s)%s" % shares["game"])
+    place = page.driver.execute_script(CANVAS_PLACE)
+    shares["floor"] = floor(page, place, seconds, os.path.join(page.out, "floor"))
+    print("  Chromium's floor, a %d x %d canvas shown at %.0f x %.0f getting a square ten times a second %.4f (%s)"
+          % ((place["w"], place["h"], place["cw"], place["ch"]) + shares["floor"][:2]))
     page.open(server.url + "pixsmith.html")
     page.driver.execute_cdp_cmd("Performance.enable", {})
     page.driver.execute_script(COUNT_WAKES)

@@ -201,6 +201,8 @@ const TB = (() => {
     source: document.createElement('canvas'),
     shots: 0,
     area: null,  // where the picture is in the screen element, in CSS pixels
+    placed: null,  // the canvas as place() left it
+    sourceContext: null,
 
     // The picture point (0 to 319, 0 to 199 on the graphics screen) of a point of the screen
     // element, or null before the first picture.
@@ -226,16 +228,31 @@ const TB = (() => {
         this.source.height = height;
         [left, top, right, bottom] = [0, 0, width, height];
       }
-      this.source.getContext('2d').putImageData(
+      if (!this.sourceContext) this.sourceContext = this.source.getContext('2d');
+      this.sourceContext.putImageData(
         new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0,
         left, top, right - left, bottom - top);
       this.draw(top, bottom, left, right);
     },
 
     // Enlarges the picture's columns left to right - 1 of rows top to bottom - 1 onto the canvas
-    // (all of it when the canvas changed its size).
+    // (all of it when the canvas changed its size). A picture changed in a small rectangle (the
+    // cursor's ten a second in a game) costs no layout and no style: the canvas stays where it
+    // was placed until the screen element or the picture changes its size.
     draw(top = 0, bottom = this.source.height, left = 0, right = this.source.width) {
       if (!runtimeReady || !this.source.width) return;  // nothing shown yet
+      const whole = top === 0 && left === 0 && bottom === this.source.height && right === this.source.width;
+      if (whole || !this.placed || this.placed.width !== this.source.width || this.placed.height !== this.source.height) {
+        if (this.place()) [left, top, right, bottom] = [0, 0, this.source.width, this.source.height];
+      }
+      const {fx, fy, context} = this.placed;
+      context.drawImage(this.source, left, top, right - left, bottom - top, left * fx, top * fy,
+                        (right - left) * fx, (bottom - top) * fy);
+    },
+
+    // Sizes and places the canvas for the screen element and the picture; true when the canvas
+    // changed its size (and so lost what it held).
+    place() {
       const screen = $('screen');
       const canvas = $('picture');
       const ratio = window.devicePixelRatio || 1;
@@ -245,22 +262,23 @@ const TB = (() => {
       const [x, y, w, h, fx, fy] = HEAP32.subarray(at, at + 6);
       const canvasWidth = this.source.width * fx;
       const canvasHeight = this.source.height * fy;
+      let resized = false;
       if (canvas.width !== canvasWidth || canvas.height !== canvasHeight) {
         canvas.width = canvasWidth;
         canvas.height = canvasHeight;
-        [left, top, right, bottom] = [0, 0, this.source.width, this.source.height];
+        resized = true;
       }
       this.area = {x: x / ratio, y: y / ratio, w: w / ratio, h: h / ratio};
-      canvas.style.left = x / ratio + 'px';
-      canvas.style.top = y / ratio + 'px';
-      canvas.style.width = w / ratio + 'px';
-      canvas.style.height = h / ratio + 'px';
+      const style = [x / ratio + 'px', y / ratio + 'px', w / ratio + 'px', h / ratio + 'px'];
+      if (!this.placed || this.placed.style.join() !== style.join()) {
+        [canvas.style.left, canvas.style.top, canvas.style.width, canvas.style.height] = style;
+      }
       // Desynchronized: the canvas reaches the screen without a frame of the whole page, which
-      // halves what the browser spends on a picture (the cursor's ten a second in a game).
+      // halves what the browser spends on a picture.
       const context = canvas.getContext('2d', {desynchronized: true});
       context.imageSmoothingEnabled = false;
-      context.drawImage(this.source, left, top, right - left, bottom - top, left * fx, top * fy,
-                        (right - left) * fx, (bottom - top) * fy);
+      this.placed = {width: this.source.width, height: this.source.height, fx, fy, style, context};
+      return resized;
     },
 
     toggleFullScreen() {
@@ -1110,6 +1128,8 @@ const TB = (() => {
       view.draw();
     });
     document.addEventListener('fullscreenchange', () => view.draw());
+    // The screen element changes its size also when a row of the page comes or goes.
+    if (typeof ResizeObserver === 'function') new ResizeObserver(() => view.draw()).observe($('screen'));
     if (typeof WebAssembly !== 'object') {
       $('notice').textContent = 'This browser cannot run ' + title + ': it has no WebAssembly.';
     }

@@ -82,6 +82,7 @@ WebHost* WebHost::current() { return gCurrent; }
 void WebHost::attach(const Display* display) {
   display_ = display;
   shownAny_ = false;
+  composed_ = false;
   wantFrame();
 }
 
@@ -128,11 +129,16 @@ void WebHost::wantFrame() {
 void WebHost::presentFrame() {
   frameRequested_ = false;
   if (!display_ || (shownAny_ && display_->version == shownVersion_)) return;
-  composeImage(*display_, image_);
-  // Only the rectangle that differs from the picture on the canvas is put there again.
-  const PictureArea area = shownAny_ ? changedArea(shown_, image_) : PictureArea{0, 0, image_.width, image_.height};
+  // Only the rectangle that differs from the picture on the canvas is put there again; the
+  // passes found it already when they saw this version.
+  if (!shownAny_ || !composed_ || composedVersion_ != display_->version) {
+    composeImage(*display_, image_);
+    composedArea_ = shownAny_ ? changedArea(shown_, image_) : PictureArea{0, 0, image_.width, image_.height};
+  }
+  composed_ = false;
+  const PictureArea area = composedArea_;
   if (area.top < area.bottom) {
-    toRgba(image_, rgba_);
+    updateRgba(image_, area, rgba_);
     tb_js_present(rgba_.data(), image_.width, image_.height, area.left, area.top, area.right, area.bottom);
     std::swap(shown_, image_);
   }
@@ -177,8 +183,10 @@ std::uint64_t WebHost::visibleVersion() {
   seenVersion_ = display_->version;
   if (!shownAny_) return ++visible_;
   composeImage(*display_, image_);
-  const PictureArea area = changedArea(shown_, image_);
-  if (area.top < area.bottom) return ++visible_;
+  composedArea_ = changedArea(shown_, image_);
+  composed_ = true;
+  composedVersion_ = display_->version;
+  if (composedArea_.top < composedArea_.bottom) return ++visible_;
   shownVersion_ = display_->version;  // the canvas shows it already
   return visible_;
 }

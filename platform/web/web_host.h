@@ -80,6 +80,9 @@ class WebHost : public Host {
   bool shownAny_ = false;
   bool frameRequested_ = false;
   Image image_;                     // the picture composed for the canvas
+  bool composed_ = false;              // image_ holds the display's composedVersion_, which differs
+  std::uint64_t composedVersion_ = 0;  // from shown_ in composedArea_
+  PictureArea composedArea_;
   Image shown_;                     // the picture on the canvas
   std::vector<std::uint8_t> rgba_;  // the same as handed to the canvas
   long fixedClock_;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/pacing.h"
@@ -18,6 +19,19 @@ struct RowSpan {
   int bottom = 0;
 };
 
+// Whether the count pixels from a and b are the same. Eight bytes at a time: the browser's memcmp
+// goes byte by byte, and a picture's rows are compared on every change of it.
+inline bool samePixels(const std::uint32_t* a, const std::uint32_t* b, std::size_t count) {
+  std::size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (x != y) return false;
+  }
+  return i == count || a[i] == b[i];
+}
+
 // The rows of after that differ from before: all of them when before has another size.
 inline RowSpan changedRows(const Image& before, const Image& after) {
   RowSpan rows{0, after.height};
@@ -26,7 +40,7 @@ inline RowSpan changedRows(const Image& before, const Image& after) {
   const std::size_t width = static_cast<std::size_t>(after.width);
   auto same = [&](int y) {
     const std::size_t at = static_cast<std::size_t>(y) * width;
-    return std::memcmp(before.rgb.data() + at, after.rgb.data() + at, width * sizeof(std::uint32_t)) == 0;
+    return samePixels(before.rgb.data() + at, after.rgb.data() + at, width);
   };
   while (rows.top < rows.bottom && same(rows.top)) ++rows.top;
   while (rows.bottom > rows.top && same(rows.bottom - 1)) --rows.bottom;
@@ -60,6 +74,26 @@ inline PictureArea changedArea(const Image& before, const Image& after) {
   while (area.left < area.right && sameColumn(area.left)) ++area.left;
   while (area.right > area.left && sameColumn(area.right - 1)) --area.right;
   return area;
+}
+
+// Puts columns left to right - 1 of rows top to bottom - 1 of image into rgba, four bytes a pixel
+// (red, green, blue, opaque alpha), which holds the picture before it: the rest of rgba is that
+// picture already. All of image when rgba holds a picture of another size.
+inline void updateRgba(const Image& image, const PictureArea& area, std::vector<std::uint8_t>& rgba) {
+  const std::size_t width = static_cast<std::size_t>(image.width);
+  PictureArea all{0, 0, image.width, image.height};
+  const PictureArea& at = rgba.size() == image.rgb.size() * 4 ? area : all;
+  rgba.resize(image.rgb.size() * 4);
+  for (int y = at.top; y < at.bottom; ++y) {
+    for (int x = at.left; x < at.right; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
+      const std::uint32_t pixel = image.rgb[i];
+      rgba[4 * i] = static_cast<std::uint8_t>(pixel >> 16);
+      rgba[4 * i + 1] = static_cast<std::uint8_t>(pixel >> 8);
+      rgba[4 * i + 2] = static_cast<std::uint8_t>(pixel);
+      rgba[4 * i + 3] = 255;
+    }
+  }
 }
 
 // A polling loop's passes in the page: ahead of their times while nothing is due, a changed
