@@ -47,7 +47,9 @@ class KeyedHost : public tb::Host {
   long timeOfDayHundredths() override { return inner_.timeOfDayHundredths(); }
   void takeKeys(std::vector<std::string>& out) override {
     inner_.takeKeys(out);
-    if (!key_.empty() && inner_.now() >= keyAt_) {
+    // The clock only every 64th poll (32 ms of passes): a look at it at every poll, which the
+    // game itself does not make, cost more than the game's own looks while PRESENTS pulses.
+    if (!key_.empty() && ++polls_ % 64 == 0 && inner_.now() >= keyAt_) {
       typedCpu = cpuSeconds();
       typedAt = inner_.now();
       out.push_back(key_);
@@ -72,6 +74,7 @@ class KeyedHost : public tb::Host {
   tb::Host& inner_;
   double keyAt_ = 0;
   std::string key_;
+  unsigned polls_ = 0;
 };
 
 double seconds = 20;

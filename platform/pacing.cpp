@@ -41,30 +41,39 @@ FramePlanner::FramePlanner(double refreshInterval)
 FramePlanner::Step FramePlanner::next(double now, double until, bool precise, std::uint64_t version, double slice) {
   const bool over = !(until > now);  // also for a time that is not a number
   auto sleepTill = [now, slice](double t) { return Step{Action::Sleep, std::min(t, now + slice)}; };
-  const Step done{Action::Return, now};
+  // The wait ends; the program goes on from its end, and what it draws next is held from there.
+  auto finish = [this, until, now] {
+    if (until == until) resumed_ = until;
+    return Step{Action::Return, now};
+  };
   const Step present{Action::Present, now};
   const bool changed = redraw_ || !shownAny_ || version != shown_;
-  if (!changed) return over ? done : sleepTill(until);
+  if (!changed) return over ? finish() : sleepTill(until);
   if (!pendingValid_ || version != pending_) {
+    if (!pendingValid_) unshownSince_ = now;
     pending_ = version;
-    pendingSince_ = now;
+    pendingSince_ = std::min(now, resumed_);
     pendingValid_ = true;
   }
   // Frames at most once a refresh; a little early is allowed for, as clocks and refreshes jitter.
   const double due = lastBegan_ + interval_ * 0.95;
   if (!precise) {
     if (now >= due) return present;
-    return over ? done : sleepTill(std::min(due, until));
+    return over ? finish() : sleepTill(std::min(due, until));
   }
   const double latest = until - cost_ - kMargin;             // the last moment a frame fits
   const bool mustShow = until - pendingSince_ >= interval_;  // held for a refresh at least
+  // Frames dearer than the pictures last (a loaded display) would drop every one of a quick run
+  // of pictures, and with no frame shown the estimate would never learn that they got cheaper:
+  // two refreshes without a frame while the picture changes, and the next is shown all the same.
+  const bool starved = now - unshownSince_ >= 2 * interval_;
   if (now >= due) {
-    if (now <= latest || mustShow) return present;
-    return over ? done : sleepTill(until);
+    if (now <= latest || mustShow || starved) return present;
+    return over ? finish() : sleepTill(until);
   }
   if (due <= latest) return sleepTill(due);
   if (mustShow) return now >= latest ? present : sleepTill(latest);
-  return over ? done : sleepTill(until);
+  return over ? finish() : sleepTill(until);
 }
 
 void FramePlanner::presented(std::uint64_t version, double began, double ended) {

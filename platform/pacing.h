@@ -64,8 +64,12 @@ class RunAhead {
 // wait. A changed picture is shown at most once a refresh interval, at the first moment it is due
 // and the rest of the wait has room for it. A picture that the program holds for at least one
 // refresh (its pause runs that long) is always shown, a little off the refresh or a little past
-// the pause's end if it must: better a frame late than none. Shorter-lived pictures are shown
-// when their moment comes, or dropped if the display would not have shown them anyway.
+// the pause's end if it must: better a frame late than none. That holds for a pause the program
+// comes to late, or after its end (a loaded machine held it up): the picture was held from where
+// the program's last wait ended, not from the moment it is first seen. Shorter-lived pictures
+// are shown when their moment comes, or dropped if the display would not have shown them anyway,
+// but never all of them: while the picture keeps changing a frame comes at least every two
+// refreshes.
 class FramePlanner {
  public:
   static constexpr double kSlice = 0.020;    // the longest sleep between two looks at the window
@@ -104,8 +108,10 @@ class FramePlanner {
   bool redraw_ = true;
   std::uint64_t shown_ = 0;  // the version on the screen
   bool pendingValid_ = false;
-  std::uint64_t pending_ = 0;  // the version waiting to be shown, seen since pendingSince_
+  std::uint64_t pending_ = 0;  // the version waiting to be shown, held since pendingSince_
   double pendingSince_ = 0;
+  double resumed_ = -1e9;  // where the last wait ended: the program draws from there on
+  double unshownSince_ = 0;  // since when the picture has changed with no frame shown
   double lastBegan_ = -1e9;
   int frames_ = 0;
 };

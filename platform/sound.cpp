@@ -182,12 +182,16 @@ void Sound::beginCall() {
 
 void Sound::endCall() {
   returnedAt_ = host_.now();
+  wentOnAt_ = programTime_;
   waitingAt_ = host_.waitingToRun();
   timed_ = true;
 }
 
 void Sound::waitUntil(double t) {
-  if (host_.now() < t) host_.sleepUntil(t);
+  // A pause that ended after the program last went on (on its own time), but before it came
+  // here (a loaded machine held it up), still goes to the host: the picture drawn before it is
+  // shown.
+  if (host_.now() < t || t > wentOnAt_) host_.sleepUntil(t);
   programTime_ = std::max(programTime_, t);
 }
 

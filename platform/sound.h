@@ -43,6 +43,7 @@ class Sound {
   double programTime_ = 0;  // as it stood when the last call returned ...
   double returnedAt_ = 0;   // ... at this time on the clock, with the program ...
   double waitingAt_ = 0;    // ... having waited this long to run
+  double wentOnAt_ = -std::numeric_limits<double>::infinity();  // the program's time then
   bool timed_ = false;
 
   // Brings the program's time up to now, at the start of a call that queues: the clock's time

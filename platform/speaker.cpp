@@ -57,14 +57,22 @@ void SpeakerSynth::render(const std::vector<SpeakerEntry>& entries, double t0, d
     low_ = lastLow_ = high_ = 0;
     return;
   }
+  // The tone under way changes a few times a buffer at most: its pitch is worked out once.
+  const SpeakerEntry* last = nullptr;
+  bool sounds = false;
+  double step = 0;
   for (int i = 0; i < count; ++i) {
     double t = t0 + static_cast<double>(i) * seconds;
     const SpeakerEntry* active = nullptr;
     for (const auto& e : entries)
       if (e.start <= t && t < e.end && (!active || e.start >= active->start)) active = &e;
+    if (active != last) {
+      last = active;
+      sounds = active && audible(active->freq, rate_);
+      if (sounds) step = pitFrequency(active->freq) / rate_;
+    }
     double x = 0;
-    if (active && audible(active->freq, rate_)) {
-      double step = pitFrequency(active->freq) / rate_;
+    if (sounds) {
       x = square(step);
       phase_ += step;
       phase_ -= std::floor(phase_);

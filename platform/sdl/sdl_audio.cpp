@@ -8,7 +8,7 @@ namespace {
 constexpr double kLatency = 0.050;  // sound is rendered this long after its time on the clock
 constexpr int kRate = 48000;
 constexpr int kFrames = 1024;
-constexpr double kQuietBeforeClose = 2.0;
+constexpr double kQuietBeforeClose = 0.5;
 
 }  // namespace
 
@@ -27,6 +27,9 @@ void SdlAudio::open() {
   spec_.freq = have.freq > 0 ? have.freq : kRate;  // opened again at the same rate
   stream_ = std::make_unique<SpeakerStream>(spec_.freq, kLatency);
   log_.line("# rate %d float32 mono monotonic %.6f\n", stream_->sampleRate(), start_);
+  // Played from the start (a device held open but paused would write silence of its own), and
+  // closed at the program's first wait unless a tone that sounds comes first.
+  audibleEnd_ = -kQuietBeforeClose;
   SDL_PauseAudioDevice(device_, 0);
 }
 
@@ -41,13 +44,16 @@ void SdlAudio::close() {
 }
 
 void SdlAudio::play(double start, double end, int freq) {
-  // Only a device takes the timeline past its entries; without one nothing would ever leave it.
   if (!audible_ || closed_) return;
-  if (!device_) openDevice();
-  if (!device_) return;
-  timeline_.play(start, end, freq);
   soundEnd_ = std::max(soundEnd_, end);
   log_.line("tone %.9f %.9f %d\n", start, end, freq);
+  // Silence (a pause is a tone of 30000 Hz) opens no device. Only a device takes the timeline
+  // past its entries; without one nothing would ever leave it.
+  const bool sounds = tb::audible(freq, spec_.freq);
+  if (sounds) audibleEnd_ = std::max(audibleEnd_, end);
+  if (!device_ && sounds) openDevice();
+  if (!device_) return;
+  timeline_.play(start, end, freq);
 }
 
 void SdlAudio::stop(double t) {
@@ -56,7 +62,7 @@ void SdlAudio::stop(double t) {
 }
 
 void SdlAudio::closeIfQuiet(double now) {
-  if (device_ && now > soundEnd_ + kQuietBeforeClose) closeDevice();
+  if (device_ && now > audibleEnd_ + kQuietBeforeClose) closeDevice();
 }
 
 // Opens the sound device again for a tone after a silence; the stream starts afresh at the clock.

@@ -1,7 +1,8 @@
 // The PC speaker on SDL's audio device: the timeline of tones the program schedules, rendered
-// by the audio thread a little behind the clock. The device is closed after two seconds without
-// a tone (even paused, SDL's audio thread would wake for every buffer) and opened again by the
-// next one, ahead of its time on the clock by the sound's latency. TB_AUDIO_LOG=FILE logs the
+// by the audio thread a little behind the clock. The device is open only while tones sound and
+// for half a second after (even paused, SDL's audio thread would wake for every buffer): pauses
+// (tones of 30000 Hz) and silence open none, and the next tone that sounds opens it again, ahead
+// of its time on the clock by the sound's latency. TB_AUDIO_LOG=FILE logs the
 // tones, the stops, the openings and closings, and each buffer's time on the clock.
 #pragma once
 #include <SDL.h>
@@ -33,7 +34,8 @@ class SdlAudio {
   void play(double start, double end, int freq);
   // Cuts every tone from t on.
   void stop(double t);
-  // Closes the device once the last tone has been over for a while, the clock reading now.
+  // Closes the device once the last tone that sounds has been over for a while, the clock
+  // reading now.
   void closeIfQuiet(double now);
   // Where the last tone scheduled ends.
   double soundEnd() const { return soundEnd_; }
@@ -55,7 +57,8 @@ class SdlAudio {
   SpeakerTimeline timeline_;
   std::unique_ptr<SpeakerStream> stream_;
   std::uint64_t samples_ = 0;
-  double soundEnd_ = 0;
+  double soundEnd_ = 0;    // where the last tone ends
+  double audibleEnd_ = 0;  // and the last that sounds (not a pause)
   std::atomic<bool> muted_{false};
   // The tones put on the timeline and its stops (kept by the program's thread), and for each
   // buffer the clock time of its first sample and the clock seconds from sample to sample (kept

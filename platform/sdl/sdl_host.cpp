@@ -12,11 +12,14 @@
 #include "platform/sdl/display_check.h"
 #include "platform/sdl/sdl_host_impl.h"
 #include "platform/sdl/shots.h"
+#include "platform/sdl/window_manager.h"
 
 namespace tb {
 
 SdlHost::Impl::Impl(const std::string& windowTitle) : title(windowTitle) {
   requireDisplay(nullptr);
+  // Before SDL's video: SDL keeps the handler it finds, hands errors on to it and puts it back.
+  passLostWakeups();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   try {

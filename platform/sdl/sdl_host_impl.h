@@ -28,6 +28,7 @@ struct SdlHost::Impl {
   // longer than this (a still, silent loop sleeps up to a second, in two of them).
   static constexpr double kLongestSleep = 0.5;
   static constexpr double kWaitingFresh = 0.0005;  // the time waited to run is read again after this
+  static constexpr double kPauseOnTimer = 0.060;    // pauses this short sleep without the window's events
 
   explicit Impl(const std::string& windowTitle);
   ~Impl();

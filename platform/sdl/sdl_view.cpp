@@ -81,7 +81,9 @@ class SurfaceView : public View {
       bottom = changed->bottom;
       left = changed->left;
       right = changed->right;
-    } else if (!full && same) {
+      // The composer knows what changed: the picture is kept again only when one comes without.
+      lastStale_ = true;
+    } else if (!full && same && !lastStale_) {
       // Only the rows that differ from the picture last shown, and within them the columns.
       const auto rowBytes = static_cast<std::size_t>(image.width) * sizeof(std::uint32_t);
       auto row = [&](const Image& im, int y) { return im.rgb.data() + static_cast<std::size_t>(y * im.width); };
@@ -106,7 +108,8 @@ class SurfaceView : public View {
     // The picture shown is kept to compare the next one with.
     if (full) {
       last_ = image;
-    } else {
+      lastStale_ = false;
+    } else if (!lastStale_) {
       const auto at = static_cast<std::size_t>(top) * static_cast<std::size_t>(image.width);
       const auto count = static_cast<std::size_t>(bottom - top) * static_cast<std::size_t>(image.width);
       std::copy_n(image.rgb.begin() + static_cast<std::ptrdiff_t>(at), count,
@@ -155,6 +158,7 @@ class SurfaceView : public View {
   int surfaceW_ = 0, surfaceH_ = 0;
   SharpScaler scaler_;
   Image last_;
+  bool lastStale_ = false;  // last_ is behind the picture shown (the composer said what changed)
   std::vector<std::uint32_t> band_;
 };
 

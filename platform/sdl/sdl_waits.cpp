@@ -34,8 +34,9 @@ void SdlHost::Impl::sleepOrEvent(double t, bool exact) {
     if (!(left > 0)) return;
     // SDL counts in milliseconds: the last of the time on the kernel's finer timer, where the
     // time must be kept exactly; else the sleep ends within the millisecond after it, in one
-    // wake-up instead of two.
-    if (exact && left < 0.002) {
+    // wake-up instead of two. A short pause of the program sleeps on the kernel's timer alone,
+    // in one wake-up too: what the window says meanwhile waits for its end.
+    if (exact && left < kPauseOnTimer) {
       sleepTill(t);
       return;
     }
@@ -56,6 +57,7 @@ void SdlHost::Impl::sleepOrEvent(double t, bool exact) {
 void SdlHost::Impl::wait(double until, bool precise) {
   // Where the window's events wake a sleep, they are read as they come: the pause sleeps on.
   const double slice = eventsWake ? kLongestSleep : FramePlanner::kSlice;
+  audio.closeIfQuiet(now());
   for (;;) {
     pumpIfDue();
     if (closed) throw HostStop{0};

@@ -4,9 +4,33 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #endif
 
 namespace tb {
+
+#ifdef TB_HAVE_X11
+namespace {
+
+XErrorHandler previousHandler = nullptr;
+
+int onXError(::Display* x, XErrorEvent* e) {
+  if (e->request_code == X_SendEvent && e->error_code == BadWindow) return 0;
+  return previousHandler ? previousHandler(x, e) : 0;
+}
+
+}  // namespace
+#endif
+
+void passLostWakeups() {
+#ifdef TB_HAVE_X11
+  static const bool installed = [] {
+    previousHandler = XSetErrorHandler(onXError);
+    return true;
+  }();
+  (void)installed;
+#endif
+}
 
 bool windowManagerRuns(SDL_Window* window) {
 #ifdef TB_HAVE_X11

@@ -78,6 +78,48 @@ TEST(FramePlanner, APictureLongerThanARefreshIsShownEvenPastThePausesEnd) {
   }
 }
 
+TEST(FramePlanner, APauseComeToLateStillShowsThePictureItFollows) {
+  // The intro's lens: each picture drawn as a pause begins and held to its end. A loaded
+  // machine holds the program up, so that it comes to the wait late or after the pause is
+  // over; a picture held for a refresh is shown all the same (once), one held for less need not.
+  struct Case {
+    double pause, late;  // the pause, and how late the program comes to its wait
+    bool shown;
+  };
+  for (const Case c : {Case{0.055, 0.080, true}, Case{0.055, 0.054, true}, Case{0.055, 0.0545, true},
+                       Case{0.022, 0.030, true}, Case{0.0275, 0.0275, true}, Case{0.005, 0.004, false},
+                       Case{0.005, 0.008, false}}) {
+    Simulation s;
+    s.wait(0.1, true, 0);
+    const double resumed = s.clock;
+    s.clock += c.late;
+    s.wait(resumed + c.pause, true, 1);
+    const bool shown = std::count(s.shown.begin(), s.shown.end(), 1u) == 1;
+    EXPECT_EQ(shown, c.shown) << "pause " << c.pause << ", late " << c.late;
+    // The next picture keeps its own time: drawn at the late return, held for a whole pause.
+    s.wait(s.clock + 0.055, true, 2);
+    EXPECT_EQ(s.shown.back(), 2u) << "pause " << c.pause << ", late " << c.late;
+  }
+  // Held up so long that the next pause (the iris's 27.5 ms) is nearly over too when the program
+  // draws its picture: held from the late pause's end, so both pictures are shown, one each.
+  Simulation s;
+  s.wait(0.1, true, 0);
+  s.clock = 0.2;
+  s.wait(0.1275, true, 1);
+  s.wait(0.155, true, 2);
+  s.wait(0.1825, true, 3);
+  EXPECT_EQ(s.shown, (std::vector<std::uint64_t>{0, 1, 2, 3}));
+  // Held up less, the picture after the late one is shown before its own pause ends, a little
+  // off the refresh (the next refresh would leave no room for a frame within the pause).
+  Simulation t;
+  t.wait(0.1, true, 0);
+  t.clock = 0.14;
+  t.wait(0.1275, true, 1);
+  t.wait(0.155, true, 2);
+  ASSERT_EQ(t.shown, (std::vector<std::uint64_t>{0, 1, 2}));
+  EXPECT_LT(t.shownAt.back(), 0.155);
+}
+
 TEST(FramePlanner, ShortLivedPicturesAtTheDisplaysPaceAndNotAllAlike) {
   // The bar flash: 50 puts 5 ms apart, two pictures in turn. Frames come about once a refresh,
   // and both pictures reach the screen, not the same one every time.
@@ -93,6 +135,27 @@ TEST(FramePlanner, ShortLivedPicturesAtTheDisplaysPaceAndNotAllAlike) {
   for (auto v : s.shown) odd += static_cast<int>(v % 2);
   EXPECT_GT(odd, 0);
   EXPECT_LT(odd, static_cast<int>(s.shown.size()));
+}
+
+TEST(FramePlanner, ARunOfShortPicturesWhileFramesAreDearStillReachesTheScreen) {
+  // The bar flash (50 puts 5 ms apart, two pictures in turn) after slow frames have taught the
+  // planner that a frame costs 8 ms, more than a put lasts: a frame at least every two
+  // refreshes all the same, both pictures among them, and the estimate learns from them.
+  Simulation s;
+  s.cost = 0.008;
+  for (std::uint64_t v = 0; v < 10; ++v) s.wait(s.clock + 0.03, true, v);
+  ASSERT_GT(s.planner.cost(), 0.007);
+  s.cost = 0.002;
+  const std::size_t before = s.shown.size();
+  const double from = s.clock;
+  for (std::uint64_t v = 10; v < 60; ++v) s.wait(s.clock + 0.005, true, v);
+  std::vector<std::uint64_t> flash(s.shown.begin() + static_cast<std::ptrdiff_t>(before), s.shown.end());
+  EXPECT_GE(flash.size(), static_cast<std::size_t>((s.clock - from) / (2 * kRefresh)));
+  int odd = 0;
+  for (auto v : flash) odd += static_cast<int>(v % 2);
+  EXPECT_GT(odd, 0);
+  EXPECT_LT(odd, static_cast<int>(flash.size()));
+  EXPECT_LT(s.planner.cost(), 0.005);
 }
 
 TEST(FramePlanner, TheCostEstimateFallsAgainAfterASlowFrame) {

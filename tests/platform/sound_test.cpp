@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/fatal.h"
 #include "platform/headless_host.h"
@@ -293,6 +294,41 @@ TEST(Tone, TimeTheMachineRanOthersIsNotTheProgramsOwn) {
     if (preempted) host.waiting += 0.0195;
     sound.tone(2000, 0.05f);
     EXPECT_NEAR(host.sounds().back().start, preempted ? 0.0025 : 0.02, 1e-9) << preempted;
+  }
+}
+
+TEST(Tone, APauseOverBeforeTheProgramCameToItStillGoesToTheHost) {
+  // The intro's 55 ms pauses on a loaded machine, the program held up so that it comes to the
+  // wait for a pause's end after it: once by the machine running others for 80 ms just after
+  // the pause began, once by the wait for the pause before ending 60 ms late. The host still
+  // hears of that wait (to show the picture drawn before it), and the pauses still follow on.
+  struct HeldHost : HeadlessHost {
+    double waiting = 0, oversleep = 0;
+    std::vector<double> waits;
+    double waitingToRun() override { return waiting; }
+    void sleepUntil(double t) override {
+      waits.push_back(t);
+      HeadlessHost::sleepUntil(t + oversleep);
+    }
+  };
+  {
+    HeldHost host;
+    Sound sound(host);
+    sound.tone(30000, 1);  // 0 to 0.055 s
+    for (int i = 0; i < 160; ++i) host.pass();
+    host.waiting += 0.08;
+    sound.tone(30000, 1);
+    EXPECT_EQ(host.waits, std::vector<double>{0.055});
+    EXPECT_NEAR(host.sounds().back().start, 0.055, 1e-9);
+  }
+  {
+    HeldHost host;
+    host.oversleep = 0.06;
+    Sound sound(host);
+    for (int i = 0; i < 3; ++i) sound.tone(30000, 1);  // the second returns at 0.115 s
+    ASSERT_EQ(host.waits.size(), 2u);
+    EXPECT_NEAR(host.waits[1], 0.11, 1e-9);
+    EXPECT_NEAR(host.sounds().back().start, 0.11, 1e-9);
   }
 }
 

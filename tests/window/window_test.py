@@ -52,6 +52,7 @@ CPU_SHARE = 0.05                 # the most of a core the played game may take
 SCREEN_TIMEOUT = 20.0            # seconds a screen may take to appear in the window
 EXIT_TIMEOUT = 15.0
 WIN_GAP = 0.02                   # seconds between the keys that win the Hard game
+READ_AFTER_SOUND = 0.3           # seconds after a step's sound before the window is read back
 HARD = (30, 15)                  # the Hard grid: columns, rows
 
 # Keys by name: how a tbrun script types it, and its X key name (the C++ test WindowTestKeys
@@ -105,10 +106,11 @@ class Step:
     out of the comparison; shape: rectangles where only lit against black is compared (a
     colour that pulses)."""
 
-    def __init__(self, shot, name, keys, wait, ignore=(), shape=(), gap=0.1):
+    def __init__(self, shot, name, keys, wait, ignore=(), shape=(), gap=0.1, starts_within=0.0):
         self.shot, self.name, self.keys, self.wait = shot + ".png", name, list(keys), wait
         self.ignore, self.shape, self.gap = list(ignore), list(shape), gap
         self.sounds_for = 0.0  # seconds after the keys that the step's tones and pauses last
+        self.starts_within = starts_within  # and the most the game may take to begin them
 
 
 def steps(columns, rows, loss=None, win=None):
@@ -120,7 +122,8 @@ def steps(columns, rows, loss=None, win=None):
     road = [
         # PRESENTS pulses at the pace of the polling loop, so only its letters are compared;
         # they show once the keyboard has been flushed, so a key pressed then ends the intro.
-        Step("intro", "intro", [], 8, shape=[cells(23, 17, 24)]),
+        # The intro begins after the program's start-up, which a loaded machine stretches.
+        Step("intro", "intro", [], 8, shape=[cells(23, 17, 24)], starts_within=2.0),
         Step("title", "title with the main menu", ["space"], 4),
         Step("options", "options menu", ["Down", "Enter"], 1),
         Step("back", "main menu, bar on Options", ["Down"] * 5 + ["Enter"], 1),
@@ -384,14 +387,20 @@ def report(step, got, want, found, out):
           % (base, base, os.path.join(out, step.shot)))
 
 
+READS = []  # when the window was read back (the monotonic clock), told when a moving part differs
+
+
 def wait_for_screen(env, window, step, want, out):
     """Reads the window until it shows the screen; True when it did within the time limit.
     While the step's tones and pauses pace the game, the window is left alone: reading it back
-    costs the X server and the machine enough to make a loaded machine late."""
+    holds up the X server, and with it each frame the game shows, long enough on a loaded
+    machine to cost the game a picture or the start of a tone."""
     began = time.monotonic()
-    time.sleep(max(0.0, step.sounds_for - 0.2))
+    if step.sounds_for > 0:
+        time.sleep(step.starts_within + step.sounds_for + READ_AFTER_SOUND)
     got, found = None, None
     while time.monotonic() - began < SCREEN_TIMEOUT:
+        READS.append(time.monotonic())
         picture = xwindow.capture(env, window)
         if picture is None:
             time.sleep(0.05)
@@ -593,6 +602,9 @@ def moving_parts_match(work, out, starts, began):
         good, lines = moving_parts.check_pictures(name, pictures, span, frames, window_span, interval)
         print("\n".join(lines))
         ok &= good
+        if not good:
+            reads = [t - host_start for t in READS if window_span[0] <= t - host_start < window_span[1]]
+            print("  the window read back at %s s of its clock" % ", ".join("%.3f" % t for t in reads[:6]))
     for name, first, after in (("intro: lens, rings, clicks", "intro", "title"), ("title jingle", "title", "options"),
                                ("loss: sweep, explosion, crackle", "loss", "again")):
         span, window_span = stretch(first, after)
@@ -668,9 +680,10 @@ def main():
         if ok:
             ok = moving_parts_match(work, out, starts, began)
             if not ok:
-                for name in ("frames.log", "audio.log", "speaker.raw"):
+                for name in ("frames.log", "audio.log", "speaker.raw", "keys.log"):
                     shutil.copy(os.path.join(work, name), out)
-                print("  the window's frame log, audio log and recording: %s/{frames.log,audio.log,speaker.raw}" % out)
+                print("  the window's frame log, audio log, recording and key log: "
+                      "%s/{frames.log,audio.log,speaker.raw,keys.log}" % out)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("window test: " + ("passed" if ok else "FAILED"))
