@@ -10,12 +10,16 @@ the saved file is the set, and prints the actions of each way (the save not coun
   mouse  the mouse and the keys: a click on the colour bar for a colour, a drag or a click for
          each line, rectangle or cell (the tools of Ctrl+E, Ctrl+L, Ctrl+R), the Replace tool
          (Ins) and the Swap tool (Ins again; a click or a drag), the mirrors and turns (F5 to F10), copy and paste,
-         a right click in the sheet (Tab) to paste any tile, End for the next tile
+         a right click in the sheet (Tab) to paste any tile, End for the next tile, a press of
+         the middle button that takes the colour of the cell it starts a stroke on (a ramp
+         going on from where another ended), a click on a word of "Sym off 4 8 2" for a
+         symmetry (Del for the next)
 
 The mouse way is planned backwards, as a painter's plan: the last stroke is one whose cells all
 have its colour in the finished tile; the stroke before may also cross cells that a later one
 paints (a few weights of a colour's and a tool's change against the cells painted, the best
-plan kept), and also after a first filled rectangle laid as a ground under the rest. Each tile starts blank, in rings, or from a tile made before (pasted, from the
+plan kept), and also after a first filled rectangle laid as a ground under the rest; a ramp
+that leaves the next stroke's colour where that stroke can start saves its colour click. Each tile starts blank, in rings, or from a tile made before (pasted, from the
 sheet, perhaps turned, mirrored, with a colour replaced or two swapped); the likeliest starts
 are painted, and the few best editors after each tile go on to the next (a beam), in a few
 orders of the tiles. A drag counts as one action, as a click does.
@@ -176,6 +180,10 @@ ORDERS = [list(range(1, 17)), list(range(1, 15)) + [16, 15],
           [1, 2, 3, 4, 5, 7, 8, 10, 11, 6, 9, 12, 13, 14, 16, 15]]
 
 
+# The symmetries' words under the tile ("Sym off 4 8 2"), where a click chooses one.
+SYMMETRY_WORDS = {OFF: (52, 140), MIRRORS: (76, 140), EIGHT: (92, 140), DIAGONAL: (108, 140)}
+
+
 def point(x, y):
     return "%d %d" % (10 * x + 5, 10 * y + 5)
 
@@ -219,9 +227,37 @@ class Editor:
             self.actions.append("{click %d 180}" % colour)
             self.colour = colour
 
+    def taken_up(self, tool, a, b, mask, colour):
+        """The ends a press of the middle button can start this stroke from, taking its colour
+        from the cell pressed: a corner, or an end, that holds the colour now."""
+        if colour == self.colour or a == b or tool not in ("filled", "box", "rings", "line", "ramp"):
+            return None
+        if tool == "ramp":
+            ends = [(a, b)]  # a ramp goes up from where it is pressed
+        elif tool == "line":
+            ends = [(a, b)]
+            back = mask_of(line_cells(*b, *a))
+            if self.symmetry:
+                back = symmetric_mask(back, self.symmetry)
+            if back == mask:
+                ends.append((b, a))
+        else:
+            ends = [(a, b), (b, a), ((a[0], b[1]), (b[0], a[1])), ((b[0], a[1]), (a[0], b[1]))]
+        for p, q in ends:
+            if self.cells[(p[1] - 1) * SIZE + p[0] - 1] == colour:
+                return p, q
+        return None
+
     def stroke(self, tool, a, b, mask, colour, order=None):
-        self.use(tool, colour)
-        self.actions.append("{click %s}" % point(*a) if a == b else "{drag %s %s}" % (point(*a), point(*b)))
+        taken = self.taken_up(tool, a, b, mask, colour)
+        if taken:
+            self.use(tool, self.colour)
+            p, q = taken
+            self.actions.append("{press middle %s}{move %s}{release middle %s}" % (point(*p), point(*q), point(*q)))
+            self.colour = colour
+        else:
+            self.use(tool, colour)
+            self.actions.append("{click %s}" % point(*a) if a == b else "{drag %s %s}" % (point(*a), point(*b)))
         if order:
             for i, k in order:
                 self.cells[i] = min(colour + k, 256)
@@ -298,14 +334,13 @@ def underlaid(start, goal, care=ALL, symmetry=OFF):
     """Plans that first lay one filled rectangle under everything else: a ground of the colour
     most of its cells end in, for the later strokes to paint over. Painting backwards from the
     last stroke never finds these, since the ground is wrong until the strokes over it are made."""
-    if symmetry != OFF or care != ALL:
-        return []
-    needed = sum(1 << i for i in range(100) if start[i] != goal[i])
+    needed = sum(1 << i for i in range(100) if start[i] != goal[i]) & care
     grounds = []
-    for tool, a, b, m in STROKES:
-        if tool != "filled" or m.bit_count() < 12 or not m & needed:
+    for tool, a, b, m in SYMMETRIC_STROKES[symmetry] if symmetry else STROKES:
+        if tool != "filled" or (m & care).bit_count() < 12 or not m & needed:
             continue
-        cells = [i for i in range(100) if m >> i & 1]
+        # Under a symmetry, with its images; only the cells this pass cares about count.
+        cells = [i for i in range(100) if (m & care) >> i & 1]
         counts = {}
         for i in cells:
             counts[goal[i]] = counts.get(goal[i], 0) + 1
@@ -355,6 +390,7 @@ def painter_plan(start, goal, care=ALL, symmetry=OFF, colour_weight=1, tool_weig
             for i, k in r[2]:
                 groups[goal[i] - k] = groups.get(goal[i] - k, 0) | 1 << i
             ramps_left.append((r, list(groups.items())))
+    takes = []  # the cells the stroke after this one can be pressed on
     while needed & ~done:
         best, best_score, best_size = None, 0, 0
         open_needed = needed & ~done
@@ -391,7 +427,13 @@ def painter_plan(start, goal, care=ALL, symmetry=OFF, colour_weight=1, tool_weig
             c, cells = next((v, g) for v, g in groups if g & low)
             if c < 0 or open_cells & ~cells:
                 continue
-            cost = 1 + colour_weight * (c != colour) + tool_weight * (tool != r_tool)
+            # A ramp that leaves the colour of the stroke after it on a cell that stroke can be
+            # pressed on saves that stroke its colour: the middle button takes it up.
+            free = False
+            if takes and c != colour:
+                steps = dict(order)
+                free = any(p in steps and c + steps[p] == colour for p in takes)
+            cost = 1 + colour_weight * (c != colour and not free) + tool_weight * (tool != r_tool)
             score = gain_cells.bit_count() / cost
             if score > best_score:
                 best, best_score, best_size = (r_tool, a, b, m, c, order), score, len(order)
@@ -400,14 +442,36 @@ def painter_plan(start, goal, care=ALL, symmetry=OFF, colour_weight=1, tool_weig
             tool = best[0]
         colour = best[4]
         done |= best[3]
+        takes = press_cells(best, symmetry)
     plan.reverse()
     return plan
+
+
+def index(p):
+    return (p[1] - 1) * SIZE + p[0] - 1
+
+
+def press_cells(stroke, symmetry):
+    """The cells a stroke can be pressed on and give the same cells: a ramp's start, a line's
+    ends, a rectangle's corners."""
+    tool, a, b, m = stroke[:4]
+    if tool == "any":
+        return []
+    if tool == "ramp":
+        return [index(a)]
+    if tool == "line":
+        back = mask_of(line_cells(*b, *a))
+        if symmetry:
+            back = symmetric_mask(back, symmetry)
+        return [index(a)] + ([index(b)] if back == m else [])
+    return [index(p) for p in (a, b, (a[0], b[1]), (b[0], a[1]))]
 
 
 def paint(ed, goal, care=ALL, symmetry=OFF):
     strokes = painter(ed.cells, goal, care, symmetry)
     if strokes and ed.symmetry != symmetry:
-        ed.actions += ["{Del}"] * ((symmetry - ed.symmetry) % 4)
+        # Del to the next; a click on the word under the tile to any other.
+        ed.actions.append("{Del}" if (symmetry - ed.symmetry) % 4 == 1 else "{click %d %d}" % SYMMETRY_WORDS[symmetry])
         ed.symmetry = symmetry
     for s in strokes:
         ed.stroke(*s)
@@ -416,6 +480,18 @@ def paint(ed, goal, care=ALL, symmetry=OFF):
 def symmetric_cells(goal, mode):
     """The cells whose images under a symmetry all have their colour in goal."""
     return sum(1 << i for i in range(100) if len({goal[j] for j in mirrors(i, mode)}) == 1)
+
+
+def eroded(mask):
+    """The cells of mask whose neighbours left, right, above and below (those in the tile) are
+    all in it too."""
+    out = 0
+    for i in range(100):
+        x, y = i % SIZE, i // SIZE
+        if mask >> i & 1 and all(not (0 <= x + dx < SIZE and 0 <= y + dy < SIZE) or mask >> ((y + dy) * SIZE + x + dx) & 1
+                                 for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+            out |= 1 << i
+    return out
 
 
 def quadrant_mask(lr, tb):
@@ -516,6 +592,9 @@ def ways_to_make(starts, goal, keep=4, tried=12):
     scored = sorted((whole_cost(starts[n], goal) + (n,) for n in guess), key=lambda s: (s[0], s[2]))
     results = [whole for _, whole, _ in scored[:1]]
     cares = [(mode, symmetric_cells(goal, mode)) for mode in (MIRRORS, EIGHT, DIAGONAL)]
+    # Also without the symmetric cells at the edge of what is not symmetric (MARKER's ramps cross
+    # its flag, and a cell of a ramp may match its image by chance): those are left to the rest.
+    cares += [(mode, e) for mode, care in cares if (e := eroded(care)) != care]
     for start in [starts[n] for _, _, n in scored[:keep]]:
         # A symmetry for what the images share, then none for the rest.
         for mode, care in cares:
@@ -712,7 +791,7 @@ def main():
                 else:
                     good, script = run(args.build, folder, set_name + " " + way, actions, target)
                 ok = ok and good
-                clicks = sum(1 for k in actions if k.startswith("{click") or k.startswith("{drag"))
+                clicks = sum(1 for k in actions if k.startswith(("{click", "{drag", "{press")))
                 print("%-9s %-6s %5d actions (%d keys, %d clicks and drags)%s" % (
                     set_name, way, len(actions), len(actions) - clicks, clicks, "" if good else "  NOT MADE"))
                 if args.keep:

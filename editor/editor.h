@@ -61,11 +61,12 @@ struct EditStep {
 };
 
 // A left-button drag on the edit screen: painting over the enlarged tile, or choosing along
-// the colour bar.
+// the colour bar; or a middle-button drag over the tile, the left's in the colour pressed on.
 struct Stroke {
   enum class Kind { None, Paint, Colour, Shape, Swap };
   Kind kind = Kind::None;
-  int lastX = 0;  // the cell painted last, 0 once the pointer left the tile
+  MouseButton button = MouseButton::Left;  // the button that holds it: left, or middle on the tile
+  int lastX = 0;                           // the cell painted last, 0 once the pointer left the tile
   int lastY = 0;
   int startX = 0;  // a shape's first corner or end
   int startY = 0;
@@ -186,7 +187,8 @@ void takeColour(Editor& editor, int x, int y);
 bool handleKey(Editor& editor, const std::string& k);
 // F1: the extras on a panel over the edit screen, grouped, until a key or a click a page.
 void showHelp(Editor& editor);
-// The mouse on the edit screen: paint, take a colour, choose on the colour bar, the wheel.
+// The mouse on the edit screen: paint, take a colour, choose on the colour bar, the wheel, the
+// middle button's tool in the colour pressed on, the symmetry words.
 void handleEditorMouse(Editor& editor, const MouseEvent& e);
 // Ends a paint stroke, keeping it as one undo step.
 void endStroke(Editor& editor);
@@ -212,6 +214,17 @@ void toggleOnion(Editor& editor);
 // Del: the mouse's symmetry, round from off to the four mirror images, all eight, the diagonal
 // alone and off again.
 void cycleSymmetry(Editor& editor);
+// The symmetries as words to click on the edit screen, under the tile at actual size: row 18,
+// "Sym off 4 8 2", each word from its column (1 to 40) on; Symmetry's order.
+namespace symmetryRow {
+constexpr int row = 18;
+constexpr int firstColumn[] = {6, 10, 12, 14};
+constexpr const char* words[] = {"off", "4", "8", "2"};
+}  // namespace symmetryRow
+// The symmetry whose word is at pixel (x, y), if any.
+std::optional<Symmetry> symmetryClicked(int x, int y);
+// A click on a symmetry's word: that symmetry, shown.
+void setSymmetry(Editor& editor, Symmetry symmetry);
 // The places a stroke lands in under a symmetry: 1, 4, 8 or 2.
 int symmetryPlaces(Symmetry symmetry);
 // The cells (x, y) stands for under symmetry: itself and, when it is on, its mirror images.

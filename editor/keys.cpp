@@ -26,7 +26,7 @@ constexpr KeyGroup kGroups[] = {
     {"Colors", false},
     {"Files", false},
     {"Changing the tile", true},
-    {"Mouse", false},
+    {"Mouse", true},
 };
 // clang-format on
 
@@ -108,6 +108,10 @@ const EditorKey* keyTable(std::size_t& size) {
       {"", Mouse, "Left button: the tool. Right: take", nullptr, true},
       {"", Mouse, "the color. Click the bar, the swatch", nullptr, true},
       {"", Mouse, "or the tile's name. Wheel: the color.", nullptr, true},
+      {"", Mouse, "Middle button: the tool, in the color", nullptr, true},
+      {"", Mouse, "of the cell it is pressed on.", nullptr, true},
+      {"", Mouse, "Click off 4 8 2 under the tile: that", nullptr, true},
+      {"", Mouse, "symmetry (Sym).", nullptr, true},
       {key::control('D'), Mouse, "Ctrl+D Pen         Ctrl+B Fill", [](Editor& e) { setTool(e, Tool::Pen); }},
       {key::control('B'), Mouse, nullptr, [](Editor& e) { setTool(e, Tool::Fill); }},
       {key::control('L'), Mouse, "Ctrl+L Line (again: Ramp)  Ctrl+R Box", [](Editor& e) { setTool(e, Tool::Line); }},

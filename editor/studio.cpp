@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,7 +63,31 @@ void drawStudioPanel(Editor& editor) {
       padded(std::string("Tool ") + toolName(editor.tool) + (places > 1 ? " (" + std::to_string(places) + ")" : ""),
              19));
   screen.printAt(20, 16, 22, "(F1) More keys");
+  // The symmetries to click under the tile, the one in use bright.
+  screen.printAt(symmetryRow::row, 2, kStudioColour, "Sym", false);
+  for (int s = 0; s < 4; ++s) {
+    const auto symmetry = static_cast<Symmetry>(s);
+    screen.printAt(symmetryRow::row, static_cast<float>(symmetryRow::firstColumn[s]),
+                   symmetry == editor.symmetry ? 15.0f : kStudioColour, symmetryRow::words[s], false);
+  }
   screen.setTextColour(15);
+}
+
+std::optional<Symmetry> symmetryClicked(int x, int y) {
+  // Each choice reaches half way to the next, the row a few pixels above and below its text.
+  const int top = (symmetryRow::row - 1) * 8 - 4;
+  if (y < top || y >= top + 16) return std::nullopt;
+  for (int s = 0; s < 4; ++s) {
+    const int left = (symmetryRow::firstColumn[s] - 1) * 8 - 4;
+    const int right = (symmetryRow::firstColumn[s] - 1 + static_cast<int>(std::strlen(symmetryRow::words[s]))) * 8 + 4;
+    if (x >= left && x < right) return static_cast<Symmetry>(s);
+  }
+  return std::nullopt;
+}
+
+void setSymmetry(Editor& editor, Symmetry symmetry) {
+  editor.symmetry = symmetry;
+  drawStudioPanel(editor);
 }
 
 void showColourUnder(Editor& editor) {
@@ -102,8 +128,7 @@ int symmetryPlaces(Symmetry symmetry) {
 
 void cycleSymmetry(Editor& editor) {
   static constexpr Symmetry next[] = {Symmetry::Mirrors, Symmetry::All, Symmetry::Diagonal, Symmetry::Off};
-  editor.symmetry = next[static_cast<int>(editor.symmetry)];
-  drawStudioPanel(editor);
+  setSymmetry(editor, next[static_cast<int>(editor.symmetry)]);
 }
 
 std::vector<std::pair<int, int>> mirroredCells(const Editor& editor, int x, int y) {

@@ -232,8 +232,11 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
   Stroke& stroke = editor.stroke;
   switch (e.kind) {
     case MouseEvent::Kind::Press:
-      if (e.button == MouseButton::Middle) break;  // the editor has no use for it
+      // The middle button only on the tile: the left's tool, in the colour of the cell pressed.
+      if (e.button == MouseButton::Middle && !onEnlargedTile(e)) break;
       endStroke(editor);
+      stroke.button = e.button;
+      if (e.button == MouseButton::Middle) takeColour(editor, cellAt(e.x), cellAt(e.y));
       if (e.button == MouseButton::Right) {
         if (onEnlargedTile(e)) {
           editor.pointerX = cellAt(e.x);
@@ -264,6 +267,8 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
       } else if (onColourBar(e)) {
         stroke.kind = Stroke::Kind::Colour;
         chooseOnBar(editor, e.x);
+      } else if (const auto symmetry = symmetryClicked(e.x, e.y)) {
+        setSymmetry(editor, *symmetry);
       } else if (onSwatch(e)) {
         paletteView(editor);
       } else if (onTileName(e)) {
@@ -276,7 +281,7 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
         editor.pointerY = cellAt(e.y);
         showColourUnder(editor);
       }
-      if (e.button != MouseButton::Left) break;
+      if (e.button != stroke.button) break;
       if (stroke.kind == Stroke::Kind::Shape) {
         // Off the tile the shape's end stays at the nearest cell.
         dragShape(editor, std::clamp(cellAt(e.x), 1, kTileSize), std::clamp(cellAt(e.y), 1, kTileSize));
@@ -295,9 +300,9 @@ void handleEditorMouse(Editor& editor, const MouseEvent& e) {
       break;
     case MouseEvent::Kind::Release:
       // A swap let go off the tile does nothing.
-      if (e.button == MouseButton::Left && stroke.kind == Stroke::Kind::Swap && onEnlargedTile(e))
+      if (e.button == stroke.button && stroke.kind == Stroke::Kind::Swap && onEnlargedTile(e))
         swapColours(editor, stroke.startX, stroke.startY, cellAt(e.x), cellAt(e.y));
-      if (e.button == MouseButton::Left) endStroke(editor);
+      if (e.button == stroke.button) endStroke(editor);
       if (!onEnlargedTile(e) && editor.pointerX != 0) {
         editor.pointerX = editor.pointerY = 0;
         showColourUnder(editor);

@@ -407,16 +407,17 @@ TEST(EditorTools, TakingAColourKeepsTheStoredNumber) {
 TEST(EditorTools, F1ShowsTheExtrasUntilAKey) {
   for (bool click : {false, true}) {
     EditorRun e;
-    Display before, help, more, after;
+    Display before, help, more, mouse, after;
     e.keys("X\r").snap(before).press(key::function(1)).snap(help);
     // A key or a click turns the page, and then goes back (q only returns: it does not quit).
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
       if (click) {
         e.click(50, 50);
       } else {
         e.keys("q");
       }
       if (i == 0) e.snap(more);
+      if (i == 1) e.snap(mouse);
     }
     e.snap(after);
     EXPECT_EQ(e.run(), 3) << click;
@@ -425,14 +426,18 @@ TEST(EditorTools, F1ShowsTheExtrasUntilAKey) {
       text.erase(text.find_last_not_of(' ') + 1);
       return text;
     };
-    EXPECT_EQ(inside(help, 2), "    More keys (page 1 of 2)");
+    EXPECT_EQ(inside(help, 2), "    More keys (page 1 of 3)");
     EXPECT_EQ(inside(help, 5), "Tab    All the tiles (the sheet)");
     EXPECT_EQ(inside(help, 18), "Ctrl+S Save under the last name");
     EXPECT_EQ(inside(help, 24), "Hit any key for more");
     EXPECT_EQ(inside(more, 5), "Ctrl+Z Undo        Ctrl+Y Redo");
     EXPECT_EQ(inside(more, 12), "Ctrl+arrows Move it, round the edge");
-    EXPECT_EQ(inside(more, 24), "Hit any key to return");
-    for (const Display* page : {&help, &more}) {
+    EXPECT_EQ(inside(more, 24), "Hit any key for more");
+    EXPECT_EQ(inside(mouse, 4), "Mouse");
+    EXPECT_EQ(inside(mouse, 8), "Middle button: the tool, in the color");
+    EXPECT_EQ(inside(mouse, 10), "Click off 4 8 2 under the tile: that");
+    EXPECT_EQ(inside(mouse, 24), "Hit any key to return");
+    for (const Display* page : {&help, &more, &mouse}) {
       EXPECT_EQ(px(*page, 2, 2), 23);
       EXPECT_EQ(px(*page, 317, 197), 23);
       // Nothing of the edit screen shows through: not the title, the colour bar or its markers.

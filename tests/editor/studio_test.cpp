@@ -335,6 +335,93 @@ TEST(Studio, DelGoesRoundTheSymmetries) {
   }
 }
 
+TEST(Studio, AClickOnASymmetryWordChoosesIt) {
+  struct Case {
+    const char* name;
+    int presses;  // of Del first
+    std::pair<int, int> at;
+    const char* tool;
+    int brightColumn;  // the word shown in white on row 18
+    const char* afterDel;
+  };
+  // "Sym off 4 8 2" from column 2 of row 18 (pixels 136 to 143).
+  // clang-format off
+  const Case cases[] = {
+      {"8 from off", 0, {92, 140}, "Tool Pen (8)", 12, "Tool Pen (2)"},
+      {"off from 8", 2, {45, 137}, "Tool Pen", 6, "Tool Pen (4)"},
+      {"off at its left edge", 1, {36, 140}, "Tool Pen", 6, "Tool Pen (4)"},
+      {"2 at its right edge", 0, {115, 143}, "Tool Pen (2)", 14, "Tool Pen"},
+      {"4 from 2, above its text", 3, {76, 133}, "Tool Pen (4)", 10, "Tool Pen (8)"},
+      {"the label: nothing", 1, {20, 140}, "Tool Pen (4)", 10, "Tool Pen (8)"},
+      {"below the row: nothing", 0, {92, 149}, "Tool Pen", 6, "Tool Pen (4)"},
+      {"past the 2: nothing", 0, {116, 140}, "Tool Pen", 6, "Tool Pen (4)"},
+      {"above the row: nothing", 0, {92, 131}, "Tool Pen", 6, "Tool Pen (4)"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    EditorRun e;
+    Display chosen, next;
+    for (int i = 0; i < c.presses; ++i) e.press(key::del);
+    e.click(c.at.first, c.at.second).snap(chosen).press(key::del).snap(next);
+    EXPECT_EQ(e.run(), 3);
+    EXPECT_EQ(row(chosen, 11).substr(21), c.tool) << c.name;
+    EXPECT_EQ(textAt(chosen, 18, 2, 13), "Sym off 4 8 2") << c.name;
+    for (int column : {6, 10, 12, 14})
+      EXPECT_EQ(inkAt(chosen, 18, column), column == c.brightColumn ? 15 : 26) << c.name;
+    // Del goes round on from the one clicked.
+    EXPECT_EQ(row(next, 11).substr(21), c.afterDel) << c.name;
+    EXPECT_TRUE(e.files().empty()) << c.name;
+  }
+}
+
+TEST(Studio, TheMiddleButtonDrawsInTheColourItIsPressedOn) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> toolKeys;
+    std::vector<std::pair<int, int>> path;  // cells: pressed on the first, let go on the last
+    Cells drawn;                            // over the fixture
+    const char* colour;                     // the colour afterwards
+  };
+  const std::string line = key::control('L');
+  // clang-format off
+  const Case cases[] = {
+      {"pen", {}, {{1, 2}, {1, 3}, {1, 4}}, {{{1, 3}, 3}, {{1, 4}, 3}}, "3"},
+      {"line", {line}, {{2, 1}, {5, 1}}, {{{3, 1}, 2}, {{4, 1}, 2}, {{5, 1}, 2}}, "2"},
+      // The ramp goes on up from the colour pressed on.
+      {"ramp", {line, line}, {{1, 2}, {1, 5}}, {{{1, 3}, 4}, {{1, 4}, 5}, {{1, 5}, 6}}, "3"},
+      {"filled box", {key::control('E')}, {{10, 10}, {9, 9}}, {{{9, 9}, 4}, {{10, 9}, 4}, {{9, 10}, 4}}, "4"},
+      // Swap, dragged: the colours of the two cells exchanged, as with the left button.
+      {"swap", {key::ins, key::ins}, {{1, 1}, {2, 1}}, {{{1, 1}, 2}, {{2, 1}, 1}}, "1"},
+      // Filling a cell with its own colour changes nothing.
+      {"fill", {key::control('B')}, {{5, 5}}, {}, "0"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    EditorRun e;
+    Display drawn;
+    e.dir.write("FIX.GFX", gfxWith(kFixture));
+    e.keys("LFIX\r");
+    for (const std::string& k : c.toolKeys) e.press(k);
+    const auto [x0, y0] = cellPoint(c.path.front().first, c.path.front().second);
+    e.mouse(Kind::Press, x0, y0, tb::MouseButton::Middle);
+    for (std::size_t i = 1; i < c.path.size(); ++i)
+      e.mouse(Kind::Motion, cellPoint(c.path[i].first, c.path[i].second).first,
+              cellPoint(c.path[i].first, c.path[i].second).second, tb::MouseButton::Middle);
+    const auto [x1, y1] = cellPoint(c.path.back().first, c.path.back().second);
+    e.mouse(Kind::Release, x1, y1, tb::MouseButton::Middle).snap(drawn);
+    // One step back: the fixture as loaded (for the fill, that takes back the load).
+    e.keys("SOUT\r").press(key::control('Z')).keys("SBACK\r");
+    EXPECT_EQ(e.run(), 3) << c.name;
+    Cells expected = kFixture;
+    for (const auto& [at, colour] : c.drawn) expected[at] = colour;
+    EXPECT_EQ(show(tileOf(e.file("OUT.GFX"), 1)), show(expected)) << c.name;
+    EXPECT_EQ(show(tileOf(e.file("BACK.GFX"), 1)), show(c.drawn.empty() ? Cells{} : kFixture)) << c.name;
+    std::string shown = textAt(drawn, 5, 30, 5);
+    shown.erase(0, shown.find_first_not_of(' '));
+    EXPECT_EQ(shown.substr(0, shown.find(' ')), c.colour) << c.name;
+  }
+}
+
 TEST(Studio, TheToolAndTheFileNameStandOnTheEditScreen) {
   EditorRun e;
   Display start, boxed, rings, saved;
@@ -478,6 +565,15 @@ Display withoutPreview(Display d) {
   for (int y = 9; y <= 60; ++y)
     for (int x = 113; x <= 164; ++x) d.pixel(x, y) = 0;
   return d;
+}
+
+TEST(Studio, TheMiddleButtonOffTheTileDoesNothing) {
+  EditorRun e;
+  Display before, after;
+  e.snap(before).click(100, 180, tb::MouseButton::Middle).click(290, 30, tb::MouseButton::Middle);
+  e.click(92, 140, tb::MouseButton::Middle).snap(after);
+  EXPECT_EQ(e.run(), 3);
+  EXPECT_EQ(withoutPreview(after).frame, withoutPreview(before).frame);
 }
 
 TEST(Studio, ViewsOpenedByKeyOrClickLookTheSameAndEscLeavesAllAsItWas) {
