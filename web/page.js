@@ -194,15 +194,17 @@ const TB = (() => {
   };
 
   // ---- The picture on the canvas ----------------------------------------------------------
-  // The program's picture at its own size goes to source; the canvas holds it enlarged by whole
-  // numbers with nearest pixels and is shown in the largest 4:3 area of the screen element, so
-  // every picture row has the same height, as in the window.
+  // The canvas is exactly as large as it is shown, in device pixels: the program's host scales
+  // the picture onto it as the window does (sharp: whole-number enlargement, then only the seams
+  // blended to the size) and hands over the bytes of what changed, so the browser neither copies
+  // a larger bitmap nor resamples it. The canvas is shown in the largest 4:3 area of the screen
+  // element, so every picture row has the same height, as in the window.
   const view = {
-    source: document.createElement('canvas'),
+    source: {width: 0, height: 0},  // the program's picture's size
     shots: 0,
     area: null,  // where the picture is in the screen element, in CSS pixels
     placed: null,  // the canvas as place() left it
-    sourceContext: null,
+    context: null,
 
     // The picture point (0 to 319, 0 to 199 on the graphics screen) of a point of the screen
     // element, or null before the first picture.
@@ -219,39 +221,39 @@ const TB = (() => {
       requestAnimationFrame(() => Module._tb_web_present());
     },
 
-    // The picture, of which only columns left to right - 1 of rows top to bottom - 1 changed
-    // since the last one.
+    // The canvas's size for a picture of width x height, as width * 65536 + height: placed
+    // afresh only when the picture's size or the screen element changed (draw), so a picture
+    // changed in a small rectangle (the cursor's ten a second in a game) costs no layout.
+    fit(width, height) {
+      this.source = {width, height};
+      if (!this.placed || this.placed.width !== width || this.placed.height !== height) this.place();
+      return this.placed.canvasWidth * 65536 + this.placed.canvasHeight;
+    },
+
+    // The canvas's bytes (width x height), of which only columns left to right - 1 of rows top
+    // to bottom - 1 changed since the last ones.
     present(rgba, width, height, top = 0, bottom = height, left = 0, right = width) {
       if (!times.firstPicture) times.firstPicture = performance.now();
-      if (this.source.width !== width || this.source.height !== height) {
-        this.source.width = width;
-        this.source.height = height;
+      const canvas = $('picture');
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
         [left, top, right, bottom] = [0, 0, width, height];
       }
-      if (!this.sourceContext) this.sourceContext = this.source.getContext('2d');
-      this.sourceContext.putImageData(
+      if (!this.context) this.context = canvas.getContext('2d', {desynchronized: true});
+      this.context.putImageData(
         new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0,
         left, top, right - left, bottom - top);
-      this.draw(top, bottom, left, right);
     },
 
-    // Enlarges the picture's columns left to right - 1 of rows top to bottom - 1 onto the canvas
-    // (all of it when the canvas changed its size). A picture changed in a small rectangle (the
-    // cursor's ten a second in a game) costs no layout and no style: the canvas stays where it
-    // was placed until the screen element or the picture changes its size.
-    draw(top = 0, bottom = this.source.height, left = 0, right = this.source.width) {
+    // The screen element changed its size: the canvas is placed and the picture scaled afresh.
+    draw() {
       if (!runtimeReady || !this.source.width) return;  // nothing shown yet
-      const whole = top === 0 && left === 0 && bottom === this.source.height && right === this.source.width;
-      if (whole || !this.placed || this.placed.width !== this.source.width || this.placed.height !== this.source.height) {
-        if (this.place()) [left, top, right, bottom] = [0, 0, this.source.width, this.source.height];
-      }
-      const {fx, fy, context} = this.placed;
-      context.drawImage(this.source, left, top, right - left, bottom - top, left * fx, top * fy,
-                        (right - left) * fx, (bottom - top) * fy);
+      this.placed = null;
+      if (typeof Module._tb_web_redraw === 'function') Module._tb_web_redraw();
     },
 
-    // Sizes and places the canvas for the screen element and the picture; true when the canvas
-    // changed its size (and so lost what it held).
+    // Sizes and places the canvas for the screen element and the picture.
     place() {
       const screen = $('screen');
       const canvas = $('picture');
@@ -259,26 +261,22 @@ const TB = (() => {
       const width = Math.max(1, Math.round(screen.clientWidth * ratio));
       const height = Math.max(1, Math.round(screen.clientHeight * ratio));
       const at = Module._tb_web_layout(width, height, this.source.width, this.source.height) >> 2;
-      const [x, y, w, h, fx, fy] = HEAP32.subarray(at, at + 6);
-      const canvasWidth = this.source.width * fx;
-      const canvasHeight = this.source.height * fy;
-      let resized = false;
+      const [x, y, w, h] = HEAP32.subarray(at, at + 4);
+      const canvasWidth = Math.max(1, w), canvasHeight = Math.max(1, h);
       if (canvas.width !== canvasWidth || canvas.height !== canvasHeight) {
         canvas.width = canvasWidth;
         canvas.height = canvasHeight;
-        resized = true;
       }
       this.area = {x: x / ratio, y: y / ratio, w: w / ratio, h: h / ratio};
       const style = [x / ratio + 'px', y / ratio + 'px', w / ratio + 'px', h / ratio + 'px'];
-      if (!this.placed || this.placed.style.join() !== style.join()) {
+      if (!this.style || this.style.join() !== style.join()) {
         [canvas.style.left, canvas.style.top, canvas.style.width, canvas.style.height] = style;
+        this.style = style;
       }
       // Desynchronized: the canvas reaches the screen without a frame of the whole page, which
       // halves what the browser spends on a picture.
-      const context = canvas.getContext('2d', {desynchronized: true});
-      context.imageSmoothingEnabled = false;
-      this.placed = {width: this.source.width, height: this.source.height, fx, fy, style, context};
-      return resized;
+      if (!this.context) this.context = canvas.getContext('2d', {desynchronized: true});
+      this.placed = {width: this.source.width, height: this.source.height, canvasWidth, canvasHeight};
     },
 
     toggleFullScreen() {

@@ -20,6 +20,8 @@ EM_JS(void, tb_js_want_frame, (), { TB.view.wantFrame(); });
 EM_JS(void, tb_js_present, (const unsigned char* rgba, int width, int height, int left, int top, int right, int bottom), {
   TB.view.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, top, bottom, left, right);
 });
+// The canvas's size for a picture of width × height, as width * 65536 + height.
+EM_JS(int, tb_js_fit, (int width, int height), { return TB.view.fit(width, height); });
 EM_JS(void, tb_js_shot, (const unsigned char* rgba, int width, int height), {
   TB.view.shot(HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
 });
@@ -48,6 +50,7 @@ constexpr int kBatch = 16;  // passes between two looks at the clock: more often
 constexpr double kEarly = 0.0005;
 
 WebHost* gCurrent = nullptr;
+Image gLastShown;  // the picture a host that ended left on the canvas
 
 }  // namespace
 
@@ -74,6 +77,7 @@ WebHost::WebHost(long fixedClock, bool browserReloads)
 WebHost::~WebHost() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
   tb_js_offer(keyOfferName(KeyOffer::None));
+  if (shownAny_) gLastShown = std::move(shown_);
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -102,7 +106,10 @@ bool WebHost::onKey(const std::string& key, const std::string& code, bool ctrl, 
     case WebKey::Shot:
       // The picture on the canvas: the program may have drawn the next one already, waiting
       // for its pass's time.
-      if (!repeat && shownAny_) tb_js_shot(rgba_.data(), shown_.width, shown_.height);
+      if (!repeat && shownAny_) {
+        toRgba(shown_, shotRgba_);
+        tb_js_shot(shotRgba_.data(), shown_.width, shown_.height);
+      }
       return true;
     case WebKey::Mute:
       if (!repeat) tb_js_toggle_mute();
@@ -138,13 +145,37 @@ void WebHost::presentFrame() {
   composed_ = false;
   const PictureArea area = composedArea_;
   if (area.top < area.bottom) {
-    updateRgba(image_, area, rgba_);
-    tb_js_present(rgba_.data(), image_.width, image_.height, area.left, area.top, area.right, area.bottom);
+    toCanvas(image_, area, false);
     std::swap(shown_, image_);
   }
   shownVersion_ = display_->version;
   shownAny_ = true;
   passes_.shown(now());
+}
+
+void WebHost::toCanvas(const Image& image, const PictureArea& changed, bool whole) {
+  const int size = tb_js_fit(image.width, image.height);
+  const int width = size / 65536, height = size % 65536;
+  const PictureArea at = canvas_.put(image, changed, width, height, whole);
+  if (at.top < at.bottom) tb_js_present(canvas_.bytes(), width, height, at.left, at.top, at.right, at.bottom);
+}
+
+void WebHost::redraw() {
+  if (shownAny_) toCanvas(shown_, PictureArea{}, true);
+}
+
+const std::uint8_t* WebHost::canvasPicture(const std::uint8_t* rgba, int width, int height, int pictureWidth,
+                                           int pictureHeight) {
+  const Image& picture = gCurrent && gCurrent->shownAny_ ? gCurrent->shown_ : gLastShown;
+  if (picture.width != pictureWidth || picture.height != pictureHeight) return nullptr;
+  ScaledCanvas fresh;
+  fresh.put(picture, PictureArea{}, width, height, true);
+  if (fresh.width() != width || fresh.height() != height) return nullptr;
+  const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  if (!std::equal(rgba, rgba + bytes, fresh.bytes())) return nullptr;
+  static std::vector<std::uint8_t> out;
+  toRgba(picture, out);
+  return out.data();
 }
 
 void WebHost::requestStop(int status) {
@@ -265,6 +296,20 @@ void WebHost::notice(const std::string& text) { tb_js_say(text.c_str()); }
 // The page's animation frame, asked for by wantFrame.
 extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_present() {
   if (tb::WebHost* host = tb::WebHost::current()) host->presentFrame();
+}
+
+// For the browser test: the picture on the canvas (RGBA at the program's size, pictureWidth ×
+// pictureHeight) when the canvas's bytes (width × height, at rgba) are exactly that picture
+// scaled afresh, else null.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* tb_web_canvas_picture(const std::uint8_t* rgba, int width,
+                                                                          int height, int pictureWidth,
+                                                                          int pictureHeight) {
+  return tb::WebHost::canvasPicture(rgba, width, height, pictureWidth, pictureHeight);
+}
+
+// The screen element changed its size: the picture is scaled onto the canvas afresh.
+extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_redraw() {
+  if (tb::WebHost* host = tb::WebHost::current()) host->redraw();
 }
 
 // A pointer event of the page's screen area (kind: 0 press, 1 release, 2 motion, 3 wheel;

@@ -47,6 +47,13 @@ class WebHost : public Host {
   void requestStop(int status);
   // Shows the current picture on the canvas (the page calls it on an animation frame).
   void presentFrame();
+  // Scales the picture on the canvas onto it afresh (the canvas changed its size).
+  void redraw();
+  // The picture on the canvas, as RGBA at its own size, when rgba (a canvas of width × height)
+  // holds exactly it scaled afresh; else nullptr. For the browser test; also once the program
+  // ended, with the picture it left.
+  static const std::uint8_t* canvasPicture(const std::uint8_t* rgba, int width, int height, int pictureWidth,
+                                    int pictureHeight);
   // Queues a mouse event at (x, y) of the page's screen area, which is width × height CSS
   // pixels drawn at pixelsWide × pixelsHigh device pixels.
   void onMouse(MouseEvent e, double x, double y, int width, int height, int pixelsWide, int pixelsHigh);
@@ -62,6 +69,8 @@ class WebHost : public Host {
   void wait(double until);
   void checkStop() const;
   void wantFrame();
+  // Puts image on the canvas, scaled to its size: only what changed reaches, or all of it.
+  void toCanvas(const Image& image, const PictureArea& changed, bool whole);
   void nap(double until);
   // Shows a changed picture of a polling loop: at once, or on the next animation frame when
   // one went to the canvas less than a refresh ago.
@@ -83,8 +92,9 @@ class WebHost : public Host {
   bool composed_ = false;              // image_ holds the display's composedVersion_, which differs
   std::uint64_t composedVersion_ = 0;  // from shown_ in composedArea_
   PictureArea composedArea_;
-  Image shown_;                     // the picture on the canvas
-  std::vector<std::uint8_t> rgba_;  // the same as handed to the canvas
+  Image shown_;                     // the picture on the canvas, at its own size (the shot's)
+  ScaledCanvas canvas_;             // the same as handed to the canvas
+  std::vector<std::uint8_t> shotRgba_;
   long fixedClock_;
   bool browserReloads_;
   std::vector<std::string> keys_;

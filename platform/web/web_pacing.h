@@ -10,6 +10,7 @@
 
 #include "platform/display.h"
 #include "platform/pacing.h"
+#include "platform/sharp_scaler.h"
 
 namespace tb {
 
@@ -95,6 +96,68 @@ inline void updateRgba(const Image& image, const PictureArea& area, std::vector<
     }
   }
 }
+
+// The canvas's rectangle that a changed rectangle of the picture reaches once scaled (its
+// neighbours' seams blend into it); none for no change.
+inline PictureArea canvasArea(const SharpScaler& scaler, const PictureArea& changed) {
+  if (changed.top >= changed.bottom || changed.left >= changed.right) return {};
+  const auto [top, bottom] = scaler.rowsReached(changed.top, changed.bottom);
+  const auto [left, right] = scaler.columnsReached(changed.left, changed.right);
+  if (top >= bottom || left >= right) return {};
+  return {left, top, right, bottom};
+}
+
+// The picture as the canvas holds it: scaled to exactly the canvas's size in device pixels, as
+// the window shows it, four bytes a pixel (red, green, blue, opaque alpha). Only what a change
+// reaches is scaled again, so the browser copies and resamples no bitmap of its own.
+class ScaledCanvas {
+ public:
+  static constexpr int kMaxPrescaledSide = 16384;  // only the seams' weights depend on it
+
+  // Puts image onto a canvas of width x height, of which only the rectangle changed differs from
+  // the picture put there last; everything when the canvas or the picture has another size, or
+  // when whole. The canvas rectangle rewritten.
+  PictureArea put(const Image& image, const PictureArea& changed, int width, int height, bool whole) {
+    if (image.width <= 0 || image.height <= 0 || width <= 0 || height <= 0) return {};
+    if (!scaler_.plannedFor(image.width, image.height, width, height)) {
+      scaler_.plan(image.width, image.height, width, height, kMaxPrescaledSide);
+      whole = true;  // the seams lie elsewhere
+    }
+    if (width_ != width || height_ != height) {
+      pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+      width_ = width;
+      height_ = height;
+      whole = true;  // a new canvas holds nothing
+    }
+    const PictureArea area = whole ? PictureArea{0, 0, width, height} : canvasArea(scaler_, changed);
+    if (area.top >= area.bottom) return area;
+    const std::size_t pitch = static_cast<std::size_t>(width);
+    std::uint32_t* band = pixels_.data() + static_cast<std::size_t>(area.top) * pitch;
+    scaler_.scaleRows(image.rgb.data(), area.top, area.bottom, band, pitch, area.left, area.right);
+    // 0xRRGGBB made into the canvas's bytes where it lies.
+    for (int y = area.top; y < area.bottom; ++y) {
+      std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * pitch;
+      for (int x = area.left; x < area.right; ++x) {
+        const std::uint32_t pixel = row[x];
+        auto* bytes = reinterpret_cast<std::uint8_t*>(row + x);
+        bytes[0] = static_cast<std::uint8_t>(pixel >> 16);
+        bytes[1] = static_cast<std::uint8_t>(pixel >> 8);
+        bytes[2] = static_cast<std::uint8_t>(pixel);
+        bytes[3] = 255;
+      }
+    }
+    return area;
+  }
+  // The canvas's bytes, width x height x 4.
+  const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(pixels_.data()); }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  SharpScaler scaler_;
+  std::vector<std::uint32_t> pixels_;
+  int width_ = 0, height_ = 0;
+};
 
 // A polling loop's passes in the page: ahead of their times while nothing is due, a changed
 // picture shown at its pass's time, a key's answer at once. The host counts each pass with

@@ -3,6 +3,7 @@
 // canvas again and how a polling loop sleeps and shows its pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -227,6 +228,69 @@ TEST(WebPictures, OnlyTheChangedRectangleIsPutIntoTheCanvassBytes) {
     EXPECT_EQ(at(other, 319, 199), blue) << size;
     EXPECT_EQ(at(other, 107, 57), yellow) << size;
   }
+}
+
+TEST(WebPictures, AChangedRectangleReachesTheCanvasPixelsItCovers) {
+  struct Case {
+    const char* what;
+    int width, height;  // the canvas
+    tb::PictureArea changed;
+    int left, top, right, bottom;
+  };
+  // At 960 x 600 each picture pixel is a 3 x 3 block, no seam blended. At 750 x 563 a picture
+  // pixel spans 2.34 x 2.815 canvas pixels: every canvas pixel it covers, even in part, mixes it.
+  // clang-format off
+  const Case cases[] = {
+      {"one pixel, three times", 960, 600, {10, 20, 11, 21}, 30, 60, 33, 63},
+      {"the cursor's square, three times", 960, 600, {100, 50, 108, 58}, 300, 150, 324, 174},
+      {"the first pixel, to the size shown", 750, 563, {0, 0, 1, 1}, 0, 0, 3, 3},
+      {"a pixel between seams", 750, 563, {100, 50, 101, 51}, 234, 140, 237, 144},
+      {"the last pixel", 750, 563, {319, 199, 320, 200}, 747, 560, 750, 563},
+      {"all of it", 750, 563, {0, 0, 320, 200}, 0, 0, 750, 563},
+      {"nothing changed", 750, 563, {0, 7, 0, 7}, 0, 0, 0, 0},
+      {"no rows, at a seam", 750, 563, {100, 57, 101, 57}, 0, 0, 0, 0},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    tb::SharpScaler scaler;
+    scaler.plan(320, 200, c.width, c.height, tb::ScaledCanvas::kMaxPrescaledSide);
+    const tb::PictureArea area = tb::canvasArea(scaler, c.changed);
+    EXPECT_EQ(area.left, c.left) << c.what;
+    EXPECT_EQ(area.top, c.top) << c.what;
+    EXPECT_EQ(area.right, c.right) << c.what;
+    EXPECT_EQ(area.bottom, c.bottom) << c.what;
+  }
+}
+
+TEST(WebPictures, TheCanvasChangedInARectangleIsTheWholePictureScaledAfresh) {
+  const tb::Image before = dotted({{5, 9}});
+  tb::Image after = dotted({{100, 50}, {107, 57}, {6, 9}});
+  after.rgb[50 * 320 + 100] = 0x123456;
+  const tb::PictureArea changed = tb::changedArea(before, after);
+  tb::ScaledCanvas canvas, fresh;
+  const tb::PictureArea first = canvas.put(before, {}, 750, 563, false);
+  EXPECT_EQ(first.right * first.bottom, 750 * 563) << "a new canvas takes all of it";
+  const tb::PictureArea at = canvas.put(after, changed, 750, 563, false);
+  EXPECT_LT(at.right - at.left, 750);
+  EXPECT_LT(at.bottom - at.top, 563);
+  fresh.put(after, {}, 750, 563, true);
+  const std::size_t bytes = std::size_t{750} * 563 * 4;
+  EXPECT_TRUE(std::equal(canvas.bytes(), canvas.bytes() + bytes, fresh.bytes()));
+  // A canvas pixel in the middle of picture pixel (100, 50): its colour, opaque.
+  const std::uint8_t* p = canvas.bytes() + (std::size_t{141} * 750 + 235) * 4;
+  EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{0x12, 0x34, 0x56, 255}));
+  // Another size, or whole: all of it again.
+  const tb::PictureArea resized = canvas.put(after, changed, 640, 480, false);
+  EXPECT_EQ(resized.right * resized.bottom, 640 * 480);
+  EXPECT_EQ(canvas.width(), 640);
+  const tb::PictureArea whole = canvas.put(after, {}, 640, 480, true);
+  EXPECT_EQ(whole.right * whole.bottom, 640 * 480);
+  EXPECT_EQ(canvas.put(after, {}, 640, 480, false).bottom, 0) << "no change, nothing put";
+  const tb::PictureArea text = canvas.put(picture(640, 400), {0, 0, 1, 1}, 640, 480, false);
+  EXPECT_EQ(text.right * text.bottom, 640 * 480) << "a picture of another size on the same canvas";
+  const tb::PictureArea lower = canvas.put(picture(640, 400), {0, 0, 1, 1}, 640, 400, false);
+  EXPECT_EQ(lower.right * lower.bottom, 640 * 400) << "as wide, less high";
+  EXPECT_EQ(canvas.height(), 400);
 }
 
 // A polling loop of the page on a simulated clock: passes take no time, a sleep moves the

@@ -142,18 +142,33 @@ def start_browser(profile, downloads):
     return driver
 
 
+# The picture on the canvas, as RGB at the program's size. The canvas is exactly as large as it
+# is shown and holds the picture scaled as the window scales it (seams between pixels blended):
+# when every one of its bytes is what the host makes of the picture it keeps, that picture is
+# the canvas's; else the canvas sampled at the middle of each picture pixel, which differs.
 READ_CANVAS = """
 const source = TB.view.source, canvas = document.getElementById('picture');
 if (!source.width || !canvas.width) return null;
 const w = source.width, h = source.height, fx = canvas.width / w, fy = canvas.height / h;
 const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
 const out = new Uint8Array(w * h * 3);
-for (let y = 0; y < h; y++) {
-  const row = Math.floor((y + 0.5) * fy) * canvas.width;
-  for (let x = 0; x < w; x++) {
-    const i = (row + Math.floor((x + 0.5) * fx)) * 4, o = (y * w + x) * 3;
-    out[o] = data[i]; out[o + 1] = data[i + 1]; out[o + 2] = data[i + 2];
+const bytes = Module._malloc(data.length);
+HEAPU8.set(data, bytes);
+const kept = Module._tb_web_canvas_picture(bytes, canvas.width, canvas.height, w, h);
+Module._free(bytes);
+if (kept) {
+  for (let i = 0, o = 0; o < out.length; i += 4, o += 3) {
+    out[o] = HEAPU8[kept + i]; out[o + 1] = HEAPU8[kept + i + 1]; out[o + 2] = HEAPU8[kept + i + 2];
   }
+} else {
+  for (let y = 0; y < h; y++) {
+    const row = Math.floor((y + 0.5) * fy) * canvas.width;
+    for (let x = 0; x < w; x++) {
+      const i = (row + Math.floor((x + 0.5) * fx)) * 4, o = (y * w + x) * 3;
+      out[o] = data[i]; out[o + 1] = data[i + 1]; out[o + 2] = data[i + 2];
+    }
+  }
+  out[0] ^= 1;  // never taken for the picture
 }
 let text = '';
 for (let i = 0; i < out.length; i += 8192) text += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
