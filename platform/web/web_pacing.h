@@ -77,26 +77,6 @@ inline PictureArea changedArea(const Image& before, const Image& after) {
   return area;
 }
 
-// Puts columns left to right - 1 of rows top to bottom - 1 of image into rgba, four bytes a pixel
-// (red, green, blue, opaque alpha), which holds the picture before it: the rest of rgba is that
-// picture already. All of image when rgba holds a picture of another size.
-inline void updateRgba(const Image& image, const PictureArea& area, std::vector<std::uint8_t>& rgba) {
-  const std::size_t width = static_cast<std::size_t>(image.width);
-  PictureArea all{0, 0, image.width, image.height};
-  const PictureArea& at = rgba.size() == image.rgb.size() * 4 ? area : all;
-  rgba.resize(image.rgb.size() * 4);
-  for (int y = at.top; y < at.bottom; ++y) {
-    for (int x = at.left; x < at.right; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
-      const std::uint32_t pixel = image.rgb[i];
-      rgba[4 * i] = static_cast<std::uint8_t>(pixel >> 16);
-      rgba[4 * i + 1] = static_cast<std::uint8_t>(pixel >> 8);
-      rgba[4 * i + 2] = static_cast<std::uint8_t>(pixel);
-      rgba[4 * i + 3] = 255;
-    }
-  }
-}
-
 // The canvas's rectangle that a changed rectangle of the picture reaches once scaled (its
 // neighbours' seams blend into it); none for no change.
 inline PictureArea canvasArea(const SharpScaler& scaler, const PictureArea& changed) {

@@ -202,34 +202,6 @@ TEST(WebPictures, OnlyTheRectangleThatDiffersGoesToTheCanvas) {
   EXPECT_EQ(none.left, none.right) << "the same picture";
 }
 
-TEST(WebPictures, OnlyTheChangedRectangleIsPutIntoTheCanvassBytes) {
-  tb::Image after = dotted({{100, 50}, {107, 57}});
-  after.rgb[50 * 320 + 100] = 0x123456;
-  auto at = [](const std::vector<std::uint8_t>& rgba, int x, int y) {
-    const std::size_t i = 4 * static_cast<std::size_t>(y * 320 + x);
-    return std::vector<int>{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
-  };
-  const std::vector<int> mixed{0x12, 0x34, 0x56, 255}, yellow{255, 255, 85, 255}, blue{0, 0, 128, 255},
-      stale{7, 7, 7, 7};
-  // The bytes of the picture before, here all 7 so that what is written shows.
-  std::vector<std::uint8_t> rgba(320 * 200 * 4, 7);
-  tb::updateRgba(after, tb::PictureArea{100, 50, 108, 58}, rgba);
-  EXPECT_EQ(at(rgba, 100, 50), mixed);
-  EXPECT_EQ(at(rgba, 107, 57), yellow);
-  EXPECT_EQ(at(rgba, 103, 54), blue);
-  for (auto [x, y] : {std::pair{99, 50}, {108, 50}, {100, 49}, {100, 58}, {0, 0}, {319, 199}})
-    EXPECT_EQ(at(rgba, x, y), stale) << x << ", " << y;
-  // Bytes of another size (nothing on the canvas yet, or the text screen before) take all of it.
-  for (std::size_t size : {std::size_t{0}, std::size_t{640 * 400 * 4}}) {
-    std::vector<std::uint8_t> other(size, 7);
-    tb::updateRgba(after, tb::PictureArea{100, 50, 108, 58}, other);
-    ASSERT_EQ(other.size(), std::size_t{320 * 200 * 4});
-    EXPECT_EQ(at(other, 0, 0), blue) << size;
-    EXPECT_EQ(at(other, 319, 199), blue) << size;
-    EXPECT_EQ(at(other, 107, 57), yellow) << size;
-  }
-}
-
 TEST(WebPictures, AChangedRectangleReachesTheCanvasPixelsItCovers) {
   struct Case {
     const char* what;
