@@ -28,7 +28,7 @@ struct SdlHost::Impl {
   // longer than this (a still, silent loop sleeps up to a second, in two of them).
   static constexpr double kLongestSleep = 0.5;
   static constexpr double kWaitingFresh = 0.0005;  // the time waited to run is read again after this
-  static constexpr double kPauseOnTimer = 0.060;    // pauses this short sleep without the window's events
+  static constexpr double kPauseOnTimer = 0.060;   // pauses this short sleep without the window's events
 
   explicit Impl(const std::string& windowTitle);
   ~Impl();
@@ -53,6 +53,7 @@ struct SdlHost::Impl {
   void present();
   void wait(double until, bool precise);
   void waitPass(double until, double pictureAt);
+  void waitFor(double until, bool precise, bool forPass, double pictureAt);
   void sleepTill(double t) const;
   void sleepOrEvent(double t, bool exact = true);
   double nextClockChange();

@@ -54,7 +54,15 @@ void SdlHost::Impl::sleepOrEvent(double t, bool exact) {
 
 // Waits until the clock reaches until, reading the window's events at least every few
 // milliseconds and showing a changed picture when the planner says so.
-void SdlHost::Impl::wait(double until, bool precise) {
+void SdlHost::Impl::wait(double until, bool precise) { waitFor(until, precise, false, -1); }
+
+// A polling loop's wait until its pass is due: a changed picture is shown no sooner than
+// pictureAt, its pass's time, and a key or a click ends the wait at once.
+void SdlHost::Impl::waitPass(double until, double pictureAt) { waitFor(until, false, true, pictureAt); }
+
+// The loop under both waits; a pass's wait keeps no exact time (its sleeps end within the
+// millisecond after their time, in one wake-up).
+void SdlHost::Impl::waitFor(double until, bool precise, bool forPass, double pictureAt) {
   // Where the window's events wake a sleep, they are read as they come: the pause sleeps on.
   const double slice = eventsWake ? kLongestSleep : FramePlanner::kSlice;
   audio.closeIfQuiet(now());
@@ -62,34 +70,16 @@ void SdlHost::Impl::wait(double until, bool precise) {
     pumpIfDue();
     if (closed) throw HostStop{0};
     endNoticeIfDue();
-    const FramePlanner::Step step = planner.next(now(), until, precise, display ? display->version : 0, slice);
-    switch (step.action) {
-      case FramePlanner::Action::Present: present(); break;
-      case FramePlanner::Action::Sleep: sleepOrEvent(step.until); break;
-      case FramePlanner::Action::Return: return;
-    }
-  }
-}
-
-// A polling loop's wait until its pass is due: a changed picture is shown no sooner than
-// pictureAt, its pass's time, and a key or a click ends the wait at once.
-void SdlHost::Impl::waitPass(double until, double pictureAt) {
-  const double slice = eventsWake ? kLongestSleep : FramePlanner::kSlice;
-  audio.closeIfQuiet(now());
-  for (;;) {
-    pumpIfDue();
-    if (closed) throw HostStop{0};
-    endNoticeIfDue();
-    if (inputArrived) return;
+    if (forPass && inputArrived) return;
     const double t = now();
     if (t < pictureAt && pictureAt <= until) {
       sleepOrEvent(pictureAt, false);
       continue;
     }
-    const FramePlanner::Step step = planner.next(t, until, false, display ? display->version : 0, slice);
+    const FramePlanner::Step step = planner.next(t, until, precise, display ? display->version : 0, slice);
     switch (step.action) {
       case FramePlanner::Action::Present: present(); break;
-      case FramePlanner::Action::Sleep: sleepOrEvent(step.until, false); break;
+      case FramePlanner::Action::Sleep: sleepOrEvent(step.until, !forPass); break;
       case FramePlanner::Action::Return: return;
     }
   }
