@@ -53,7 +53,7 @@ class WebHost : public Host {
   // holds exactly it scaled afresh; else nullptr. For the browser test; also once the program
   // ended, with the picture it left.
   static const std::uint8_t* canvasPicture(const std::uint8_t* rgba, int width, int height, int pictureWidth,
-                                    int pictureHeight);
+                                           int pictureHeight);
   // Queues a mouse event at (x, y) of the page's screen area, which is width × height CSS
   // pixels drawn at pixelsWide × pixelsHigh device pixels.
   void onMouse(MouseEvent e, double x, double y, int width, int height, int pixelsWide, int pixelsHigh);
@@ -88,12 +88,12 @@ class WebHost : public Host {
   std::uint64_t shownVersion_ = 0;
   bool shownAny_ = false;
   bool frameRequested_ = false;
-  Image image_;                     // the picture composed for the canvas
+  Image image_;                        // the picture composed for the canvas
   bool composed_ = false;              // image_ holds the display's composedVersion_, which differs
   std::uint64_t composedVersion_ = 0;  // from shown_ in composedArea_
   PictureArea composedArea_;
-  Image shown_;                     // the picture on the canvas, at its own size (the shot's)
-  ScaledCanvas canvas_;             // the same as handed to the canvas
+  Image shown_;          // the picture on the canvas, at its own size (the shot's)
+  ScaledCanvas canvas_;  // the same as handed to the canvas
   std::vector<std::uint8_t> shotRgba_;
   long fixedClock_;
   bool browserReloads_;

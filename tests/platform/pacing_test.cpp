@@ -86,9 +86,9 @@ TEST(FramePlanner, APauseComeToLateStillShowsThePictureItFollows) {
     double pause, late;  // the pause, and how late the program comes to its wait
     bool shown;
   };
-  for (const Case c : {Case{0.055, 0.080, true}, Case{0.055, 0.054, true}, Case{0.055, 0.0545, true},
-                       Case{0.022, 0.030, true}, Case{0.0275, 0.0275, true}, Case{0.005, 0.004, false},
-                       Case{0.005, 0.008, false}}) {
+  for (const Case c :
+       {Case{0.055, 0.080, true}, Case{0.055, 0.054, true}, Case{0.055, 0.0545, true}, Case{0.022, 0.030, true},
+        Case{0.0275, 0.0275, true}, Case{0.005, 0.004, false}, Case{0.005, 0.008, false}}) {
     Simulation s;
     s.wait(0.1, true, 0);
     const double resumed = s.clock;
