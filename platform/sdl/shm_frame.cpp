@@ -151,9 +151,9 @@ std::unique_ptr<ShmFrame> ShmFrame::open(SDL_Window* window) {
   XWindowAttributes attributes{};
   const bool fit = XShmQueryVersion(x, &major, &minor, &pixmaps) &&
                    XGetWindowAttributes(x, info.info.x11.window, &attributes) && attributes.visual &&
-                   attributes.visual->c_class == TrueColor && attributes.visual->red_mask == 0xff0000 &&
-                   attributes.visual->green_mask == 0xff00 && attributes.visual->blue_mask == 0xff &&
-                   ImageByteOrder(x) == (littleEndian() ? LSBFirst : MSBFirst);
+                   (attributes.visual->c_class == TrueColor || attributes.visual->c_class == DirectColor) &&
+                   attributes.visual->red_mask == 0xff0000 && attributes.visual->green_mask == 0xff00 &&
+                   attributes.visual->blue_mask == 0xff && ImageByteOrder(x) == (littleEndian() ? LSBFirst : MSBFirst);
   if (!fit) {
     XCloseDisplay(x);
     return nullptr;

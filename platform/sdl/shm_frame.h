@@ -14,7 +14,8 @@ namespace tb {
 class ShmFrame {
  public:
   // The frame of window, or nullptr where there is none to be had (not X, no shared memory, a
-  // visual whose pixels are not 0xRRGGBB in 32 bits): the window's own surface is used then.
+  // visual whose pixels are not 0xRRGGBB in 32 bits; SDL's DirectColor windows keep the colours
+  // as they are, as its own surface relies on): the window's own surface is used then.
   static std::unique_ptr<ShmFrame> open(SDL_Window* window);
   virtual ~ShmFrame() = default;
   // The pixels of a w x h frame (0xRRGGBB, pitch pixels a row), made anew when the size
