@@ -24,7 +24,6 @@ class FrameComposer {
   // Composes display's picture into image; true with *changed set when only that part changed.
   bool compose(const Display& display, Image& image, Region* changed) {
     composedVersion_ = display.version;
-    sameChecked_ = false;
     const bool graphics = display.mode == ScreenMode::Graphics && !display.cursorShown;
     if (!graphics || !known_ || image.width != kFrameWidth || image.height != kFrameHeight) {
       composeImage(display, image);
@@ -63,18 +62,16 @@ class FrameComposer {
   // it would show nothing new; the frames go to the pictures that differ from the screen.
   std::uint64_t version(const Display& display) {
     if (display.version == composedVersion_ || !known_) return display.version;
-    if (!sameChecked_ || checkedVersion_ != display.version) {
+    if (checkedVersion_ != display.version) {
       checkedVersion_ = display.version;
-      sameChecked_ = true;
       same_ = display.mode == ScreenMode::Graphics && !display.cursorShown && display.frame == indices_;
     }
     return same_ ? composedVersion_ : display.version;
   }
 
  private:
-  std::uint64_t composedVersion_ = 0;  // the version of the picture composed last
-  bool sameChecked_ = false;           // whether same_ tells of the picture of checkedVersion_
-  std::uint64_t checkedVersion_ = 0;
+  std::uint64_t composedVersion_ = 0;     // the version of the picture composed last
+  std::uint64_t checkedVersion_ = ~0ull;  // the version same_ tells of: whether it is that picture
   bool same_ = false;
   bool known_ = false;
   std::array<std::uint8_t, kFrameWidth * kFrameHeight> indices_{};  // those of the picture composed
