@@ -67,9 +67,9 @@ FramePlanner::Step FramePlanner::next(double now, double until, bool precise, st
   // Frames dearer than the pictures last (a loaded display) would drop every one of a quick run
   // of pictures, and with no frame shown the estimate would never learn that they got cheaper:
   // two refreshes without a frame while the picture changes, and the next is shown all the same.
-  // Counted on the program's time as well as the clock's: a program held up catches up through
-  // its pictures faster than the clock runs, and would otherwise show none of them.
-  const bool starved = std::max(now, until) - unshownSince_ >= 2 * interval_;
+  // Counted from the program's time: a program held up catches up through its pictures faster
+  // than the clock runs, and would otherwise show none of them.
+  const bool starved = now - unshownSince_ >= 2 * interval_;
   if (now >= due) {
     if (now <= latest || mustShow || starved) return present;
     return over ? finish() : sleepTill(until);
