@@ -216,6 +216,10 @@ def idle(page, server, seconds):
     shares["blank"] = scene(page, seconds, counted=False)
     print("idle, all of Chromium's processes over %.0f s: a blank page %.4f (%s)" % ((seconds,) + shares["blank"][:2]))
     start_game(page, server)
+    # The first visit fetches the offline copy; the scenes measure the page at rest after it.
+    page.driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "if (navigator.serviceWorker) navigator.serviceWorker.ready.then(() => done(true)); else done(false);")
     page.driver.execute_script(COUNT_WAKES)
     time.sleep(9)
     page.keys(["space"])  # the intro ends: title and main menu

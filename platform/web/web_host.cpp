@@ -77,7 +77,7 @@ WebHost::WebHost(long fixedClock, bool browserReloads)
 WebHost::~WebHost() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
   tb_js_offer(keyOfferName(KeyOffer::None));
-  if (shownAny_) gLastShown = std::move(shown_);
+  if (shown_.any()) gLastShown = std::move(shown_.image());
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -85,8 +85,7 @@ WebHost* WebHost::current() { return gCurrent; }
 
 void WebHost::attach(const Display* display) {
   display_ = display;
-  shownAny_ = false;
-  composed_ = false;
+  shown_.forget();
   wantFrame();
 }
 
@@ -106,9 +105,9 @@ bool WebHost::onKey(const std::string& key, const std::string& code, bool ctrl, 
     case WebKey::Shot:
       // The picture on the canvas: the program may have drawn the next one already, waiting
       // for its pass's time.
-      if (!repeat && shownAny_) {
-        toRgba(shown_, shotRgba_);
-        tb_js_shot(shotRgba_.data(), shown_.width, shown_.height);
+      if (!repeat && shown_.any()) {
+        toRgba(shown_.image(), shotRgba_);
+        tb_js_shot(shotRgba_.data(), shown_.image().width, shown_.image().height);
       }
       return true;
     case WebKey::Mute:
@@ -128,28 +127,19 @@ void WebHost::offerKeys(KeyOffer offer) { tb_js_offer(keyOfferName(offer)); }
 
 void WebHost::wantFrame() {
   if (!display_ || frameRequested_) return;
-  if (shownAny_ && display_->version == shownVersion_) return;
+  if (shown_.any() && display_->version == shownVersion_) return;
   frameRequested_ = true;
   tb_js_want_frame();
 }
 
 void WebHost::presentFrame() {
   frameRequested_ = false;
-  if (!display_ || (shownAny_ && display_->version == shownVersion_)) return;
+  if (!display_ || (shown_.any() && display_->version == shownVersion_)) return;
   // Only the rectangle that differs from the picture on the canvas is put there again; the
   // passes found it already when they saw this version.
-  if (!shownAny_ || !composed_ || composedVersion_ != display_->version) {
-    composeImage(*display_, image_);
-    composedArea_ = shownAny_ ? changedArea(shown_, image_) : PictureArea{0, 0, image_.width, image_.height};
-  }
-  composed_ = false;
-  const PictureArea area = composedArea_;
-  if (area.top < area.bottom) {
-    toCanvas(image_, area, false);
-    std::swap(shown_, image_);
-  }
+  const PictureArea area = shown_.take(*display_);
+  if (area.top < area.bottom) toCanvas(shown_.image(), area, false);
   shownVersion_ = display_->version;
-  shownAny_ = true;
   passes_.shown(now());
 }
 
@@ -161,12 +151,12 @@ void WebHost::toCanvas(const Image& image, const PictureArea& changed, bool whol
 }
 
 void WebHost::redraw() {
-  if (shownAny_) toCanvas(shown_, PictureArea{}, true);
+  if (shown_.any()) toCanvas(shown_.image(), PictureArea{}, true);
 }
 
 const std::uint8_t* WebHost::canvasPicture(const std::uint8_t* rgba, int width, int height, int pictureWidth,
                                            int pictureHeight) {
-  const Image& picture = gCurrent && gCurrent->shownAny_ ? gCurrent->shown_ : gLastShown;
+  const Image& picture = gCurrent && gCurrent->shown_.any() ? gCurrent->shown_.image() : gLastShown;
   if (picture.width != pictureWidth || picture.height != pictureHeight) return nullptr;
   ScaledCanvas fresh;
   fresh.put(picture, PictureArea{}, width, height, true);
@@ -212,12 +202,9 @@ void WebHost::pass() {
 std::uint64_t WebHost::visibleVersion() {
   if (!display_ || display_->version == seenVersion_) return visible_;
   seenVersion_ = display_->version;
-  if (!shownAny_) return ++visible_;
-  composeImage(*display_, image_);
-  composedArea_ = changedArea(shown_, image_);
-  composed_ = true;
-  composedVersion_ = display_->version;
-  if (composedArea_.top < composedArea_.bottom) return ++visible_;
+  if (!shown_.any()) return ++visible_;
+  const PictureArea area = shown_.differs(*display_);
+  if (area.top < area.bottom) return ++visible_;
   shownVersion_ = display_->version;  // the canvas shows it already
   return visible_;
 }

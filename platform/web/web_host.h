@@ -86,13 +86,8 @@ class WebHost : public Host {
   std::uint64_t seenVersion_ = 0;  // the display's version when visible_ was last looked at
   std::uint64_t visible_ = 0;
   std::uint64_t shownVersion_ = 0;
-  bool shownAny_ = false;
   bool frameRequested_ = false;
-  Image image_;                        // the picture composed for the canvas
-  bool composed_ = false;              // image_ holds the display's composedVersion_, which differs
-  std::uint64_t composedVersion_ = 0;  // from shown_ in composedArea_
-  PictureArea composedArea_;
-  Image shown_;          // the picture on the canvas, at its own size (the shot's)
+  ShownPicture shown_;   // the picture on the canvas, at its own size (the shot's)
   ScaledCanvas canvas_;  // the same as handed to the canvas
   std::vector<std::uint8_t> shotRgba_;
   long fixedClock_;

@@ -4,6 +4,8 @@
 // times and sleep off the lead, as the window's do (RunAhead), and a picture is put on the
 // canvas as the pass that changed it comes due, with no animation frame of its own.
 #pragma once
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -76,6 +78,114 @@ inline PictureArea changedArea(const Image& before, const Image& after) {
   while (area.right > area.left && sameColumn(area.right - 1)) --area.right;
   return area;
 }
+
+// The picture on the canvas, kept to compare the display with. A graphics picture is compared by
+// its palette indices (a byte a pixel, eight at a time) and only the rectangle that differs is
+// composed: composing and comparing the whole picture at every change of it cost the page more
+// than the passes did. The text screen, and a picture under the input line's cursor, are
+// composed whole.
+class ShownPicture {
+ public:
+  // The least rectangle in which display's picture differs from the one shown: all of it before
+  // any was shown, none when they look the same.
+  PictureArea differs(const Display& display) {
+    if (checked_ && checkedVersion_ == display.version) return area_;
+    checked_ = true;
+    checkedVersion_ = display.version;
+    if (indexed_ && indexable(display)) {
+      indexRows_ = changedIndexRows(display);
+      area_ = colourArea(display, indexRows_);
+    } else {
+      composeImage(display, composed_);
+      area_ = any_ ? changedArea(image_, composed_) : PictureArea{0, 0, composed_.width, composed_.height};
+    }
+    return area_;
+  }
+  // Makes display's picture the one shown: the rectangle that changed.
+  PictureArea take(const Display& display) {
+    const PictureArea changed = differs(display);
+    if (indexed_ && indexable(display)) {
+      const std::uint32_t* colours = palette();
+      for (int y = changed.top; y < changed.bottom; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * kFrameWidth;
+        for (int x = changed.left; x < changed.right; ++x)
+          image_.rgb[at + static_cast<std::size_t>(x)] = colours[display.frame[at + static_cast<std::size_t>(x)]];
+      }
+      // Indices that changed to the same colours are taken too, so the next comparison is exact.
+      const std::size_t from = static_cast<std::size_t>(indexRows_.top) * kFrameWidth;
+      const std::size_t to = static_cast<std::size_t>(indexRows_.bottom) * kFrameWidth;
+      std::copy(display.frame.begin() + static_cast<std::ptrdiff_t>(from),
+                display.frame.begin() + static_cast<std::ptrdiff_t>(to),
+                indices_.begin() + static_cast<std::ptrdiff_t>(from));
+    } else {
+      std::swap(image_, composed_);
+      indexed_ = indexable(display);
+      if (indexed_) indices_ = display.frame;
+    }
+    any_ = true;
+    area_ = PictureArea{0, changed.top, 0, changed.top};
+    indexRows_ = RowSpan{};
+    return changed;
+  }
+  // Nothing is shown any more (another display): the next picture is taken whole.
+  void forget() { any_ = indexed_ = checked_ = false; }
+  bool any() const { return any_; }
+  const Image& image() const { return image_; }
+  Image& image() { return image_; }
+
+ private:
+  static bool indexable(const Display& display) { return display.mode == ScreenMode::Graphics && !display.cursorShown; }
+  static const std::uint32_t* palette() {
+    static const std::array<std::uint32_t, 256> colours = [] {
+      std::array<std::uint32_t, 256> c{};
+      for (int i = 0; i < 256; ++i) c[static_cast<std::size_t>(i)] = paletteRgb(i);
+      return c;
+    }();
+    return colours.data();
+  }
+  // The rows whose indices differ from those shown.
+  RowSpan changedIndexRows(const Display& display) const {
+    auto same = [&](int y) {
+      const std::size_t at = static_cast<std::size_t>(y) * kFrameWidth;
+      for (std::size_t x = 0; x < kFrameWidth; x += 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, display.frame.data() + at + x, sizeof a);
+        std::memcpy(&b, indices_.data() + at + x, sizeof b);
+        if (a != b) return false;
+      }
+      return true;
+    };
+    RowSpan span{0, kFrameHeight};
+    while (span.top < span.bottom && same(span.top)) ++span.top;
+    while (span.bottom > span.top && same(span.bottom - 1)) --span.bottom;
+    return span;
+  }
+  // The least rectangle of those rows whose colours differ from those shown.
+  PictureArea colourArea(const Display& display, RowSpan span) const {
+    const std::uint32_t* colours = palette();
+    PictureArea area{kFrameWidth, kFrameHeight, 0, 0};
+    for (int y = span.top; y < span.bottom; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * kFrameWidth;
+      for (int x = 0; x < kFrameWidth; ++x) {
+        const std::size_t i = at + static_cast<std::size_t>(x);
+        if (display.frame[i] == indices_[i] || colours[display.frame[i]] == image_.rgb[i]) continue;
+        area = PictureArea{std::min(area.left, x), std::min(area.top, y), std::max(area.right, x + 1), y + 1};
+      }
+    }
+    if (area.right == 0) return PictureArea{0, span.top, 0, span.top};
+    return area;
+  }
+
+  bool any_ = false;      // a picture was taken
+  bool indexed_ = false;  // image_ is indices_ in colours
+  bool checked_ = false;  // area_ says how the display at checkedVersion_ differs
+  std::uint64_t checkedVersion_ = 0;
+  PictureArea area_;
+  RowSpan indexRows_;
+  Image image_;     // the picture shown
+  Image composed_;  // the display's picture composed whole, when it is not compared by its indices
+  std::array<std::uint8_t, kFrameWidth * kFrameHeight> indices_{};
+};
 
 // The canvas's rectangle that a changed rectangle of the picture reaches once scaled (its
 // neighbours' seams blend into it); none for no change.

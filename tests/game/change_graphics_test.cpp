@@ -55,6 +55,17 @@ class ChangeGraphics : public testing::Test {
     s.game.settings.customGraphics = 1;
     s.game.settings.graphicsName = typed;
   }
+  // Answers Y, takes a picture of the list and the name's prompt, and types no name: the text
+  // of that picture.
+  std::vector<std::string> promptListed() {
+    tbtest::Shot prompt;
+    const double t = s.type(s.host.now() + 0.1, {"y", "e"});
+    s.shotAt(t + 0.2, prompt);
+    s.typeLine(t + 0.3, "");
+    s.stopAfter(t + 3);
+    EXPECT_EQ(tb::changeGraphics(s.game), ScreenId::MainMenu);
+    return tb::readGraphicsText(prompt.display);
+  }
   tbtest::TempDir dir;
   tbtest::MenuScenario s;
   tb::TileSet builtIn;
@@ -232,13 +243,7 @@ TEST_F(ChangeGraphics, ThePromptListsTheTileSetsOfTheFolder) {
   dir.write("NOTES.TXT", "");
   dir.write("TOOLONGNAME.GFX", "");
   std::filesystem::create_directory(dir.path() / "SUB.GFX");
-  tbtest::Shot prompt;
-  const double t = s.type(0.1, {"y", "e"});
-  s.shotAt(t + 0.2, prompt);
-  s.typeLine(t + 0.3, "");
-  s.stopAfter(t + 3);
-  EXPECT_EQ(tb::changeGraphics(s.game), ScreenId::MainMenu);
-  const auto text = tb::readGraphicsText(prompt.display);
+  const auto text = promptListed();
   EXPECT_EQ(tbtest::textAt(text, 9, 1), "Tile sets in this folder:");
   EXPECT_EQ(tbtest::textAt(text, 10, 1), "ALPHA     TILESET8  ZED");
   EXPECT_EQ(tbtest::textAt(text, 11, 1), "");
@@ -252,13 +257,7 @@ TEST_F(ChangeGraphics, AFullListCountsWhatItLeavesOut) {
     SCOPED_TRACE(more);
     for (int i = 1; i <= more; ++i) dir.write("SET" + std::to_string(100 + i) + ".GFX", "");
     s.platform.screen.clearScreen();
-    tbtest::Shot prompt;
-    const double t = s.type(s.host.now() + 0.1, {"y", "e"});
-    s.shotAt(t + 0.2, prompt);
-    s.typeLine(t + 0.3, "");
-    s.stopAfter(t + 3);
-    EXPECT_EQ(tb::changeGraphics(s.game), ScreenId::MainMenu);
-    const auto text = tb::readGraphicsText(prompt.display);
+    const auto text = promptListed();
     EXPECT_EQ(tbtest::textAt(text, 10, 1), "SET101    SET102    SET103    SET104");
     EXPECT_EQ(tbtest::textAt(text, 22, 1), lastRow);
   }

@@ -265,6 +265,92 @@ TEST(WebPictures, TheCanvasChangedInARectangleIsTheWholePictureScaledAfresh) {
   EXPECT_EQ(canvas.height(), 400);
 }
 
+// The picture on the canvas, compared with the display by its palette indices, says what
+// differs exactly as composing both pictures and comparing their colours would.
+TEST(WebPictures, TheShownPictureSaysWhatDiffersAsTheComposedPicturesWould) {
+  tb::Display display;
+  display.mode = tb::ScreenMode::Graphics;
+  int same = 1;  // an index that looks like index 0
+  while (tb::paletteRgb(same) != tb::paletteRgb(0)) ++same;
+  ASSERT_LT(same, 256);
+  auto set = [&](int x, int y, int index) { display.pixel(x, y) = static_cast<std::uint8_t>(index); };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool take;  // else only looked at, and the next step's take covers both changes
+  };
+  const std::vector<Step> steps = {
+      {"the first picture", [] {}, true},
+      {"the cursor's square",
+       [&] {
+         for (int y = 50; y < 60; ++y)
+           for (int x = 100; x < 110; ++x) set(x, y, 4);
+       },
+       true},
+      {"an index drawn that looks the same", [&] { set(5, 5, same); }, true},
+      {"the last pixel, and the look-alike put back",
+       [&] {
+         set(319, 199, 9);
+         set(5, 5, 0);
+       },
+       true},
+      {"the first pixel, only looked at", [&] { set(0, 0, 2); }, false},
+      {"then one in the middle", [&] { set(200, 100, 3); }, true},
+      {"a change put back before it was shown", [&] { set(7, 7, 1); }, false},
+      {"...", [&] { set(7, 7, 0); }, true},
+      {"the input line's cursor",
+       [&] {
+         display.cursorShown = true;
+         display.cursorRow = 3;
+       },
+       true},
+      {"the cursor gone", [&] { display.cursorShown = false; }, true},
+      {"a pixel under the cursor's place", [&] { set(9, 40, 5); }, true},
+      {"the text screen",
+       [&] {
+         display.mode = tb::ScreenMode::Text;
+         display.cell(1, 1).ch = 'A';
+       },
+       true},
+      {"the graphics again", [&] { display.mode = tb::ScreenMode::Graphics; }, true},
+      {"a change after it", [&] { set(150, 150, 12); }, true},
+      {"the same again", [] {}, true},
+  };
+  tb::ShownPicture shown;
+  tb::Image before;  // the picture shown, composed whole
+  for (const Step& step : steps) {
+    step.change();
+    display.touch();
+    const tb::Image now = tb::composeImage(display);
+    tb::PictureArea expected =
+        before.rgb.empty() ? tb::PictureArea{0, 0, now.width, now.height} : tb::changedArea(before, now);
+    const tb::PictureArea looked = shown.differs(display);
+    const bool none = expected.top == expected.bottom;
+    EXPECT_EQ(looked.top == looked.bottom, none) << step.what;
+    if (!none) {
+      EXPECT_EQ(std::vector<int>({looked.left, looked.top, looked.right, looked.bottom}),
+                std::vector<int>({expected.left, expected.top, expected.right, expected.bottom}))
+          << step.what;
+    }
+    if (!step.take) continue;
+    const tb::PictureArea taken = shown.take(display);
+    EXPECT_EQ(taken.top == taken.bottom, none) << step.what;
+    if (!none) {
+      EXPECT_EQ(std::vector<int>({taken.left, taken.top, taken.right, taken.bottom}),
+                std::vector<int>({expected.left, expected.top, expected.right, expected.bottom}))
+          << step.what;
+    }
+    EXPECT_TRUE(shown.image().rgb == now.rgb && shown.image().width == now.width) << step.what;
+    const tb::PictureArea after = shown.differs(display);
+    EXPECT_EQ(after.top, after.bottom) << step.what << ": taken, nothing differs";
+    before = now;
+  }
+  shown.forget();
+  const tb::PictureArea anew = shown.take(display);
+  EXPECT_EQ(std::vector<int>({anew.left, anew.top, anew.right, anew.bottom}), std::vector<int>({0, 0, 320, 200}))
+      << "another display: the whole picture";
+}
+
 // A polling loop of the page on a simulated clock: passes take no time, a sleep moves the
 // clock to its end. Pictures shown at once are noted with their times; those left to an
 // animation frame are counted.
