@@ -50,7 +50,16 @@ constexpr int kBatch = 16;  // passes between two looks at the clock: more often
 constexpr double kEarly = 0.0005;
 
 WebHost* gCurrent = nullptr;
-Image gLastShown;  // the picture a host that ended left on the canvas
+Image gLastShown;      // the picture a host that ended left on the canvas
+ScaledCanvas gCanvas;  // the page's one canvas, as handed to it
+
+// Puts image on the canvas, scaled to its size: only what changed reaches, or all of it.
+void toCanvas(const Image& image, const PictureArea& changed, bool whole) {
+  const int size = tb_js_fit(image.width, image.height);
+  const int width = size / 65536, height = size % 65536;
+  const PictureArea at = gCanvas.put(image, changed, width, height, whole);
+  if (at.top < at.bottom) tb_js_present(gCanvas.bytes(), width, height, at.left, at.top, at.right, at.bottom);
+}
 
 }  // namespace
 
@@ -141,13 +150,6 @@ void WebHost::presentFrame() {
   if (area.top < area.bottom) toCanvas(shown_.image(), area, false);
   shownVersion_ = display_->version;
   passes_.shown(now());
-}
-
-void WebHost::toCanvas(const Image& image, const PictureArea& changed, bool whole) {
-  const int size = tb_js_fit(image.width, image.height);
-  const int width = size / 65536, height = size % 65536;
-  const PictureArea at = canvas_.put(image, changed, width, height, whole);
-  if (at.top < at.bottom) tb_js_present(canvas_.bytes(), width, height, at.left, at.top, at.right, at.bottom);
 }
 
 void WebHost::redraw() {
@@ -296,7 +298,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* tb_web_canvas_picture(const 
 
 // The screen element changed its size: the picture is scaled onto the canvas afresh.
 extern "C" EMSCRIPTEN_KEEPALIVE void tb_web_redraw() {
-  if (tb::WebHost* host = tb::WebHost::current()) host->redraw();
+  if (tb::WebHost* host = tb::WebHost::current())
+    host->redraw();
+  else if (!tb::gLastShown.rgb.empty())
+    tb::toCanvas(tb::gLastShown, tb::PictureArea{}, true);  // the program ended: its last picture
 }
 
 // A pointer event of the page's screen area (kind: 0 press, 1 release, 2 motion, 3 wheel;

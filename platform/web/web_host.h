@@ -69,8 +69,6 @@ class WebHost : public Host {
   void wait(double until);
   void checkStop() const;
   void wantFrame();
-  // Puts image on the canvas, scaled to its size: only what changed reaches, or all of it.
-  void toCanvas(const Image& image, const PictureArea& changed, bool whole);
   void nap(double until);
   // Shows a changed picture of a polling loop: at once, or on the next animation frame when
   // one went to the canvas less than a refresh ago.
@@ -87,8 +85,7 @@ class WebHost : public Host {
   std::uint64_t visible_ = 0;
   std::uint64_t shownVersion_ = 0;
   bool frameRequested_ = false;
-  ShownPicture shown_;   // the picture on the canvas, at its own size (the shot's)
-  ScaledCanvas canvas_;  // the same as handed to the canvas
+  ShownPicture shown_;  // the picture on the canvas, at its own size (the shot's)
   std::vector<std::uint8_t> shotRgba_;
   long fixedClock_;
   bool browserReloads_;

@@ -365,6 +365,17 @@ def first_visit(page, server, build, work, out):
         ok &= check(False, "the end offers to start again", str(e))
     want = xwindow.load_png(os.path.join(out, farewell.shot))
     ok &= check(road.differences(page.canvas(), want, farewell) == [], "the farewell stays on the canvas")
+    # The program has ended; the page still fits its last picture to a new window size.
+    size = page.driver.get_window_size()
+    canvas_width = "return document.getElementById('picture').width"
+    before = page.driver.execute_script(canvas_width)
+    page.driver.set_window_size(size["width"] - 200, size["height"] - 100)
+    time.sleep(0.5)
+    width = page.driver.execute_script(canvas_width)
+    ok &= check(road.differences(page.canvas(), want, farewell) == [] and width < before,
+                "the farewell follows a smaller window", "canvas %d pixels wide, was %d" % (width, before))
+    page.driver.set_window_size(size["width"], size["height"])
+    time.sleep(0.5)
     ok &= check(page.file("TBLAST.DAT") == expected_dat, "TBLAST.DAT after Y", "the headless run's")
     return ok
 
