@@ -50,7 +50,8 @@ FramePlanner::Step FramePlanner::next(double now, double until, bool precise, st
   const bool changed = redraw_ || !shownAny_ || version != shown_;
   if (!changed) return over ? finish() : sleepTill(until);
   if (!pendingValid_ || version != pending_) {
-    if (!pendingValid_) unshownSince_ = now;
+    // On the program's time: a program held up draws from where its last wait ended.
+    if (!pendingValid_) unshownSince_ = std::min(now, resumed_);
     pending_ = version;
     pendingSince_ = std::min(now, resumed_);
     pendingValid_ = true;
@@ -66,6 +67,8 @@ FramePlanner::Step FramePlanner::next(double now, double until, bool precise, st
   // Frames dearer than the pictures last (a loaded display) would drop every one of a quick run
   // of pictures, and with no frame shown the estimate would never learn that they got cheaper:
   // two refreshes without a frame while the picture changes, and the next is shown all the same.
+  // Counted from the program's time: a program held up catches up through its pictures faster
+  // than the clock runs, and would otherwise show none of them.
   const bool starved = now - unshownSince_ >= 2 * interval_;
   if (now >= due) {
     if (now <= latest || mustShow || starved) return present;

@@ -111,7 +111,7 @@ class FramePlanner {
   std::uint64_t pending_ = 0;  // the version waiting to be shown, held since pendingSince_
   double pendingSince_ = 0;
   double resumed_ = -1e9;    // where the last wait ended: the program draws from there on
-  double unshownSince_ = 0;  // since when the picture has changed with no frame shown
+  double unshownSince_ = 0;  // since when (the program's time) the picture has changed with no frame shown
   double lastBegan_ = -1e9;
   int frames_ = 0;
 };

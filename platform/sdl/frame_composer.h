@@ -23,6 +23,7 @@ class FrameComposer {
  public:
   // Composes display's picture into image; true with *changed set when only that part changed.
   bool compose(const Display& display, Image& image, Region* changed) {
+    composedVersion_ = display.version;
     const bool graphics = display.mode == ScreenMode::Graphics && !display.cursorShown;
     if (!graphics || !known_ || image.width != kFrameWidth || image.height != kFrameHeight) {
       composeImage(display, image);
@@ -56,7 +57,22 @@ class FrameComposer {
   // The picture composed last was drawn over (a notice): the next is composed whole.
   void forget() { known_ = false; }
 
+  // The version of display's picture as a frame planner is to see it: a picture drawn back to
+  // the one composed last (a flashing bar put back) keeps that one's version, since a frame of
+  // it would show nothing new; the frames go to the pictures that differ from the screen.
+  std::uint64_t version(const Display& display) {
+    if (display.version == composedVersion_ || !known_) return display.version;
+    if (checkedVersion_ != display.version) {
+      checkedVersion_ = display.version;
+      same_ = display.mode == ScreenMode::Graphics && !display.cursorShown && display.frame == indices_;
+    }
+    return same_ ? composedVersion_ : display.version;
+  }
+
  private:
+  std::uint64_t composedVersion_ = 0;     // the version of the picture composed last
+  std::uint64_t checkedVersion_ = ~0ull;  // the version same_ tells of: whether it is that picture
+  bool same_ = false;
   bool known_ = false;
   std::array<std::uint8_t, kFrameWidth * kFrameHeight> indices_{};  // those of the picture composed
 };

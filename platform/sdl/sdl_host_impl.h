@@ -42,6 +42,12 @@ struct SdlHost::Impl {
   void catchUp() {
     if (ahead > now() && !still()) sleepTill(ahead);
   }
+  // The picture's version for the frame planner: one drawn back to what the screen shows keeps
+  // the version shown (unless the window must be drawn again anyway).
+  std::uint64_t plannedVersion() {
+    if (!display) return 0;
+    return fullRedraw || noticeUntil >= 0 ? display->version : composer.version(*display);
+  }
   void pump();
   void pumpIfDue() {
     if (now() - lastPump >= kPumpEvery) pump();

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/sdl/shm_frame.h"
 #include "platform/sharp_scaler.h"
 #include "platform/view_geometry.h"
 
@@ -51,24 +52,20 @@ bool hasRenderNode() {
 // to the X server through shared memory), and only the rows that changed are drawn and sent.
 class SurfaceView : public View {
  public:
-  explicit SurfaceView(SDL_Window* window) : window_(window) {
-    if (!SDL_GetWindowSurface(window_))
+  explicit SurfaceView(SDL_Window* window) : window_(window), shm_(ShmFrame::open(window)) {
+    if (!shm_ && !SDL_GetWindowSurface(window_))
       throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
   }
   std::string name() const override { return "window surface"; }
   void outputSize(int& w, int& h) const override { SDL_GetWindowSizeInPixels(window_, &w, &h); }
 
   void show(const Image& image, bool full, const Region* changed) override {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface || image.width <= 0 || image.height <= 0) {
+    Canvas canvas;
+    if (image.width <= 0 || image.height <= 0 || !canvasFor(canvas, full)) {
       last_.width = 0;  // not shown: the next picture is drawn whole
       return;
     }
-    if (surface != surface_ || surface->w != surfaceW_ || surface->h != surfaceH_) full = true;
-    surface_ = surface;
-    surfaceW_ = surface->w;
-    surfaceH_ = surface->h;
-    const ViewRect area = fitFourThree(surface->w, surface->h);
+    const ViewRect area = fitFourThree(canvas.w, canvas.h);
     if (!scaler_.plannedFor(image.width, image.height, area.w, area.h)) {
       scaler_.plan(image.width, image.height, area.w, area.h, kMaxPrescaledSide);
       full = true;
@@ -116,13 +113,23 @@ class SurfaceView : public View {
                   last_.rgb.begin() + static_cast<std::ptrdiff_t>(at));
     }
     const Image& shown = image;
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_Surface* surface = canvas.surface;
+    if (surface && SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (full && surface) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (full && !surface)
+      for (int y = 0; y < canvas.h; ++y)
+        std::memset(canvas.pixels + static_cast<std::size_t>(y) * canvas.pitch, 0,
+                    static_cast<std::size_t>(canvas.w) * 4);
     const auto [first, last] = full ? std::make_pair(0, area.h) : scaler_.rowsReached(top, bottom);
     const auto [from, to] = full ? std::make_pair(0, area.w) : scaler_.columnsReached(left, right);
-    draw(surface, area, shown, first, last, from, to);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (full) {
+    draw(canvas, area, shown, first, last, from, to);
+    if (surface && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!surface) {
+      if (full)
+        shm_->send(0, 0, canvas.w, canvas.h);
+      else
+        shm_->send(area.x + from, area.y + first, to - from, last - first);
+    } else if (full) {
       SDL_UpdateWindowSurface(window_);
     } else {
       const SDL_Rect band{area.x + from, area.y + first, to - from, last - first};
@@ -131,12 +138,51 @@ class SurfaceView : public View {
   }
 
  private:
+  // What is drawn on: the frame shared with the X server, or else the window's surface.
+  struct Canvas {
+    SDL_Surface* surface = nullptr;  // none for the shared frame
+    std::uint8_t* pixels = nullptr;
+    std::size_t pitch = 0;  // bytes
+    int w = 0, h = 0;
+    Uint32 format = SDL_PIXELFORMAT_RGB888;
+  };
+
+  // The canvas of this frame; full is set when nothing of the frame before is on it.
+  bool canvasFor(Canvas& canvas, bool& full) {
+    if (shm_) {
+      int w = 0, h = 0;
+      SDL_GetWindowSizeInPixels(window_, &w, &h);
+      std::size_t pitch = 0;
+      bool fresh = false;
+      if (std::uint32_t* pixels = shm_->pixels(w, h, pitch, &fresh)) {
+        if (fresh) full = true;
+        canvas = Canvas{nullptr, reinterpret_cast<std::uint8_t*>(pixels), pitch * 4, w, h, SDL_PIXELFORMAT_RGB888};
+        return true;
+      }
+      shm_.reset();  // the server refused it: SDL's surface from now on
+      full = true;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return false;
+    if (surface != surface_ || surface->w != surfaceW_ || surface->h != surfaceH_) full = true;
+    surface_ = surface;
+    surfaceW_ = surface->w;
+    surfaceH_ = surface->h;
+    canvas = Canvas{surface,
+                    static_cast<std::uint8_t*>(surface->pixels),
+                    static_cast<std::size_t>(surface->pitch),
+                    surface->w,
+                    surface->h,
+                    surface->format->format};
+    return true;
+  }
+
   // Output rows [first, last) and columns [from, to) of the 4:3 area.
-  void draw(SDL_Surface* surface, const ViewRect& area, const Image& image, int first, int last, int from, int to) {
+  void draw(const Canvas& canvas, const ViewRect& area, const Image& image, int first, int last, int from, int to) {
     if (last <= first || to <= from) return;
-    const Uint32 format = surface->format->format;
-    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-    const auto pitch = static_cast<std::size_t>(surface->pitch);
+    const Uint32 format = canvas.format;
+    std::uint8_t* pixels = canvas.surface ? static_cast<std::uint8_t*>(canvas.surface->pixels) : canvas.pixels;
+    const std::size_t pitch = canvas.pitch;
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
       auto* out = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(area.y + first) * pitch) + area.x;
       scaler_.scaleRows(image.rgb.data(), first, last, out, pitch / sizeof(std::uint32_t), from, to);
@@ -146,14 +192,15 @@ class SurfaceView : public View {
     const int w = to - from;
     band_.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(last - first));
     scaler_.scaleRows(image.rgb.data(), first, last, band_.data(), static_cast<std::size_t>(area.w), from, to);
-    const int bytes = surface->format->BytesPerPixel;
+    const int bytes = canvas.surface->format->BytesPerPixel;
     SDL_ConvertPixels(
         w, last - first, SDL_PIXELFORMAT_RGB888, band_.data() + from, area.w * 4, format,
         pixels + static_cast<std::size_t>(area.y + first) * pitch + static_cast<std::size_t>((area.x + from) * bytes),
-        surface->pitch);
+        canvas.surface->pitch);
   }
 
   SDL_Window* window_;
+  std::unique_ptr<ShmFrame> shm_;
   SDL_Surface* surface_ = nullptr;
   int surfaceW_ = 0, surfaceH_ = 0;
   SharpScaler scaler_;

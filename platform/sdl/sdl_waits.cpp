@@ -76,7 +76,7 @@ void SdlHost::Impl::waitFor(double until, bool precise, bool forPass, double pic
       sleepOrEvent(pictureAt, false);
       continue;
     }
-    const FramePlanner::Step step = planner.next(t, until, precise, display ? display->version : 0, slice);
+    const FramePlanner::Step step = planner.next(t, until, precise, plannedVersion(), slice);
     switch (step.action) {
       case FramePlanner::Action::Present: present(); break;
       case FramePlanner::Action::Sleep: sleepOrEvent(step.until, !forPass); break;

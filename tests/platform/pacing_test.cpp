@@ -9,6 +9,7 @@
 
 #include "platform/host.h"
 #include "platform/pacing.h"
+#include "platform/sdl/frame_composer.h"
 
 namespace {
 
@@ -156,6 +157,63 @@ TEST(FramePlanner, ARunOfShortPicturesWhileFramesAreDearStillReachesTheScreen) {
   EXPECT_GT(odd, 0);
   EXPECT_LT(odd, static_cast<int>(flash.size()));
   EXPECT_LT(s.planner.cost(), 0.005);
+}
+
+TEST(FramePlanner, AFlashTheProgramIsHeldUpInStillShowsBothPictures) {
+  // The bar flash (50 puts 5 ms apart, the bar off and on in turn) on a loaded machine, frames
+  // dear: the program is held up 95 ms twice (its sound lets it catch up within 100 ms) and goes
+  // through the pictures of the waits it comes to late at once. The window host tells the
+  // planner of the picture as its composer sees it, so that a bar put back as the screen shows
+  // it asks for no frame. Within its 250 ms the flash shows both pictures, several times, each
+  // frame a change.
+  for (int second : {25, 26}) {
+    tb::Display display;
+    display.mode = tb::ScreenMode::Graphics;
+    tb::FrameComposer composer;
+    tb::Image image;
+    FramePlanner planner{kRefresh};
+    double clock = 0, cost = 0.008;
+    std::vector<bool> barOn;  // the bar in each frame shown
+    auto wait = [&](double until) {
+      for (int guard = 0; guard < 100000; ++guard) {
+        const FramePlanner::Step step = planner.next(clock, until, true, composer.version(display));
+        if (step.action == FramePlanner::Action::Return) return;
+        if (step.action == FramePlanner::Action::Sleep) {
+          clock = step.until;
+          continue;
+        }
+        tb::Region changed;
+        composer.compose(display, image, &changed);
+        planner.presented(display.version, clock, clock + cost);
+        clock += cost;
+        barOn.push_back(display.pixel(100, 100) != 0);
+      }
+      FAIL() << "the wait never ended";
+    };
+    auto putBar = [&] {
+      for (int y = 96; y < 104; ++y)
+        for (int x = 20; x < 300; ++x) display.pixel(x, y) ^= 0x0f;
+      display.touch();
+    };
+    putBar();
+    for (int i = 0; i < 10; ++i) {  // slow frames teach the planner that a frame costs 8 ms
+      display.touch();
+      display.pixel(0, 0) ^= 1;
+      wait(clock + 0.03);
+    }
+    ASSERT_GT(planner.cost(), 0.007);
+    cost = 0.001;
+    barOn.clear();
+    const double start = clock;
+    for (int k = 1; k <= 50; ++k) {
+      putBar();
+      if (k == 1 || k == second) clock += 0.095;
+      wait(start + 0.005 * k);
+    }
+    ASSERT_GE(barOn.size(), 4u) << "second hold at put " << second;
+    for (std::size_t i = 0; i < barOn.size(); ++i)
+      EXPECT_EQ(barOn[i], i % 2 == 1) << "frame " << i << ", second hold at put " << second;
+  }
 }
 
 TEST(FramePlanner, TheCostEstimateFallsAgainAfterASlowFrame) {

@@ -118,6 +118,40 @@ TEST(FrameComposer, OnlyTheChangedPartIsComposedAndTheWholeIsAsComposedAnew) {
   EXPECT_EQ(image.width, 640);
 }
 
+TEST(FrameComposer, APicturePutBackAsTheScreenShowsItKeepsTheVersionShown) {
+  tb::Display display;
+  display.mode = tb::ScreenMode::Graphics;
+  tb::FrameComposer composer;
+  tb::Image image;
+  tb::Region changed;
+  auto draw = [&](auto change) {
+    change();
+    display.touch();
+    return composer.version(display);
+  };
+  EXPECT_EQ(composer.version(display), display.version);  // nothing composed yet
+  composer.compose(display, image, &changed);
+  const std::uint64_t shown = display.version;
+  auto flip = [&] { display.pixel(5, 5) ^= 1; };
+  EXPECT_EQ(draw(flip), display.version);  // differs from the screen
+  EXPECT_EQ(draw(flip), shown);            // put back
+  // The input line's cursor over the same pixels, and the text screen, are pictures of their own.
+  EXPECT_EQ(draw([&] { display.cursorShown = true; }), display.version);
+  EXPECT_EQ(draw([&] { display.cursorShown = false; }), shown);
+  EXPECT_EQ(draw([&] { display.mode = tb::ScreenMode::Text; }), display.version);
+  EXPECT_EQ(draw([&] { display.mode = tb::ScreenMode::Graphics; }), shown);
+  // Once the changed picture is composed, it is the one compared with.
+  draw(flip);
+  composer.compose(display, image, &changed);
+  const std::uint64_t flipped = display.version;
+  EXPECT_EQ(draw(flip), display.version);
+  EXPECT_EQ(draw(flip), flipped);
+  // After a text screen was composed, nothing is compared with.
+  draw([&] { display.mode = tb::ScreenMode::Text; });
+  composer.compose(display, image, &changed);
+  EXPECT_EQ(draw([&] { display.mode = tb::ScreenMode::Graphics; }), display.version);
+}
+
 TEST(ViewGeometry, FourThreeAreaAndWholeNumberEnlargement) {
   struct Case {
     int windowW, windowH, sourceW, sourceH, maxSide;
