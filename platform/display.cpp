@@ -12,6 +12,15 @@ std::uint32_t paletteRgb(int index) {
   return scale(level[0]) << 16 | scale(level[1]) << 8 | scale(level[2]);
 }
 
+const std::array<std::uint32_t, 256>& paletteColours() {
+  static const std::array<std::uint32_t, 256> colours = [] {
+    std::array<std::uint32_t, 256> c{};
+    for (int i = 0; i < 256; ++i) c[static_cast<std::size_t>(i)] = paletteRgb(i);
+    return c;
+  }();
+  return colours;
+}
+
 std::uint64_t pictureHash(const Image& image) {
   std::uint64_t h = 14695981039346656037ull;
   auto add = [&h](std::uint32_t word) {
@@ -53,11 +62,7 @@ void composeImage(const Display& display, Image& image) {
   if (display.mode == ScreenMode::Graphics) {
     image.width = kFrameWidth;
     image.height = kFrameHeight;
-    static const std::array<std::uint32_t, 256> palette = [] {
-      std::array<std::uint32_t, 256> colours{};
-      for (int i = 0; i < 256; ++i) colours[static_cast<std::size_t>(i)] = paletteRgb(i);
-      return colours;
-    }();
+    const auto& palette = paletteColours();
     image.rgb.resize(display.frame.size());
     for (std::size_t i = 0; i < display.frame.size(); ++i) image.rgb[i] = palette[display.frame[i]];
     drawCursor(display, image, kFrameWidth / 8, 8, 8, paletteRgb(display.cursorColour));

@@ -62,5 +62,7 @@ std::uint64_t pictureHash(const Image& image);
 
 // The 24-bit colour of palette index i (6-bit levels scaled to 8 bits).
 std::uint32_t paletteRgb(int index);
+// The same for all 256 indices, worked out once: what a picture's pixels are looked up in.
+const std::array<std::uint32_t, 256>& paletteColours();
 
 }  // namespace tb

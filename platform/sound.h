@@ -40,10 +40,11 @@ class Sound {
   double lastEnd_ = -std::numeric_limits<double>::infinity();
   // The program's own time: the clock as it would read had no wait of the host ended late. It
   // runs with the clock between sound calls and moves on to the end of whatever a call waits for.
-  double programTime_ = 0;                                      // as it stood when the last call returned ...
-  double returnedAt_ = 0;                                       // ... at this time on the clock, with the program ...
-  double waitingAt_ = 0;                                        // ... having waited this long to run
-  double wentOnAt_ = -std::numeric_limits<double>::infinity();  // the program's time then
+  double programTime_ = 0;  // as it stood when the last call returned ...
+  double returnedAt_ = 0;   // ... at this time on the clock, with the program ...
+  double waitingAt_ = 0;    // ... having waited this long to run
+  // The program's time when it last went on.
+  double wentOnAt_ = -std::numeric_limits<double>::infinity();
   bool timed_ = false;
 
   // Brings the program's time up to now, at the start of a call that queues: the clock's time

@@ -240,7 +240,6 @@ const TB = (() => {
         canvas.height = height;
         [left, top, right, bottom] = [0, 0, width, height];
       }
-      if (!this.context) this.context = canvas.getContext('2d', {desynchronized: true});
       this.context.putImageData(
         new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0,
         left, top, right - left, bottom - top);

@@ -31,11 +31,7 @@ class FrameComposer {
       if (graphics) indices_ = display.frame;
       return false;
     }
-    static const std::array<std::uint32_t, 256> palette = [] {
-      std::array<std::uint32_t, 256> colours{};
-      for (int i = 0; i < 256; ++i) colours[static_cast<std::size_t>(i)] = paletteRgb(i);
-      return colours;
-    }();
+    const auto& palette = paletteColours();
     Region r{kFrameHeight, 0, kFrameWidth, 0};
     for (int y = 0; y < kFrameHeight; ++y) {
       const std::size_t at = static_cast<std::size_t>(y) * kFrameWidth;

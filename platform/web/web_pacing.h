@@ -22,17 +22,21 @@ struct RowSpan {
   int bottom = 0;
 };
 
-// Whether the count pixels from a and b are the same. Eight bytes at a time: the browser's memcmp
-// goes byte by byte, and a picture's rows are compared on every change of it.
-inline bool samePixels(const std::uint32_t* a, const std::uint32_t* b, std::size_t count) {
+// Whether the count bytes from a and b are the same. Eight at a time: the browser's memcmp goes
+// byte by byte, and a picture's rows are compared on every change of it.
+inline bool sameBytes(const void* a, const void* b, std::size_t count) {
+  const auto* p = static_cast<const unsigned char*>(a);
+  const auto* q = static_cast<const unsigned char*>(b);
   std::size_t i = 0;
-  for (; i + 2 <= count; i += 2) {
+  for (; i + 8 <= count; i += 8) {
     std::uint64_t x, y;
-    std::memcpy(&x, a + i, sizeof x);
-    std::memcpy(&y, b + i, sizeof y);
+    std::memcpy(&x, p + i, sizeof x);
+    std::memcpy(&y, q + i, sizeof y);
     if (x != y) return false;
   }
-  return i == count || a[i] == b[i];
+  for (; i < count; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
 }
 
 // The rows of after that differ from before: all of them when before has another size.
@@ -43,7 +47,7 @@ inline RowSpan changedRows(const Image& before, const Image& after) {
   const std::size_t width = static_cast<std::size_t>(after.width);
   auto same = [&](int y) {
     const std::size_t at = static_cast<std::size_t>(y) * width;
-    return samePixels(before.rgb.data() + at, after.rgb.data() + at, width);
+    return sameBytes(before.rgb.data() + at, after.rgb.data() + at, width * sizeof(std::uint32_t));
   };
   while (rows.top < rows.bottom && same(rows.top)) ++rows.top;
   while (rows.bottom > rows.top && same(rows.bottom - 1)) --rows.bottom;
@@ -105,7 +109,7 @@ class ShownPicture {
   PictureArea take(const Display& display) {
     const PictureArea changed = differs(display);
     if (indexed_ && indexable(display)) {
-      const std::uint32_t* colours = palette();
+      const auto& colours = paletteColours();
       for (int y = changed.top; y < changed.bottom; ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * kFrameWidth;
         for (int x = changed.left; x < changed.right; ++x)
@@ -135,25 +139,11 @@ class ShownPicture {
 
  private:
   static bool indexable(const Display& display) { return display.mode == ScreenMode::Graphics && !display.cursorShown; }
-  static const std::uint32_t* palette() {
-    static const std::array<std::uint32_t, 256> colours = [] {
-      std::array<std::uint32_t, 256> c{};
-      for (int i = 0; i < 256; ++i) c[static_cast<std::size_t>(i)] = paletteRgb(i);
-      return c;
-    }();
-    return colours.data();
-  }
   // The rows whose indices differ from those shown.
   RowSpan changedIndexRows(const Display& display) const {
     auto same = [&](int y) {
       const std::size_t at = static_cast<std::size_t>(y) * kFrameWidth;
-      for (std::size_t x = 0; x < kFrameWidth; x += 8) {
-        std::uint64_t a, b;
-        std::memcpy(&a, display.frame.data() + at + x, sizeof a);
-        std::memcpy(&b, indices_.data() + at + x, sizeof b);
-        if (a != b) return false;
-      }
-      return true;
+      return sameBytes(display.frame.data() + at, indices_.data() + at, kFrameWidth);
     };
     RowSpan span{0, kFrameHeight};
     while (span.top < span.bottom && same(span.top)) ++span.top;
@@ -162,7 +152,7 @@ class ShownPicture {
   }
   // The least rectangle of those rows whose colours differ from those shown.
   PictureArea colourArea(const Display& display, RowSpan span) const {
-    const std::uint32_t* colours = palette();
+    const auto& colours = paletteColours();
     PictureArea area{kFrameWidth, kFrameHeight, 0, 0};
     for (int y = span.top; y < span.bottom; ++y) {
       const std::size_t at = static_cast<std::size_t>(y) * kFrameWidth;

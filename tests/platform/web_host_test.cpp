@@ -140,6 +140,20 @@ tb::Image picture(int width, int height, std::vector<int> rows = {}) {
   return image;
 }
 
+TEST(WebPictures, BytesAreComparedToTheLastOne) {
+  const std::string a = "abcdefghijklmnopq";  // 17 bytes: two blocks of eight and one more
+  for (std::size_t count : {0u, 1u, 7u, 8u, 9u, 16u, 17u}) {
+    for (std::size_t at = 0; at < count; ++at) {
+      std::string b = a;
+      b[at] = '!';
+      EXPECT_FALSE(tb::sameBytes(a.data(), b.data(), count)) << count << " bytes, byte " << at << " differs";
+    }
+    std::string c = a;
+    if (count < c.size()) c[count] = '!';
+    EXPECT_TRUE(tb::sameBytes(a.data(), c.data(), count)) << count << " bytes, the one after them differs";
+  }
+}
+
 TEST(WebPictures, OnlyTheRowsThatDifferGoToTheCanvas) {
   struct Case {
     const char* what;
