@@ -1,6 +1,12 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace tb {
 namespace {
@@ -13,6 +19,11 @@ constexpr double kQuietBeforeClose = 0.5;
 }  // namespace
 
 void SdlAudio::open() {
+#if defined(__linux__)
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, 0);
+  if (errno == 0) niceness_ = nice;
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // silence, same pacing
   spec_.freq = kRate;
   spec_.format = AUDIO_F32SYS;
@@ -80,6 +91,18 @@ void SdlAudio::closeDevice() {
 }
 
 void SDLCALL SdlAudio::callback(void* user, Uint8* stream, int len) {
+#if defined(__linux__)
+  // SDL raises its audio thread to the highest priority it may (nice -20 where it can). Where
+  // the kernel shares the processor between programs (autogroups, a desktop's cgroups), the
+  // program's share then goes almost all to that thread, and on a loaded machine the program's
+  // own thread waits up to a second to run: pictures and tones stop. The thread renders a
+  // buffer in microseconds, 50 ms ahead: the program's own priority serves it.
+  thread_local bool settled = false;
+  if (!settled) {
+    settled = true;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), static_cast<SdlAudio*>(user)->niceness_);
+  }
+#endif
   static_cast<SdlAudio*>(user)->render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
 }
 

@@ -60,6 +60,7 @@ class SdlAudio {
   double soundEnd_ = 0;    // where the last tone ends
   double audibleEnd_ = 0;  // and the last that sounds (not a pause)
   std::atomic<bool> muted_{false};
+  int niceness_ = 0;  // the program's own priority, which the audio thread is given too
   // The tones put on the timeline and its stops (kept by the program's thread), and for each
   // buffer the clock time of its first sample and the clock seconds from sample to sample (kept
   // by the audio thread), so that a recording of the device can be checked against them.

@@ -32,6 +32,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the checkout
@@ -474,6 +475,8 @@ def window_run(build, work, out, plan, expected_dat, farewell):
             started = time.monotonic()
             proc = subprocess.Popen(command, cwd=folder, env=env, stdout=stdout, stderr=stderr,
                                     start_new_session=True)
+        priorities = ThreadPriorities(proc.pid)
+        priorities.start()
         try:
             window = None
             deadline = time.monotonic() + SCREEN_TIMEOUT
@@ -507,6 +510,7 @@ def window_run(build, work, out, plan, expected_dat, farewell):
                 print("tblast did not end after the farewell's key")
                 return False, began
         finally:
+            priorities.done.set()
             if proc.poll() is None:
                 # Asked first, as closing the window asks: the game then writes its logs.
                 os.killpg(proc.pid, signal.SIGTERM)
@@ -519,6 +523,9 @@ def window_run(build, work, out, plan, expected_dat, farewell):
             if recording != os.path.join(work, "speaker.raw") and os.path.exists(recording):
                 shutil.move(recording, os.path.join(work, "speaker.raw"))
     print("%-34s %d" % ("exit status", status))
+    good, line = priorities.verdict()
+    print(line)
+    ok &= good
     ok &= status == 0
     if status != 0:
         with open(os.path.join(work, "tblast.err"), encoding="utf-8", errors="replace") as f:
@@ -569,6 +576,67 @@ class Drain:
         time.sleep(0.5)  # what the last writer wrote is read meanwhile
         xwindow.end_process(self.proc)
         self.proc = None
+
+
+class ThreadPriorities(threading.Thread):
+    """Looks at the tested program's threads every 50 ms while it runs: none may run at a
+    higher priority than the program's own thread. A sound thread above it takes nearly all of
+    the program's share of the processor where the kernel shares it out program by program, and
+    beside busy processes the program's thread then waits up to a second to run."""
+
+    def __init__(self, pid):
+        super().__init__(daemon=True)
+        self.pid, self.done, self.looks, self.above = pid, threading.Event(), 0, set()
+
+    @staticmethod
+    def read(path):
+        """(name, parent, nice, policy) of the process or thread whose stat file is path; None
+        once it is gone."""
+        try:
+            with open(path) as f:
+                stat = f.read()
+        except OSError:
+            return None
+        rest = stat[stat.rindex(")") + 2:].split()
+        return stat[stat.index("(") + 1:stat.rindex(")")], int(rest[1]), int(rest[16]), int(rest[38])
+
+    def program(self):
+        """The program's process: pid itself, or its child where pid is the timing wrapper."""
+        for pid in [self.pid] + [int(p) for p in os.listdir("/proc") if p.isdigit()]:
+            got = self.read("/proc/%d/stat" % pid)
+            if got and got[0] == "tblast" and self.pid in (pid, got[1]):
+                return pid
+        return None
+
+    def run(self):
+        pid = None
+        while not self.done.wait(0.05):
+            pid = pid or self.program()
+            if pid is None:
+                continue
+            main = self.read("/proc/%d/task/%d/stat" % (pid, pid))
+            try:
+                tasks = [int(t) for t in os.listdir("/proc/%d/task" % pid) if int(t) != pid]
+            except OSError:
+                return
+            threads = [t for t in (self.read("/proc/%d/task/%d/stat" % (pid, t)) for t in tasks) if t]
+            if main is None:
+                return
+            self.looks += bool(threads)
+            realtime = (1, 2)  # SCHED_FIFO, SCHED_RR
+            self.above |= {(t[0], t[2], t[3]) for t in threads
+                           if t[2] < main[2] or (t[3] in realtime and main[3] not in realtime)}
+
+    def verdict(self):
+        """(passed, line): the program's other threads seen, none above its own."""
+        self.done.set()
+        self.join()
+        if self.above:
+            return False, "%-34s DIFFERS: %s above the program's thread" % (
+                "tblast's threads' priority", ", ".join("%s (nice %d, policy %d)" % t for t in sorted(self.above)))
+        return self.looks > 0, "%-34s %s" % ("tblast's threads' priority", (
+            "the program's own, in %d looks at its other threads" % self.looks if self.looks
+            else "NOT SEEN: no look found a thread besides the program's"))
 
 
 def moving_parts_match(work, out, starts, began):
