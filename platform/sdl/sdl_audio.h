@@ -2,8 +2,9 @@
 // by the audio thread a little behind the clock. The device is open only while tones sound and
 // for half a second after (even paused, SDL's audio thread would wake for every buffer): pauses
 // (tones of 30000 Hz) and silence open none, and the next tone that sounds opens it again, ahead
-// of its time on the clock by the sound's latency. TB_AUDIO_LOG=FILE logs the
-// tones, the stops, the openings and closings, and each buffer's time on the clock.
+// of its time on the clock by the sound's latency. The audio thread runs at the program's own
+// priority. TB_AUDIO_LOG=FILE logs the tones, the stops, the openings and closings, and each
+// buffer's time on the clock.
 #pragma once
 #include <SDL.h>
 
