@@ -47,6 +47,7 @@ void SdlAudio::open() {
 void SdlAudio::close() {
   if (closed_) return;
   closed_ = true;
+  finishClosing();
   if (device_) SDL_CloseAudioDevice(device_);
   device_ = 0;
   // No thread of SDL's left to wake the window's event wait once the window is gone.
@@ -78,16 +79,25 @@ void SdlAudio::closeIfQuiet(double now) {
 
 // Opens the sound device again for a tone after a silence; the stream starts afresh at the clock.
 void SdlAudio::openDevice() {
+  finishClosing();  // one device at a time: SDL is never asked to open one while it closes another
   device_ = SDL_OpenAudioDevice(nullptr, 0, &spec_, nullptr, 0);
   if (!device_) return;
   log_.line("open %.9f\n", now());
   SDL_PauseAudioDevice(device_, 0);
 }
 
+// SDL lets the device drain for two buffers before it closes (some 50 ms): the program goes on
+// meanwhile, on its own thread, instead of stopping that long half a second after every sound.
 void SdlAudio::closeDevice() {
-  SDL_CloseAudioDevice(device_);
+  finishClosing();
+  const SDL_AudioDeviceID device = device_;
   device_ = 0;
   log_.line("close %.9f\n", now());
+  closing_ = std::thread([device] { SDL_CloseAudioDevice(device); });
+}
+
+void SdlAudio::finishClosing() {
+  if (closing_.joinable()) closing_.join();
 }
 
 void SDLCALL SdlAudio::callback(void* user, Uint8* stream, int len) {

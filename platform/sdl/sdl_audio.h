@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "platform/sdl/sdl_logs.h"
 #include "platform/speaker.h"
@@ -47,6 +48,7 @@ class SdlAudio {
   double now() const { return monotonicSeconds() - start_; }
   void openDevice();
   void closeDevice();
+  void finishClosing();
   void render(float* out, int count);
   static void SDLCALL callback(void* user, Uint8* stream, int len);
 
@@ -55,6 +57,7 @@ class SdlAudio {
   bool closed_ = false;
   SDL_AudioSpec spec_{};
   SDL_AudioDeviceID device_ = 0;  // open while tones sound and for a while after
+  std::thread closing_;           // the last device's closing, while the program goes on
   SpeakerTimeline timeline_;
   std::unique_ptr<SpeakerStream> stream_;
   std::uint64_t samples_ = 0;
