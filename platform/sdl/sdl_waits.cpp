@@ -98,7 +98,9 @@ void SdlHost::pass() {
   Impl& h = *impl_;
   if (h.closed) throw HostStop{0};
   const bool batch = h.pacer.pass();
-  const std::uint64_t version = h.display ? h.display->version : 0;
+  // A picture drawn again as the screen shows it (pixsmith's preview of a cursor whose frames
+  // look alike) is no change: the loop runs ahead as in any still moment.
+  const std::uint64_t version = h.plannedVersion();
   const bool changed = version != h.passVersion;
   // A key or a click is answered at once: the picture it changed, in the pass or two after the
   // program took it, is shown without waiting for the pass's time (the passes keep theirs).
