@@ -1,10 +1,11 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #if defined(__linux__)
 #include <sys/resource.h>
+
+#include <cerrno>
 #include <unistd.h>
 #endif
 

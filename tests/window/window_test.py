@@ -588,23 +588,30 @@ class ThreadPriorities(threading.Thread):
         super().__init__(daemon=True)
         self.pid, self.done, self.looks, self.above = pid, threading.Event(), 0, set()
 
+    REALTIME = (1, 2)  # SCHED_FIFO, SCHED_RR
+
     @staticmethod
     def read(path):
-        """(name, parent, nice, policy) of the process or thread whose stat file is path; None
-        once it is gone."""
+        """(name, nice, policy) of the process or thread whose stat file is path; None once it
+        is gone."""
         try:
             with open(path) as f:
                 stat = f.read()
         except OSError:
             return None
         rest = stat[stat.rindex(")") + 2:].split()
-        return stat[stat.index("(") + 1:stat.rindex(")")], int(rest[1]), int(rest[16]), int(rest[38])
+        return stat[stat.index("(") + 1:stat.rindex(")")], int(rest[16]), int(rest[38])
 
     def program(self):
         """The program's process: pid itself, or its child where pid is the timing wrapper."""
-        for pid in [self.pid] + [int(p) for p in os.listdir("/proc") if p.isdigit()]:
+        try:
+            with open("/proc/%d/task/%d/children" % (self.pid, self.pid)) as f:
+                children = [int(c) for c in f.read().split()]
+        except OSError:
+            return None
+        for pid in [self.pid] + children:
             got = self.read("/proc/%d/stat" % pid)
-            if got and got[0] == "tblast" and self.pid in (pid, got[1]):
+            if got and got[0] == "tblast":
                 return pid
         return None
 
@@ -618,14 +625,13 @@ class ThreadPriorities(threading.Thread):
             try:
                 tasks = [int(t) for t in os.listdir("/proc/%d/task" % pid) if int(t) != pid]
             except OSError:
-                return
+                tasks = None
+            if main is None or tasks is None:
+                return  # the program has ended
             threads = [t for t in (self.read("/proc/%d/task/%d/stat" % (pid, t)) for t in tasks) if t]
-            if main is None:
-                return
             self.looks += bool(threads)
-            realtime = (1, 2)  # SCHED_FIFO, SCHED_RR
-            self.above |= {(t[0], t[2], t[3]) for t in threads
-                           if t[2] < main[2] or (t[3] in realtime and main[3] not in realtime)}
+            self.above |= {t for t in threads
+                           if t[1] < main[1] or (t[2] in self.REALTIME and main[2] not in self.REALTIME)}
 
     def verdict(self):
         """(passed, line): the program's other threads seen, none above its own."""
